@@ -1,0 +1,17 @@
+// ravelor: starts copies of plomet.exe on one workload, times them, and
+// prints what they achieved together.
+
+#include "args.h"
+#include "platform/clock.h"
+#include "report.h"
+#include "workers.h"
+
+int main(int argc, char** argv) {
+  const rav::run_params p = rav::parse_args(argc, argv);
+  rav::worker_table t;
+  const plat::clock_reading start = plat::read_clock();
+  rav::start_workers(p, t);
+  const int failed = rav::reap_workers(t);
+  const plat::clock_reading end = plat::read_clock();
+  rav::report_run(p, start, end, failed, t.n);
+}

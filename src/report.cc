@@ -1,0 +1,69 @@
+#include "report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace rav {
+
+double elapsed_secs(plat::clock_reading start, plat::clock_reading end) {
+  int secs = end.secs - start.secs - start_allowance;
+  int ms = int{end.ms} - int{start.ms};
+  if (ms < 0) {
+    secs -= 1;
+    ms += 1000;
+  }
+  // The factor is held in single precision, the sum in double: the figures
+  // users compare across runs were always made this way.
+  constexpr float milli = 0.001f;
+  return secs + ms * double{milli};
+}
+
+figures compute(const run_params& p, double elapsed) {
+  figures f;
+  f.ms_per_io = elapsed / (double{1} * p.iters * p.numprocs) * p.numprocs * 1000;
+  f.ios_per_sec = static_cast<double>(p.total_ios) / elapsed;
+  f.kb_per_sec = (p.blksz / 1024.0) * static_cast<double>(static_cast<float>(f.ios_per_sec));
+  return f;
+}
+
+namespace {
+
+// One figure with three decimals. Non-finite values are spelt the same on
+// every platform, whatever the C library would make of them.
+int put_figure(char* buf, std::size_t size, const char* pad, double v) {
+  if (std::isnan(v)) return std::snprintf(buf, size, "%snan", pad);
+  if (std::isinf(v)) return std::snprintf(buf, size, "%s%s", pad, v < 0 ? "-inf" : "inf");
+  return std::snprintf(buf, size, "%s%.3f", pad, v);
+}
+
+}  // namespace
+
+int format_line(char* buf, std::size_t size, std::int32_t numprocs, const figures& f) {
+  std::size_t len = 0;
+  auto add = [&](int n) {
+    if (n > 0) len += static_cast<std::size_t>(n);
+    if (len > size) len = size;
+  };
+  add(std::snprintf(buf, size, "    %d", numprocs));
+  add(put_figure(buf + len, size - len, "\t            ", f.ms_per_io));
+  add(put_figure(buf + len, size - len, "\t ", f.ios_per_sec));
+  add(put_figure(buf + len, size - len, "\t   ", f.kb_per_sec));
+  add(std::snprintf(buf + len, size - len, "\n"));
+  return static_cast<int>(len);
+}
+
+void report_run(const run_params& p, plat::clock_reading start, plat::clock_reading end,
+                int failed, int started) {
+  char line[line_max];
+  format_line(line, sizeof line, p.numprocs, compute(p, elapsed_secs(start, end)));
+  std::fputs(line, stdout);
+  if (failed > 0) {
+    std::printf("Error:  %d of %d copies of plomet.exe failed\n", failed, started);
+    fail_exit();
+  }
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+}  // namespace rav

@@ -1,0 +1,30 @@
+#include "workers.h"
+
+#include <cstdio>
+
+namespace rav {
+
+void start_workers(const run_params& p, worker_table& t) {
+  for (int i = 0; i < p.numprocs; ++i) {
+    plat::proc h;
+    if (!plat::start(worker_file, p.worker_args.data(), h)) {
+      plat::report("spawnl");
+      std::printf("Error:  Unable to spawn plomet.exe.\n");
+      std::printf("        Make sure ravelor.exe and plomet.exe are in the current directory.\n");
+      std::printf("        Another possible cause for this error is low memory.\n");
+      fail_exit();
+    }
+    t.procs[static_cast<std::size_t>(t.n++)] = h;
+  }
+}
+
+int reap_workers(worker_table& t) {
+  int failed = 0;
+  for (int i = t.n - 1; i >= 0; --i) {
+    // A failed wait tells nothing about the copy; it is passed over.
+    if (plat::wait(t.procs[static_cast<std::size_t>(i)]) == plat::ended::failed) ++failed;
+  }
+  return failed;
+}
+
+}  // namespace rav

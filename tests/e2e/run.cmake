@@ -1,0 +1,103 @@
+# Runs the driver once in a scratch folder of its own and checks what it did.
+#
+#   DRIVER, STANDIN   the built programs; EMULATOR runs them where needed
+#   WORKER            copy: the stand-in as plomet.exe; missing; noexec
+#   SCRATCH           the folder, made anew and removed after a pass
+#   ARGS              the driver's arguments, separated by "|"
+#   STATUS            the expected exit status
+#   OUT               golden file of standard output, or
+#   LINE              standard output is one result line for this count,
+#                     followed by the lines of golden file TAIL if given
+#   MIN_MS            the first figure is at least this
+#   ERR               golden file of standard error (none: it must be empty)
+#   CALLS             how many copies must have run
+#   ARGLIST           golden file of the argument list every copy got
+
+file(REMOVE_RECURSE "${SCRATCH}")
+file(MAKE_DIRECTORY "${SCRATCH}")
+if(WORKER STREQUAL "copy" OR WORKER STREQUAL "noexec")
+  if(WORKER STREQUAL "copy")
+    file(COPY_FILE "${STANDIN}" "${SCRATCH}/plomet.exe")
+  else()
+    file(COPY_FILE "${STANDIN}" "${SCRATCH}/plomet.exe")
+    file(CHMOD "${SCRATCH}/plomet.exe" PERMISSIONS OWNER_READ OWNER_WRITE)
+  endif()
+endif()
+
+string(REPLACE "|" ";" args "${ARGS}")
+execute_process(
+  COMMAND ${EMULATOR} "${DRIVER}" ${args}
+  WORKING_DIRECTORY "${SCRATCH}"
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+# Windows text mode writes CRLF.
+string(REPLACE "\r" "" out "${out}")
+string(REPLACE "\r" "" err "${err}")
+
+set(failures "")
+macro(fail msg)
+  string(APPEND failures "${msg}\n")
+endmacro()
+
+if(NOT status STREQUAL "${STATUS}")
+  fail("status: got '${status}', want '${STATUS}'")
+endif()
+
+if(DEFINED OUT)
+  file(READ "${OUT}" want)
+  if(NOT out STREQUAL want)
+    fail("stdout: got\n[${out}]\nwant\n[${want}]")
+  endif()
+elseif(DEFINED LINE)
+  set(num "-?([0-9]+\\.[0-9][0-9][0-9]|inf|nan)")
+  set(tail "")
+  if(DEFINED TAIL)
+    file(READ "${TAIL}" tail)
+  endif()
+  string(REGEX MATCH "^    ${LINE}\t            (${num})\t (${num})\t   (${num})\n" line "${out}")
+  set(ms "${CMAKE_MATCH_1}")
+  if(NOT line)
+    fail("stdout: no result line for ${LINE} copies in\n[${out}]")
+  else()
+    string(LENGTH "${line}" n)
+    string(SUBSTRING "${out}" ${n} -1 rest)
+    if(NOT rest STREQUAL tail)
+      fail("stdout after the result line: got\n[${rest}]\nwant\n[${tail}]")
+    endif()
+    if(DEFINED MIN_MS AND NOT ms GREATER_EQUAL MIN_MS)
+      fail("first figure ${ms} is under ${MIN_MS}")
+    endif()
+  endif()
+endif()
+
+set(want_err "")
+if(DEFINED ERR)
+  file(READ "${ERR}" want_err)
+endif()
+if(NOT err STREQUAL want_err)
+  fail("stderr: got\n[${err}]\nwant\n[${want_err}]")
+endif()
+
+if(DEFINED CALLS)
+  file(GLOB calls "${SCRATCH}/call-*")
+  list(LENGTH calls ncalls)
+  if(NOT ncalls EQUAL CALLS)
+    fail("copies run: got ${ncalls}, want ${CALLS}")
+  endif()
+  if(DEFINED ARGLIST)
+    file(READ "${ARGLIST}" want_argv)
+    foreach(c IN LISTS calls)
+      file(READ "${c}" got)
+      if(NOT got STREQUAL want_argv)
+        fail("arguments of ${c}: got\n[${got}]\nwant\n[${want_argv}]")
+        break()
+      endif()
+    endforeach()
+  endif()
+endif()
+
+if(failures)
+  message(FATAL_ERROR "${failures}(scratch folder kept: ${SCRATCH})")
+endif()
+file(REMOVE_RECURSE "${SCRATCH}")
