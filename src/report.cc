@@ -62,7 +62,8 @@ void report_run(const run_params& p, plat::clock_reading start, plat::clock_read
     std::printf("Error:  %d of %d copies of plomet.exe failed\n", failed, started);
     fail_exit();
   }
-  std::fflush(stdout);
+  // A line that could not be written is no measurement.
+  if (std::fflush(stdout) != 0) std::exit(1);
   std::exit(0);
 }
 

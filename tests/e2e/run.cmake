@@ -12,6 +12,7 @@
 #   ERR               golden file of standard error (none: it must be empty)
 #   CALLS             how many copies must have run
 #   ARGLIST           golden file of the argument list every copy got
+#   OUT_FILE          send standard output there instead of checking it
 
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
@@ -25,11 +26,16 @@ if(WORKER STREQUAL "copy" OR WORKER STREQUAL "noexec")
 endif()
 
 string(REPLACE "|" ";" args "${ARGS}")
+if(DEFINED OUT_FILE)
+  set(out_to OUTPUT_FILE "${OUT_FILE}")
+else()
+  set(out_to OUTPUT_VARIABLE out)
+endif()
 execute_process(
   COMMAND ${EMULATOR} "${DRIVER}" ${args}
   WORKING_DIRECTORY "${SCRATCH}"
   RESULT_VARIABLE status
-  OUTPUT_VARIABLE out
+  ${out_to}
   ERROR_VARIABLE err)
 # Windows text mode writes CRLF.
 string(REPLACE "\r" "" out "${out}")
