@@ -1,7 +1,9 @@
 # Runs the driver once in a scratch folder of its own and checks what it did.
 #
 #   DRIVER, STANDIN   the built programs; EMULATOR runs them where needed
-#   WORKER            copy: the stand-in as plomet.exe; missing; noexec
+#   WORKER            copy: the stand-in as plomet.exe; missing; noexec: the
+#                     stand-in without execute permission; text: a file
+#                     that is no program
 #   SCRATCH           the folder, made anew and removed after a pass
 #   ARGS              the driver's arguments, separated by "|"
 #   STATUS            the expected exit status
@@ -23,6 +25,8 @@ if(WORKER STREQUAL "copy" OR WORKER STREQUAL "noexec")
     file(COPY_FILE "${STANDIN}" "${SCRATCH}/plomet.exe")
     file(CHMOD "${SCRATCH}/plomet.exe" PERMISSIONS OWNER_READ OWNER_WRITE)
   endif()
+elseif(WORKER STREQUAL "text")
+  file(WRITE "${SCRATCH}/plomet.exe" "not a program\n")
 endif()
 
 string(REPLACE "|" ";" args "${ARGS}")
