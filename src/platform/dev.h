@@ -1,0 +1,134 @@
+// Block devices and files for the worker: opening them for direct
+// (unbuffered) transfers, their size, positioned transfers, aligned buffers,
+// the lock that lets one copy lay out a new file while the others wait, and
+// the guard that refuses writes to a device the system is using.
+//
+// Every function reports failure by a system error number (`err`: errno on
+// POSIX, GetLastError() on Windows); err_text() gives its text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+using err = int;
+
+// The system's text for an error number.
+std::string err_text(err e);
+
+// What a path names.
+enum class kind {
+  missing,
+  file,   // a regular file
+  block,  // a block device (a raw volume or disk on Windows)
+  other,  // a directory, a character device, ...
+};
+
+// Looks at `path`; on failure other than "not there" returns kind::other
+// with `e` set.
+kind probe(const char* path, err& e);
+
+// True if `path` lies in the system's device namespace (/dev on POSIX,
+// \\.\ on Windows), where nothing may ever be created.
+bool device_path(const char* path);
+
+// An open device or file, closed when it goes.
+class dev {
+ public:
+  dev() = default;
+  explicit dev(std::intptr_t h) : h_(h) {}
+  dev(dev&& o) noexcept : h_(o.h_) { o.h_ = -1; }
+  dev& operator=(dev&& o) noexcept;
+  dev(const dev&) = delete;
+  dev& operator=(const dev&) = delete;
+  ~dev();
+
+  bool is_open() const { return h_ != -1; }
+  std::intptr_t native() const { return h_; }  // fd, or HANDLE
+
+ private:
+  std::intptr_t h_ = -1;
+};
+
+enum class open_status {
+  ok,
+  no_direct,  // the file system refuses direct transfers for this file
+  failed,
+};
+
+// Opens an existing device or file for reading, or for reading and
+// writing; with `direct`, transfers bypass the system's cache.
+open_status open_dev(const char* path, bool write, bool direct, dev& out, err& e);
+
+struct dev_info {
+  kind k = kind::other;
+  std::uint64_t size = 0;  // bytes: a device's capacity, a file's length
+  // Direct transfers need offsets and lengths that are multiples of this:
+  // the logical block size of a device, what the file system asks for a
+  // file. 0: the file system offers no direct transfers for this file.
+  std::uint32_t align = 0;
+};
+
+err query(const dev& d, dev_info& out);
+
+// Whether the workload may write to `d`. A block device is refused while
+// it, or a partition on it, is mounted (or otherwise in use by the system);
+// then `why` says where, e.g. "mounted at /mnt/data". Files are always
+// allowed.
+bool may_write(const dev& d, std::string& why);
+
+// One positioned transfer of up to `len` bytes at byte offset `off`;
+// returns the bytes moved (fewer than `len` for a short transfer, 0 at the
+// end of the device), or -1 with `e` set. The file position is not used.
+std::int64_t read_at(const dev& d, void* buf, std::size_t len, std::uint64_t off, err& e);
+std::int64_t write_at(const dev& d, const void* buf, std::size_t len, std::uint64_t off,
+                      err& e);
+
+// Flushes what was written to stable storage.
+err sync(const dev& d);
+
+enum class create_status {
+  created,
+  exists,  // another process made the path first
+  failed,
+};
+
+// Atomically makes `path` a new empty file, open for writing, holding the
+// exclusive lock from the moment the path exists: a process that opens the
+// path afterwards and calls wait_unlocked() waits until `out` is closed.
+create_status create_locked(const char* path, dev& out, err& e);
+
+// Waits until no other process holds the exclusive lock of the file.
+err wait_unlocked(const dev& d);
+
+// Removes a file (a layout that failed half way).
+err remove_file(const char* path);
+
+// Room on the file system that holds (or would hold) `path`, in bytes.
+err room(const char* path, std::uint64_t& avail, std::uint64_t& total);
+
+// A zeroed buffer aligned for direct transfers, freed when it goes.
+class buffer {
+ public:
+  buffer() = default;
+  buffer(buffer&& o) noexcept : p_(o.p_), size_(o.size_) { o.p_ = nullptr; o.size_ = 0; }
+  buffer& operator=(buffer&& o) noexcept;
+  buffer(const buffer&) = delete;
+  buffer& operator=(const buffer&) = delete;
+  ~buffer();
+
+  std::byte* data() const { return p_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  friend err alloc(std::size_t size, std::size_t align, buffer& out);
+  std::byte* p_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// `align` is a power of two.
+err alloc(std::size_t size, std::size_t align, buffer& out);
+
+}  // namespace plat

@@ -1,0 +1,348 @@
+// Devices and files on Linux.
+#include "platform/dev.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/mounts.h"
+
+namespace plat {
+
+std::string err_text(err e) { return std::strerror(e); }
+
+kind probe(const char* path, err& e) {
+  struct stat st;
+  if (::stat(path, &st) != 0) {
+    e = errno;
+    return e == ENOENT ? kind::missing : kind::other;
+  }
+  e = 0;
+  if (S_ISREG(st.st_mode)) return kind::file;
+  if (S_ISBLK(st.st_mode)) return kind::block;
+  return kind::other;
+}
+
+namespace {
+
+// The folder part of a path: "." for a bare name.
+std::string dir_of(const char* path) {
+  std::string p = path;
+  std::size_t slash = p.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return p.substr(0, slash);
+}
+
+bool under_dev(const std::string& p) {
+  return p == "/dev" || p.compare(0, 5, "/dev/") == 0;
+}
+
+}  // namespace
+
+bool device_path(const char* path) {
+  if (under_dev(path)) return true;
+  // A relative name, or one through a link, may still resolve into /dev.
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(dir_of(path).c_str(), nullptr),
+                                                   &std::free);
+  return real && under_dev(real.get());
+}
+
+dev& dev::operator=(dev&& o) noexcept {
+  if (this != &o) {
+    if (h_ != -1) ::close(static_cast<int>(h_));
+    h_ = o.h_;
+    o.h_ = -1;
+  }
+  return *this;
+}
+
+dev::~dev() {
+  if (h_ != -1) ::close(static_cast<int>(h_));
+}
+
+namespace {
+
+int fd_of(const dev& d) { return static_cast<int>(d.native()); }
+
+}  // namespace
+
+open_status open_dev(const char* path, bool write, bool direct, dev& out, err& e) {
+  int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | (direct ? O_DIRECT : 0);
+  int fd = ::open(path, flags);
+  if (fd < 0) {
+    e = errno;
+    // O_DIRECT on a file system without it fails the open with EINVAL.
+    return direct && e == EINVAL ? open_status::no_direct : open_status::failed;
+  }
+  e = 0;
+  out = dev(fd);
+  return open_status::ok;
+}
+
+err query(const dev& d, dev_info& out) {
+  int fd = fd_of(d);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return errno;
+  if (S_ISBLK(st.st_mode)) {
+    std::uint64_t size = 0;
+    int lbs = 0;
+    if (::ioctl(fd, BLKGETSIZE64, &size) != 0) return errno;
+    if (::ioctl(fd, BLKSSZGET, &lbs) != 0) return errno;
+    out = {kind::block, size, static_cast<std::uint32_t>(lbs)};
+    return 0;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    out = {kind::other, 0, 0};
+    return 0;
+  }
+  out = {kind::file, static_cast<std::uint64_t>(st.st_size), 0};
+  struct statx sx {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_DIOALIGN, &sx) == 0 && (sx.stx_mask & STATX_DIOALIGN)) {
+    // The file system says; 0 means it offers no direct transfers.
+    out.align = sx.stx_dio_offset_align;
+  } else {
+    // An older kernel does not say: the file system's block size is what
+    // every file system with direct transfers accepts.
+    auto bs = static_cast<std::uint32_t>(st.st_blksize);
+    out.align = bs >= 512 && bs <= 4096 && (bs & (bs - 1)) == 0 ? bs : 4096;
+  }
+  return 0;
+}
+
+namespace {
+
+bool read_text(const char* path, std::string& out) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  out.clear();
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  return n == 0;
+}
+
+// "8:1\n" from a sysfs "dev" file.
+bool read_devno(const std::string& path, dev_t& out) {
+  std::string t;
+  if (!read_text(path.c_str(), t)) return false;
+  unsigned maj = 0, mn = 0;
+  if (std::sscanf(t.c_str(), "%u:%u", &maj, &mn) != 2) return false;
+  out = makedev(maj, mn);
+  return true;
+}
+
+struct dir_closer {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+std::vector<std::string> list_dir(const std::string& path) {
+  std::vector<std::string> out;
+  std::unique_ptr<DIR, dir_closer> dir(::opendir(path.c_str()));
+  if (!dir) return out;
+  while (const dirent* e = ::readdir(dir.get())) {
+    if (e->d_name[0] != '.') out.emplace_back(e->d_name);
+  }
+  return out;
+}
+
+struct part {
+  dev_t no;
+  std::string name;  // "" for the device itself
+};
+
+// The device and its partitions, from sysfs.
+std::vector<part> parts_of(dev_t no, std::string& sys) {
+  sys = "/sys/dev/block/" + std::to_string(major(no)) + ":" + std::to_string(minor(no));
+  std::vector<part> out{{no, ""}};
+  for (const auto& name : list_dir(sys)) {
+    std::string sub = sys + "/" + name;
+    dev_t p;
+    if (::access((sub + "/partition").c_str(), F_OK) == 0 && read_devno(sub + "/dev", p))
+      out.push_back({p, name});
+  }
+  return out;
+}
+
+// The entry whose source is one of `parts`, if any.
+const part* match(const std::vector<part>& parts, const std::string& source) {
+  if (source.empty() || source[0] != '/') return nullptr;
+  struct stat st;
+  if (::stat(source.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return nullptr;
+  for (const auto& p : parts)
+    if (p.no == st.st_rdev) return &p;
+  return nullptr;
+}
+
+std::string whose(const part& p) {
+  return p.name.empty() ? std::string{} : "its partition " + p.name + " is ";
+}
+
+}  // namespace
+
+bool may_write(const dev& d, std::string& why) {
+  struct stat st;
+  if (::fstat(fd_of(d), &st) != 0) {
+    why = "cannot be looked at: " + err_text(errno);
+    return false;
+  }
+  if (!S_ISBLK(st.st_mode)) return true;
+
+  std::string sys;
+  const std::vector<part> parts = parts_of(st.st_rdev, sys);
+
+  std::string table;
+  if (!read_text("/proc/self/mounts", table)) {
+    why = "the mount table /proc/self/mounts cannot be read: " + err_text(errno);
+    return false;
+  }
+  for (const auto& m : parse_mounts(table)) {
+    if (const part* p = match(parts, m.source)) {
+      why = whose(*p) + "mounted at " + m.target;
+      return false;
+    }
+  }
+  // Swap areas are in use without a mount point.
+  std::string swaps;
+  if (read_text("/proc/swaps", swaps)) {
+    for (const auto& s : parse_mounts(swaps)) {
+      if (const part* p = match(parts, s.source)) {
+        why = whose(*p) + "in use as swap";
+        return false;
+      }
+    }
+  }
+  // Device mapper, RAID and the like built on the device or a partition.
+  for (const auto& p : parts) {
+    std::string dir = p.name.empty() ? sys : sys + "/" + p.name;
+    auto holders = list_dir(dir + "/holders");
+    if (!holders.empty()) {
+      why = whose(p) + "in use by " + holders.front();
+      return false;
+    }
+  }
+  return true;
+}
+
+std::int64_t read_at(const dev& d, void* buf, std::size_t len, std::uint64_t off, err& e) {
+  ssize_t n;
+  do {
+    n = ::pread(fd_of(d), buf, len, static_cast<off_t>(off));
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) e = errno;
+  return n;
+}
+
+std::int64_t write_at(const dev& d, const void* buf, std::size_t len, std::uint64_t off,
+                      err& e) {
+  ssize_t n;
+  do {
+    n = ::pwrite(fd_of(d), buf, len, static_cast<off_t>(off));
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) e = errno;
+  return n;
+}
+
+err sync(const dev& d) { return ::fsync(fd_of(d)) == 0 ? 0 : errno; }
+
+namespace {
+
+int flock_retry(int fd, int op) {
+  int rc;
+  do {
+    rc = ::flock(fd, op);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+void sync_dir(const char* path) {
+  int fd = ::open(dir_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+create_status create_locked(const char* path, dev& out, err& e) {
+  // The file is made and locked under a private name, then linked into
+  // place: no other process can ever find the path without the lock held.
+  std::string tmp = std::string(path) + ".new-" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    e = errno;
+    return create_status::failed;
+  }
+  dev held(fd);
+  if (flock_retry(fd, LOCK_EX) != 0) {
+    e = errno;
+    ::unlink(tmp.c_str());
+    return create_status::failed;
+  }
+  int rc = ::link(tmp.c_str(), path);
+  e = rc == 0 ? 0 : errno;
+  ::unlink(tmp.c_str());
+  if (rc != 0) return e == EEXIST ? create_status::exists : create_status::failed;
+  sync_dir(path);
+  out = std::move(held);
+  return create_status::created;
+}
+
+err wait_unlocked(const dev& d) {
+  int fd = fd_of(d);
+  if (flock_retry(fd, LOCK_SH) != 0) return errno;
+  if (flock_retry(fd, LOCK_UN) != 0) return errno;
+  return 0;
+}
+
+err remove_file(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }
+
+err room(const char* path, std::uint64_t& avail, std::uint64_t& total) {
+  struct statvfs vs;
+  if (::statvfs(dir_of(path).c_str(), &vs) != 0) return errno;
+  avail = std::uint64_t{vs.f_bavail} * vs.f_frsize;
+  total = std::uint64_t{vs.f_blocks} * vs.f_frsize;
+  return 0;
+}
+
+buffer& buffer::operator=(buffer&& o) noexcept {
+  if (this != &o) {
+    std::free(p_);
+    p_ = o.p_;
+    size_ = o.size_;
+    o.p_ = nullptr;
+    o.size_ = 0;
+  }
+  return *this;
+}
+
+buffer::~buffer() { std::free(p_); }
+
+err alloc(std::size_t size, std::size_t align, buffer& out) {
+  void* p = nullptr;
+  if (align < sizeof(void*)) align = sizeof(void*);
+  int rc = ::posix_memalign(&p, align, size == 0 ? 1 : size);
+  if (rc != 0) return rc;
+  std::memset(p, 0, size);
+  out = buffer();
+  out.p_ = static_cast<std::byte*>(p);
+  out.size_ = size;
+  return 0;
+}
+
+}  // namespace plat

@@ -1,0 +1,43 @@
+#include "loop.h"
+
+#include "fill.h"
+#include "gen.h"
+
+namespace plm {
+
+namespace {
+
+[[noreturn]] void fail_xfer(const target& t, bool read, std::uint64_t off, std::size_t done,
+                            std::int64_t n, plat::err e) {
+  const std::string what = std::string(t.name) + ": " + (read ? "read" : "write") +
+                           " at offset " + std::to_string(off);
+  if (n < 0) fail(what + " failed: " + plat::err_text(e));
+  // Nothing moved: the device ended before the block did.
+  fail(what + " stopped after " + std::to_string(done) + " bytes: end of the device");
+}
+
+}  // namespace
+
+void run_ops(const params& p, const targets& ts, const plat::buffer& rbuf,
+             const plat::buffer& wbuf, std::uint64_t key) {
+  ops gen(p, key);
+  const std::size_t len = p.blksz;
+  std::byte* const rd = rbuf.data();
+  std::byte* const wr = wbuf.data();
+  for (std::uint32_t i = 0; i < p.iters; ++i) {
+    const op o = gen.next();
+    const target& t = ts[static_cast<std::size_t>(o.dev)];
+    const std::uint64_t off = o.blk * len;
+    if (!o.read) stamp(wr, len, i, off);
+    plat::err e = 0;
+    // A short transfer is carried on from where it stopped.
+    for (std::size_t done = 0; done < len;) {
+      const std::int64_t n = o.read ? plat::read_at(t.d, rd + done, len - done, off + done, e)
+                                    : plat::write_at(t.d, wr + done, len - done, off + done, e);
+      if (n <= 0) fail_xfer(t, o.read, off, done, n, e);
+      done += static_cast<std::size_t>(n);
+    }
+  }
+}
+
+}  // namespace plm

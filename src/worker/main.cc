@@ -1,0 +1,40 @@
+// plomet: one copy of ravelor's worker. It sets everything up, waits until
+// every copy has been started, does its operations on the devices and ends;
+// on success it prints nothing, the driver's line being the output.
+
+#include "args.h"
+#include "fill.h"
+#include "gen.h"
+#include "loop.h"
+#include "platform/self.h"
+#include "setup.h"
+
+int main(int argc, char** argv) {
+  // The start allowance counts from here, the copy's own start.
+  const std::int64_t start_ns = plat::now_ns();
+  const std::int64_t parent = plat::parent_id();
+
+  plm::params p;
+  std::string why;
+  if (!plm::parse_params(argc, argv, p, why)) plm::fail(why);
+
+  plm::targets ts;
+  std::uint32_t align = 4096;  // never less than a page, whatever the devices ask
+  for (int i = 0; i < p.ndevs; ++i) {
+    auto& t = ts[static_cast<std::size_t>(i)];
+    t = plm::open_target(p, p.devs[static_cast<std::size_t>(i)]);
+    if (t.align > align) align = t.align;
+  }
+
+  plat::buffer rbuf, wbuf;
+  if (plat::err e = plat::alloc(p.blksz, align, rbuf); e != 0)
+    plm::fail("no memory for a block of " + std::to_string(p.blksz) + " bytes: " + plat::err_text(e));
+  if (plat::err e = plat::alloc(p.blksz, align, wbuf); e != 0)
+    plm::fail("no memory for a block of " + std::to_string(p.blksz) + " bytes: " + plat::err_text(e));
+  const std::uint64_t key = plm::copy_key(p.seed, static_cast<std::uint64_t>(plat::self_id()));
+  plm::fill_random(~key, wbuf.data(), wbuf.size());
+
+  plm::wait_for_start(start_ns, parent);
+  plm::run_ops(p, ts, rbuf, wbuf, key);
+  return 0;
+}

@@ -1,0 +1,35 @@
+// Everything a copy does before its operations: the devices opened, a
+// missing file laid out, and the checks that keep the user's data safe.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "args.h"
+#include "platform/dev.h"
+
+namespace plm {
+
+// One open device of the workload.
+struct target {
+  plat::dev d;
+  const char* name = nullptr;
+  std::uint32_t align = 0;  // what direct transfers need of its buffers; 0: buffered
+};
+
+// Ends the copy: "plomet.exe: <msg>" on standard error, status 1.
+[[noreturn]] void fail(const std::string& msg);
+
+// Opens `name` for the workload, laying it out first if it is a missing
+// file; ends the copy with a message if it cannot be used.
+target open_target(const params& p, const char* name);
+
+// Seconds between a copy's start and its first operation, so that every
+// copy has been started before any of them works.
+inline constexpr int start_allowance = 3;
+
+// Sleeps until `start_ns` + the start allowance; ends the copy if the
+// process that started it (`parent`) has gone by then.
+void wait_for_start(std::int64_t start_ns, std::int64_t parent);
+
+}  // namespace plm
