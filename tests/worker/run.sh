@@ -1,0 +1,352 @@
+#!/usr/bin/env bash
+# One case of the worker's tests, run with the built ravelor.exe and
+# plomet.exe copied into a scratch folder of its own:
+#
+#   run.sh <bin-dir> <scratch> <case> [case args...]
+#
+# Cases on loop devices need root and losetup; without them they exit 77
+# (ctest: skipped). Every loop device and mount a case makes is undone on
+# every way out; the scratch folder is removed after a pass and kept after
+# a failure.
+set -euo pipefail
+bin=$1 scratch=$2 case=$3
+shift 3
+
+loops=()
+mounts=()
+passed=0
+cleanup() {
+  set +e
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" || umount -l "${mounts[i]}"; done
+  for l in "${loops[@]}"; do losetup -d "$l"; done
+  cd /
+  if ((passed)); then rm -rf "$scratch"; else echo "(scratch folder kept: $scratch)" >&2; fi
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cp "$bin/ravelor.exe" "$bin/plomet.exe" "$scratch/"
+cd "$scratch"
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in out err; do [[ -s $f ]] && { echo "--- $f:" >&2; cat "$f" >&2; }; done
+  exit 1
+}
+pass() { passed=1; exit 0; }
+
+need_root() {
+  if [[ $(id -u) != 0 ]] || ! losetup -f >/dev/null 2>&1; then
+    echo "SKIP: needs root and a free loop device (losetup -f); runs in CI as root"
+    exit 77
+  fi
+}
+
+# attach <file>: sets $loop to a new loop device on the file.
+attach() {
+  loop=$(losetup -f --show "$1")
+  loops+=("$loop")
+}
+
+# mount_at <dir> <mount args...>
+mount_at() {
+  mkdir -p "$1"
+  local dir=$1
+  shift
+  mount "$@" "$dir"
+  mounts+=("$dir")
+}
+
+# stat_of <loop>: the kernel's counters: reads, read sectors, writes,
+# written sectors. Merged requests count as the operations they were.
+stat_of() {
+  read -r rd rdm rds _ wr wrm wrs _ </sys/block/"${1#/dev/}"/stat
+  echo $((rd + rdm)) "$rds" $((wr + wrm)) "$wrs"
+}
+
+# pattern <file> <bytes>: a file of the byte 0xA5.
+pattern() { head -c "$2" /dev/zero | tr '\0' '\245' >"$1"; }
+
+# driver <args...>: runs the driver; sets $status, out, err.
+driver() {
+  status=0
+  ./ravelor.exe "$@" >out 2>err || status=$?
+}
+
+# worker <args...>: runs one copy directly; sets $status, out, err.
+worker() {
+  status=0
+  ./plomet.exe "$@" >out 2>err || status=$?
+}
+
+# The result line for n copies, and nothing else on standard output.
+want_line() {
+  grep -Eq "^    $1"$'\t            [0-9.]+\t [0-9.]+\t   [0-9.]+$' out && [[ $(wc -l <out) == 1 ]] ||
+    fail "no lone result line for $1 copies"
+}
+
+lines() { if [[ -s $1 ]]; then wc -l <"$1"; else echo 0; fi; }
+
+# --- cases
+
+# Each bad argument: one line on standard error naming it, status non-zero,
+# and nothing made or touched.
+case_bad_args() {
+  local w=(50 0 4096 0 16 7 10)
+  local -a cases=(
+    "read%|101 0 4096 0 16 7 10"
+    "rand%|50 x 4096 0 16 7 10"
+    "blksz|50 0 0 0 16 7 10"
+    "blksz|50 0 4k 0 16 7 10"
+    "begin_blk|50 0 4096 16 16 7 10"
+    "end_blk|50 0 4096 0 -1 7 10"
+    "seed|50 0 4096 0 16 4294967296 10"
+    "iters|50 0 4096 0 16 7 2147483648"
+    "arguments|50 0 4096 0 16 7"
+  )
+  pattern kept.img 65536
+  local before
+  before=$(sha256sum kept.img)
+  for c in "${cases[@]}"; do
+    local name=${c%%|*} args
+    read -ra args <<<"${c#*|}"
+    local devs=(new.img kept.img)
+    [[ $name == arguments ]] && devs=()
+    worker "${args[@]}" "${devs[@]}"
+    ((status != 0)) || fail "$name: status 0"
+    [[ $(lines err) == 1 ]] || fail "$name: want one line on standard error"
+    grep -q "^plomet.exe: .*$name" err || fail "$name: the message does not name it"
+    [[ ! -s out ]] || fail "$name: standard output not empty"
+    [[ ! -e new.img ]] || fail "$name: a file was made"
+  done
+  [[ $(sha256sum kept.img) == "$before" ]] || fail "a file was changed"
+  # A device name that does not exist is never made.
+  local ghost=/dev/ravelor-test-missing-$$
+  worker "${w[@]}" "$ghost"
+  ((status != 0)) && grep -q "$ghost: no such device" err && [[ ! -e $ghost ]] ||
+    fail "missing device"
+  pass
+}
+
+# A missing file is laid out once by copies that start together: each sees
+# it whole, it is not sparse, no block repeats, and it is the same bytes
+# one copy alone lays out from the same seed.
+case_layout() {
+  local blk=4096 n=256
+  driver 100 100 $blk 0 $n 7 50 8 shared.img
+  ((status == 0)) || fail "8 copies: status $status"
+  want_line 8
+  [[ ! -s err ]] || fail "standard error not empty"
+  [[ $(stat -c %s shared.img) == $((blk * n)) ]] || fail "size $(stat -c %s shared.img)"
+  (($(stat -c '%b * %B' shared.img) >= blk * n)) || fail "sparse: $(stat -c %b shared.img) blocks"
+  local distinct
+  distinct=$(split -b $blk --filter=sha256sum shared.img | sort -u | wc -l)
+  [[ $distinct == "$n" ]] || fail "$distinct distinct blocks of $n"
+  driver 100 0 $blk 0 $n 7 10 1 alone.img
+  ((status == 0)) || fail "one copy: status $status"
+  cmp -s shared.img alone.img || fail "8 copies laid out other bytes than one copy"
+  driver 100 0 $blk 0 $n 8 10 1 other.img
+  ! cmp -s shared.img other.img || fail "another seed laid out the same bytes"
+  local left
+  left=$(ls | grep -Ev '^(ravelor|plomet)\.exe$|^(shared|alone|other)\.img$|^(out|err)$' || true)
+  [[ -z $left ]] || fail "left behind: $left"
+  pass
+}
+
+# A file smaller than the workload's range is refused with both sizes
+# named, and left as it was.
+case_too_small() {
+  pattern small.img 100000
+  local before
+  before=$(sha256sum small.img)
+  driver 50 50 4096 0 100 7 10 2 small.img
+  ((status == 1)) || fail "status $status"
+  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  [[ $(grep -c "small.img: end_blk x blksz is 409600 bytes, but it holds only 100000$" err) == 2 ]] ||
+    fail "message"
+  [[ $(sha256sum small.img) == "$before" ]] || fail "the file was changed"
+  pass
+}
+
+# A block size direct transfers cannot take is said in one line per copy,
+# and the run goes on buffered.
+case_buffered() {
+  driver 50 50 1000 0 64 7 20 3 odd.img
+  ((status == 0)) || fail "status $status"
+  want_line 3
+  [[ $(lines err) == 3 ]] || fail "want 3 lines on standard error"
+  [[ $(grep -c "odd.img: blksz 1000 is not a multiple of its logical block size [0-9]*; using buffered I/O$" err) == 3 ]] ||
+    fail "message"
+  pass
+}
+
+# check_range <image> <blksz> <begin> <end> <blocks>: every block outside
+# [begin, end) still holds the pattern, every block inside was written.
+check_range() {
+  local img=$1 bs=$2 begin=$3 end=$4 n=$5
+  pattern want.img $((bs * n))
+  cmp -s -n $((bs * begin)) "$img" want.img || fail "a write before block $begin"
+  cmp -s -i $((bs * end)) "$img" want.img || fail "a write at or after block $end"
+  for ((b = begin; b < end; b++)); do
+    ! cmp -s -i $((bs * b)) -n $bs "$img" want.img || fail "block $b inside the range never written"
+  done
+}
+
+# Writes land only in [begin_blk, end_blk), and in all of it.
+case_file_range() {
+  pattern img 262144
+  driver 0 50 4096 16 48 7 250 4 img
+  ((status == 0)) || fail "status $status"
+  want_line 4
+  check_range img 4096 16 48 64
+  pass
+}
+
+# A file cut short under a running copy ends it with the device, the
+# offset and the cause; the driver reports the failed copies.
+case_truncated() {
+  driver 100 0 4096 0 256 7 2000000000 2 cut.img &
+  local pid=$!
+  sleep 4 # laid out, and past the start allowance
+  truncate -s 0 cut.img
+  wait $pid || true
+  status=0
+  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  [[ $(grep -Ec "^plomet.exe: cut.img: read at offset [0-9]+ stopped after 0 bytes: end of the device$" err) == 2 ]] ||
+    fail "message"
+  pass
+}
+
+# A copy whose driver has gone by the end of the start allowance does no
+# operation.
+case_driver_gone() {
+  pattern img 65536
+  local before
+  before=$(sha256sum img)
+  # The parent shell ends half a second after starting the copy.
+  bash -c './plomet.exe 0 100 4096 0 16 7 100 img 2>err & echo $! >pid; sleep 0.5'
+  local pid
+  pid=$(cat pid)
+  for ((i = 0; i < 100; i++)); do kill -0 "$pid" 2>/dev/null && sleep 0.1 || break; done
+  ! kill -0 "$pid" 2>/dev/null || fail "the copy is still running"
+  grep -q "the driver has gone; no operation done" err || fail "message"
+  [[ $(sha256sum img) == "$before" ]] || fail "the copy wrote"
+  pass
+}
+
+# The kernel's own counters for the loop device: exactly iters x copies
+# operations of blksz each, reads and writes in the proportion asked.
+case_loop_counts() {
+  need_root
+  local read_pct=$1 rand_pct=$2 copies=4 iters=500 bs=4096
+  truncate -s 8M backing.img
+  attach backing.img
+  local before after
+  before=($(stat_of "$loop"))
+  driver "$read_pct" "$rand_pct" $bs 0 2048 7 $iters $copies "$loop"
+  after=($(stat_of "$loop"))
+  ((status == 0)) || fail "status $status"
+  want_line $copies
+  [[ ! -s err ]] || fail "standard error not empty"
+  local reads=$((after[0] - before[0])) rsec=$((after[1] - before[1]))
+  local writes=$((after[2] - before[2])) wsec=$((after[3] - before[3]))
+  local total=$((copies * iters))
+  ((reads + writes == total)) || fail "$reads reads + $writes writes, want $total"
+  ((rsec == reads * bs / 512 && wsec == writes * bs / 512)) ||
+    fail "sectors $rsec read, $wsec written for $reads and $writes operations"
+  # Within 6 standard deviations of read% (exact at 0 and 100).
+  local want=$((total * read_pct / 100))
+  local sd2=$((total * read_pct * (100 - read_pct) / 10000))
+  local dev=$((reads - want))
+  ((dev * dev <= 36 * sd2)) || fail "$reads reads of $total, want about $want"
+  pass
+}
+
+# Writes on a device land only in [begin_blk, end_blk), and in all of it.
+case_loop_range() {
+  need_root
+  pattern backing.img 262144
+  attach backing.img
+  driver 0 50 4096 16 48 7 250 4 "$loop"
+  ((status == 0)) || fail "status $status"
+  want_line 4
+  losetup -d "$loop" && loops=()
+  check_range backing.img 4096 16 48 64
+  pass
+}
+
+# A write workload on a mounted device, or on one whose partition is
+# mounted, is refused naming the mount point, before any write; a read
+# workload there is allowed.
+case_loop_mounted() {
+  need_root
+  local part=$1 dev
+  truncate -s 16M backing.img
+  if [[ $part == whole ]]; then
+    attach backing.img
+    dev=$loop
+  else
+    command -v sfdisk >/dev/null || fail "sfdisk missing (scripts/install-deps)"
+    echo 'start=2048, type=83' | sfdisk -q backing.img
+    loop=$(losetup -f --show -P backing.img)
+    loops+=("$loop")
+    dev=${loop}p1
+    for ((i = 0; i < 10; i++)); do [[ -b $dev ]] && break || sleep 0.1; done
+    # A kernel without the MBR parser still takes the partition from partx.
+    [[ -b $dev ]] || partx -a "$loop"
+    for ((i = 0; i < 20; i++)); do [[ -b $dev ]] && break || sleep 0.1; done
+    [[ -b $dev ]] || fail "no partition device $dev"
+  fi
+  mkfs.ext4 -q -E lazy_itable_init=0,lazy_journal_init=0 "$dev"
+  mount_at "$scratch/mnt point" "$dev"
+  sync
+  local before after
+  before=($(stat_of "$loop"))
+  driver 30 50 4096 0 1024 7 100 2 "$loop"
+  after=($(stat_of "$loop"))
+  ((status == 1)) || fail "status $status"
+  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  local why="mounted at $scratch/mnt point"
+  [[ $part == whole ]] || why="its partition ${dev#/dev/} is $why"
+  [[ $(grep -cF "plomet.exe: $loop: will not write: $why" err) == 2 ]] || fail "message"
+  ((after[2] == before[2])) || fail "$((after[2] - before[2])) writes reached the device"
+  ((after[0] == before[0])) || fail "$((after[0] - before[0])) reads reached the device"
+  driver 100 50 4096 0 1024 7 100 2 "$loop"
+  ((status == 0)) || fail "read workload on the mounted device: status $status"
+  pass
+}
+
+# A device that shrinks under running copies: their next transfer past its
+# new end fails, and the driver reports them.
+case_loop_shrunk() {
+  need_root
+  truncate -s 8M backing.img
+  attach backing.img
+  driver 70 100 4096 0 2048 7 2000000000 2 "$loop" &
+  local pid=$!
+  sleep 3.5
+  truncate -s 4096 backing.img
+  losetup -c "$loop"
+  wait $pid || true
+  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  [[ $(grep -Ec "^plomet.exe: $loop: (read|write) at offset [0-9]+ (failed: .+|stopped after 0 bytes: end of the device)$" err) == 2 ]] ||
+    fail "message"
+  pass
+}
+
+# A layout that would leave its file system without room is refused, and
+# leaves no file.
+case_no_room() {
+  need_root
+  mount_at "$scratch/small" -t tmpfs -o size=20m tmpfs
+  driver 50 0 4096 0 2048 7 10 2 small/big.img
+  ((status == 1)) || fail "status $status"
+  grep -q "small/big.img: no room to lay out 8388608 bytes: the file system has [0-9]* free and keeps [0-9]* spare$" err ||
+    fail "message"
+  [[ -z $(ls -A small) ]] || fail "left in the file system: $(ls -A small)"
+  pass
+}
+
+"case_$case" "$@"
