@@ -26,8 +26,9 @@ std::vector<std::string> with(int i, const std::string& text) {
 TEST(parse_params, reads_a_workload) {
   plm::params p;
   std::string why;
-  ASSERT_TRUE(parse({"70", "25", "65536", "16", "48", "-1", "2147483647", "a", "b"}, p, why))
-      << why;
+  // The devices point into the argument strings, which must outlive `p`.
+  const std::vector<std::string> args{"70", "25", "65536", "16", "48", "-1", "2147483647", "a", "b"};
+  ASSERT_TRUE(parse(args, p, why)) << why;
   EXPECT_EQ(p.read_pct, 70);
   EXPECT_EQ(p.rand_pct, 25);
   EXPECT_EQ(p.blksz, 65536u);

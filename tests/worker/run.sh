@@ -14,9 +14,11 @@ shift 3
 
 loops=()
 mounts=()
+frozen=()
 passed=0
 cleanup() {
   set +e
+  for f in "${frozen[@]}"; do fsfreeze -u "$f"; done
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" || umount -l "${mounts[i]}"; done
   for l in "${loops[@]}"; do losetup -d "$l"; done
   cd /
@@ -301,7 +303,10 @@ case_loop_mounted() {
   fi
   mkfs.ext4 -q -E lazy_itable_init=0,lazy_journal_init=0 "$dev"
   mount_at "$scratch/mnt point" "$dev"
-  sync
+  # Frozen, the file system itself writes nothing while the counters are
+  # watched.
+  fsfreeze -f "$scratch/mnt point"
+  frozen+=("$scratch/mnt point")
   local before after
   before=($(stat_of "$loop"))
   driver 30 50 4096 0 1024 7 100 2 "$loop"
