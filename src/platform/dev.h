@@ -30,8 +30,9 @@ enum class kind {
 // with `e` set.
 kind probe(const char* path, err& e);
 
-// True if `path` lies in the system's device namespace (/dev on POSIX,
-// \\.\ on Windows), where nothing may ever be created.
+// True if `path` lies in the system's device namespace (the file system
+// at /dev on POSIX, though not /dev/shm; \\.\ on Windows), where nothing
+// may ever be created.
 bool device_path(const char* path);
 
 // An open device or file, closed when it goes.

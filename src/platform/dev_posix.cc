@@ -55,11 +55,16 @@ bool under_dev(const std::string& p) {
 }  // namespace
 
 bool device_path(const char* path) {
-  if (under_dev(path)) return true;
-  // A relative name, or one through a link, may still resolve into /dev.
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(dir_of(path).c_str(), nullptr),
                                                    &std::free);
-  return real && under_dev(real.get());
+  // A folder that is not there: judged by the name alone.
+  if (!real) return under_dev(path);
+  if (!under_dev(real.get())) return false;
+  // The device namespace is the file system mounted at /dev. Others
+  // mounted below it, such as the tmpfs at /dev/shm, hold ordinary files.
+  struct stat d, root;
+  if (::stat(real.get(), &d) != 0 || ::stat("/dev", &root) != 0) return true;
+  return d.st_dev == root.st_dev;
 }
 
 dev& dev::operator=(dev&& o) noexcept {
