@@ -39,8 +39,10 @@ bool device_path(const char* path);
 class dev {
  public:
   dev() = default;
-  explicit dev(std::intptr_t h) : h_(h) {}
-  dev(dev&& o) noexcept : h_(o.h_) { o.h_ = -1; }
+  // `raw`: a whole disk or volume rather than a file, which Windows cannot
+  // tell apart by the handle alone.
+  explicit dev(std::intptr_t h, bool raw = false) : h_(h), raw_(raw) {}
+  dev(dev&& o) noexcept : h_(o.h_), raw_(o.raw_) { o.h_ = -1; }
   dev& operator=(dev&& o) noexcept;
   dev(const dev&) = delete;
   dev& operator=(const dev&) = delete;
@@ -48,9 +50,11 @@ class dev {
 
   bool is_open() const { return h_ != -1; }
   std::intptr_t native() const { return h_; }  // fd, or HANDLE
+  bool raw() const { return raw_; }
 
  private:
   std::intptr_t h_ = -1;
+  bool raw_ = false;
 };
 
 enum class open_status {

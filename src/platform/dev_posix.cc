@@ -71,6 +71,7 @@ dev& dev::operator=(dev&& o) noexcept {
   if (this != &o) {
     if (h_ != -1) ::close(static_cast<int>(h_));
     h_ = o.h_;
+    raw_ = o.raw_;
     o.h_ = -1;
   }
   return *this;

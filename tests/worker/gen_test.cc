@@ -72,7 +72,7 @@ TEST(ops, random_blocks_cover_the_range_evenly) {
   const auto p = workload(50, 100, 1000, 1016, 1);
   plm::ops g(p, plm::copy_key(1, 1));
   std::vector<int> hits(16);
-  for (int i = 0; i < 160000; ++i) ++hits[g.next().blk - 1000];
+  for (int i = 0; i < 160000; ++i) ++hits[static_cast<std::size_t>(g.next().blk - 1000)];
   for (int h : hits) EXPECT_NEAR(h, 10000, 600);
 }
 

@@ -2,15 +2,21 @@
 # One case of the worker's tests, run with the built ravelor.exe and
 # plomet.exe copied into a scratch folder of its own:
 #
-#   run.sh <bin-dir> <scratch> <case> [case args...]
+#   run.sh <bin-dir> <scratch> <emulator> <case> [case args...]
+#
+# <emulator> runs the programs of a Windows build (wine); "" for a native
+# one. Under Wine only the cases on files run, and their output is compared
+# with the carriage returns of Windows text mode taken out.
 #
 # Cases on loop devices need root and losetup; without them they exit 77
 # (ctest: skipped). Every loop device and mount a case makes is undone on
 # every way out; the scratch folder is removed after a pass and kept after
 # a failure.
 set -euo pipefail
-bin=$1 scratch=$2 case=$3
-shift 3
+bin=$1 scratch=$2 emu=$3 case=$4
+shift 4
+run=()
+[[ -n $emu ]] && run=("$emu")
 
 loops=()
 mounts=()
@@ -71,16 +77,20 @@ stat_of() {
 # pattern <file> <bytes>: a file of the byte 0xA5.
 pattern() { head -c "$2" /dev/zero | tr '\0' '\245' >"$1"; }
 
+unix_text() { sed -i 's/\r$//' out err; }
+
 # driver <args...>: runs the driver; sets $status, out, err.
 driver() {
   status=0
-  ./ravelor.exe "$@" >out 2>err || status=$?
+  "${run[@]}" ./ravelor.exe "$@" >out 2>err || status=$?
+  unix_text
 }
 
 # worker <args...>: runs one copy directly; sets $status, out, err.
 worker() {
   status=0
-  ./plomet.exe "$@" >out 2>err || status=$?
+  "${run[@]}" ./plomet.exe "$@" >out 2>err || status=$?
+  unix_text
 }
 
 # The result line for n copies, and nothing else on standard output.
@@ -124,11 +134,22 @@ case_bad_args() {
     [[ ! -e new.img ]] || fail "$name: a file was made"
   done
   [[ $(sha256sum kept.img) == "$before" ]] || fail "a file was changed"
-  # A device name that does not exist is never made.
-  local ghost=/dev/ravelor-test-missing-$$
-  worker "${w[@]}" "$ghost"
-  ((status != 0)) && grep -q "$ghost: no such device" err && [[ ! -e $ghost ]] ||
-    fail "missing device"
+  # A device name that does not exist is never made, nor anything else.
+  local ghosts=("/dev/ravelor-test-missing-$$")
+  if [[ -n $emu ]]; then
+    # A drive letter the test's fresh prefix leaves unmapped, and a disk no
+    # machine has.
+    [[ ! -e ${WINEPREFIX:-~/.wine}/dosdevices/q: ]] || fail "drive Q: is mapped"
+    ghosts=('Q:' '\\.\PhysicalDrive99')
+  fi
+  local listing
+  listing=$(ls -A)
+  for ghost in "${ghosts[@]}"; do
+    worker "${w[@]}" "$ghost"
+    ((status != 0)) && [[ $(lines err) == 1 ]] && grep -qF "$ghost: no such device" err ||
+      fail "missing device $ghost"
+    [[ $(ls -A) == "$listing" && ! -e $ghost ]] || fail "$ghost: something was made"
+  done
   pass
 }
 
@@ -221,20 +242,26 @@ case_truncated() {
   pass
 }
 
-# A copy whose driver has gone by the end of the start allowance does no
+# Copies whose driver has gone by the end of the start allowance do no
 # operation.
 case_driver_gone() {
   pattern img 65536
   local before
   before=$(sha256sum img)
-  # The parent shell ends half a second after starting the copy.
-  bash -c './plomet.exe 0 100 4096 0 16 7 100 img 2>err & echo $! >pid; sleep 0.5'
-  local pid
-  pid=$(cat pid)
-  for ((i = 0; i < 100; i++)); do kill -0 "$pid" 2>/dev/null && sleep 0.1 || break; done
-  ! kill -0 "$pid" 2>/dev/null || fail "the copy is still running"
-  grep -q "the driver has gone; no operation done" err || fail "message"
-  [[ $(sha256sum img) == "$before" ]] || fail "the copy wrote"
+  # The driver is killed once it has started its copies, well within their
+  # allowance.
+  "${run[@]}" ./ravelor.exe 0 100 4096 0 16 7 100 2 img >out 2>err &
+  local pid=$!
+  sleep 1.5
+  kill -KILL "$pid"
+  wait "$pid" || true
+  local gone=0
+  for ((i = 0; i < 100 && gone < 2; i++)); do
+    sleep 0.1
+    gone=$(grep -c "^plomet.exe: the driver has gone; no operation done"$'\r*$' err || true)
+  done
+  ((gone == 2)) || fail "$gone of 2 copies said the driver has gone"
+  [[ $(sha256sum img) == "$before" ]] || fail "a copy wrote"
   pass
 }
 

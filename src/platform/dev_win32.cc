@@ -1,0 +1,307 @@
+// Devices and files on Windows. "D:" names the raw volume \\.\D:, a name in
+// the device namespace (\\.\PhysicalDrive1, \\.\D:) is taken as it is, and
+// anything else is a file path. Offsets are 64-bit throughout: this is a
+// 32-bit program.
+#include "platform/dev.h"
+
+#include <windows.h>
+#include <winioctl.h>
+
+#include <string>
+
+namespace plat {
+
+namespace {
+
+HANDLE hnd(const dev& d) { return reinterpret_cast<HANDLE>(d.native()); }
+
+err last() { return static_cast<err>(::GetLastError()); }
+
+// A handle used for a moment, closed when it goes.
+struct handle {
+  HANDLE h;
+  explicit handle(HANDLE v) : h(v) {}
+  handle(const handle&) = delete;
+  handle& operator=(const handle&) = delete;
+  ~handle() {
+    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  }
+  bool ok() const { return h != INVALID_HANDLE_VALUE; }
+};
+
+bool sep(char c) { return c == '\\' || c == '/'; }
+
+bool drive_letter(const char* p) {
+  const char c = p[0];
+  return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && p[1] == ':' && p[2] == '\0';
+}
+
+bool in_namespace(const char* p) { return sep(p[0]) && sep(p[1]) && p[2] == '.' && sep(p[3]); }
+
+std::string native_name(const char* path) {
+  return drive_letter(path) ? std::string("\\\\.\\") + path : std::string(path);
+}
+
+// Others may read, write and delete alongside: the copies share their
+// files, and a failed layout removes its file while others have it open.
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool not_there(err e) { return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND; }
+
+// The folder part of a path with its trailing separator ("C:\", "dir\",
+// "D:"), as GetDiskFreeSpaceExA takes it; "" for a bare name.
+std::string dir_of(const char* path) {
+  std::string p = path;
+  std::size_t cut = p.find_last_of("\\/");
+  if (cut != std::string::npos) return p.substr(0, cut + 1);
+  if (p.size() >= 2 && p[1] == ':') return p.substr(0, 2);
+  return {};
+}
+
+// Direct transfers on a file need multiples of its volume's sector size.
+// 4096 where the volume does not say: a multiple of every sector size in
+// use (512 and 4096), so direct transfers never fail for it.
+std::uint32_t file_sector(HANDLE h) {
+  char path[MAX_PATH * 2];
+  char root[MAX_PATH * 2];
+  DWORD n = ::GetFinalPathNameByHandleA(h, path, sizeof path, FILE_NAME_NORMALIZED);
+  DWORD per_cluster = 0, bytes = 0, free_clusters = 0, clusters = 0;
+  if (n == 0 || n >= sizeof path || !::GetVolumePathNameA(path, root, sizeof root) ||
+      !::GetDiskFreeSpaceA(root, &per_cluster, &bytes, &free_clusters, &clusters) || bytes == 0)
+    return 4096;
+  return static_cast<std::uint32_t>(bytes);
+}
+
+// The one byte whose lock says "being laid out": past every offset a
+// transfer can reach (end_blk x blksz < 2^63), so the lock never stands in
+// the way of a copy's reads and writes, which Windows' locks would.
+OVERLAPPED lock_place() {
+  OVERLAPPED o{};
+  o.Offset = 0xffffffff;
+  o.OffsetHigh = 0x7fffffff;
+  return o;
+}
+
+OVERLAPPED at(std::uint64_t off) {
+  OVERLAPPED o{};
+  o.Offset = static_cast<DWORD>(off);
+  o.OffsetHigh = static_cast<DWORD>(off >> 32);
+  return o;
+}
+
+DWORD clamp(std::size_t len) { return len > 0x7fffffff ? 0x7fffffff : static_cast<DWORD>(len); }
+
+}  // namespace
+
+std::string err_text(err e) {
+  char buf[512];
+  DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             static_cast<DWORD>(e), 0, buf, sizeof buf, nullptr);
+  if (n == 0) return "error " + std::to_string(static_cast<unsigned long>(e));
+  // The system's texts end with a line break.
+  while (n > 0 && (buf[n - 1] == '\r' || buf[n - 1] == '\n' || buf[n - 1] == ' ')) --n;
+  return std::string(buf, n);
+}
+
+kind probe(const char* path, err& e) {
+  if (device_path(path)) {
+    // No access asked: this only asks whether the device is there.
+    handle h(::CreateFileA(native_name(path).c_str(), 0, share_all, nullptr, OPEN_EXISTING, 0,
+                           nullptr));
+    e = h.ok() ? 0 : last();
+    if (h.ok()) return kind::block;
+    return not_there(e) ? kind::missing : kind::other;
+  }
+  const DWORD a = ::GetFileAttributesA(path);
+  if (a == INVALID_FILE_ATTRIBUTES) {
+    e = last();
+    return not_there(e) ? kind::missing : kind::other;
+  }
+  e = 0;
+  return a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE) ? kind::other : kind::file;
+}
+
+bool device_path(const char* path) { return drive_letter(path) || in_namespace(path); }
+
+dev& dev::operator=(dev&& o) noexcept {
+  if (this != &o) {
+    if (h_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(h_));
+    h_ = o.h_;
+    raw_ = o.raw_;
+    o.h_ = -1;
+  }
+  return *this;
+}
+
+dev::~dev() {
+  if (h_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(h_));
+}
+
+open_status open_dev(const char* path, bool write, bool direct, dev& out, err& e) {
+  const DWORD access = GENERIC_READ | (write ? GENERIC_WRITE : 0);
+  DWORD flags = FILE_ATTRIBUTE_NORMAL;
+  // Unbuffered, and for writes through the device's own cache too, as
+  // O_DIRECT writes reach the device on Linux.
+  if (direct) flags |= FILE_FLAG_NO_BUFFERING | (write ? FILE_FLAG_WRITE_THROUGH : 0);
+  HANDLE h = ::CreateFileA(native_name(path).c_str(), access, share_all, nullptr, OPEN_EXISTING,
+                           flags, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    e = last();
+    return direct && e == ERROR_INVALID_PARAMETER ? open_status::no_direct : open_status::failed;
+  }
+  e = 0;
+  out = dev(reinterpret_cast<std::intptr_t>(h), device_path(path));
+  return open_status::ok;
+}
+
+err query(const dev& d, dev_info& out) {
+  const HANDLE h = hnd(d);
+  const DWORD type = ::GetFileType(h);
+  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return last();
+  if (type != FILE_TYPE_DISK) {
+    out = {kind::other, 0, 0};
+    return 0;
+  }
+  DWORD got = 0;
+  if (d.raw()) {
+    GET_LENGTH_INFORMATION len{};
+    if (!::DeviceIoControl(h, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &len, sizeof len, &got,
+                           nullptr))
+      return last();
+    // The logical sector size; 4096 where the device does not say, as for
+    // files.
+    DISK_GEOMETRY g{};
+    std::uint32_t sector = 4096;
+    if (::DeviceIoControl(h, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &g, sizeof g, &got,
+                          nullptr) &&
+        g.BytesPerSector != 0)
+      sector = static_cast<std::uint32_t>(g.BytesPerSector);
+    out = {kind::block, static_cast<std::uint64_t>(len.Length.QuadPart), sector};
+    return 0;
+  }
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(h, &size)) return last();
+  out = {kind::file, static_cast<std::uint64_t>(size.QuadPart), file_sector(h)};
+  return 0;
+}
+
+bool may_write(const dev& d, std::string& why) {
+  if (!d.raw()) return true;
+  // Windows writes into a volume's file system only through a handle that
+  // has locked the volume, and the lock is granted only while nothing else
+  // has it open. It lasts until the handle is closed.
+  DWORD got = 0;
+  if (::DeviceIoControl(hnd(d), FSCTL_LOCK_VOLUME, nullptr, 0, nullptr, 0, &got, nullptr))
+    return true;
+  why = "it cannot be locked, so the system or another program is using it: " +
+        err_text(last());
+  return false;
+}
+
+std::int64_t read_at(const dev& d, void* buf, std::size_t len, std::uint64_t off, err& e) {
+  // An offset in the OVERLAPPED of a synchronous handle: a positioned
+  // transfer with no seek.
+  OVERLAPPED o = at(off);
+  DWORD n = 0;
+  if (!::ReadFile(hnd(d), buf, clamp(len), &n, &o)) {
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_HANDLE_EOF) return 0;
+    e = static_cast<err>(code);
+    return -1;
+  }
+  return n;
+}
+
+std::int64_t write_at(const dev& d, const void* buf, std::size_t len, std::uint64_t off,
+                      err& e) {
+  OVERLAPPED o = at(off);
+  DWORD n = 0;
+  if (!::WriteFile(hnd(d), buf, clamp(len), &n, &o)) {
+    e = last();
+    return -1;
+  }
+  return n;
+}
+
+err sync(const dev& d) { return ::FlushFileBuffers(hnd(d)) ? 0 : last(); }
+
+create_status create_locked(const char* path, dev& out, err& e) {
+  // Made and locked under a private name, then renamed into place (never
+  // over an existing file): no other process can find the path before the
+  // lock is held.
+  const std::string tmp = std::string(path) + ".new-" + std::to_string(::GetCurrentProcessId());
+  HANDLE h = ::CreateFileA(tmp.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    e = last();
+    return create_status::failed;
+  }
+  dev held(reinterpret_cast<std::intptr_t>(h));
+  OVERLAPPED o = lock_place();
+  if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &o)) {
+    e = last();
+    ::DeleteFileA(tmp.c_str());  // gone once `held` is closed
+    return create_status::failed;
+  }
+  if (!::MoveFileExA(tmp.c_str(), path, 0)) {
+    e = last();
+    ::DeleteFileA(tmp.c_str());
+    return e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS ? create_status::exists
+                                                               : create_status::failed;
+  }
+  e = 0;
+  out = std::move(held);
+  return create_status::created;
+}
+
+err wait_unlocked(const dev& d) {
+  // A shared lock of the same byte waits for the exclusive one to go.
+  OVERLAPPED o = lock_place();
+  if (!::LockFileEx(hnd(d), 0, 0, 1, 0, &o)) return last();
+  o = lock_place();
+  if (!::UnlockFileEx(hnd(d), 0, 1, 0, &o)) return last();
+  return 0;
+}
+
+err remove_file(const char* path) { return ::DeleteFileA(path) ? 0 : last(); }
+
+err room(const char* path, std::uint64_t& avail, std::uint64_t& total) {
+  const std::string dir = dir_of(path);
+  ULARGE_INTEGER caller{}, all{}, free_all{};
+  if (!::GetDiskFreeSpaceExA(dir.empty() ? nullptr : dir.c_str(), &caller, &all, &free_all))
+    return last();
+  avail = caller.QuadPart;
+  total = all.QuadPart;
+  return 0;
+}
+
+buffer& buffer::operator=(buffer&& o) noexcept {
+  if (this != &o) {
+    if (p_) ::VirtualFree(p_, 0, MEM_RELEASE);
+    p_ = o.p_;
+    size_ = o.size_;
+    o.p_ = nullptr;
+    o.size_ = 0;
+  }
+  return *this;
+}
+
+buffer::~buffer() {
+  if (p_) ::VirtualFree(p_, 0, MEM_RELEASE);
+}
+
+err alloc(std::size_t size, std::size_t align, buffer& out) {
+  // Whole pages, zeroed, starting on the allocation granularity (64 KiB):
+  // aligned for every sector size.
+  SYSTEM_INFO si{};
+  ::GetSystemInfo(&si);
+  if (align > si.dwAllocationGranularity) return ERROR_INVALID_PARAMETER;
+  void* p = ::VirtualAlloc(nullptr, size == 0 ? 1 : size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (!p) return last();
+  out = buffer();
+  out.p_ = static_cast<std::byte*>(p);
+  out.size_ = size;
+  return 0;
+}
+
+}  // namespace plat
