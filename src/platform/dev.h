@@ -31,8 +31,9 @@ enum class kind {
 kind probe(const char* path, err& e);
 
 // True if `path` lies in the system's device namespace (the file system
-// at /dev on POSIX, though not /dev/shm; \\.\ on Windows), where nothing
-// may ever be created.
+// at /dev on POSIX, though not /dev/shm; on Windows \\.\ names, and
+// drive letters such as "D:", which name raw volumes), where nothing may
+// ever be created.
 bool device_path(const char* path);
 
 // An open device or file, closed when it goes.

@@ -140,8 +140,8 @@ dev::~dev() {
 open_status open_dev(const char* path, bool write, bool direct, dev& out, err& e) {
   const DWORD access = GENERIC_READ | (write ? GENERIC_WRITE : 0);
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
-  // Unbuffered, and for writes through the device's own cache too, as
-  // O_DIRECT writes reach the device on Linux.
+  // Unbuffered; writes also write-through, so that a write is done when
+  // the device has it, not a cache on the way.
   if (direct) flags |= FILE_FLAG_NO_BUFFERING | (write ? FILE_FLAG_WRITE_THROUGH : 0);
   HANDLE h = ::CreateFileA(native_name(path).c_str(), access, share_all, nullptr, OPEN_EXISTING,
                            flags, nullptr);

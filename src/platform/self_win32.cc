@@ -15,9 +15,9 @@ namespace {
 // handle also keeps its id from being reused.
 struct parent {
   DWORD id = 0;
-  HANDLE h = nullptr;  // null: not to be found, its id is all there is
-  parent(const parent&) = delete;
-  parent& operator=(const parent&) = delete;
+  HANDLE h = nullptr;  // null: not to be opened, its id is all there is
+  bool gone = false;
+
   parent() {
     HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snap == INVALID_HANDLE_VALUE) return;
@@ -33,17 +33,23 @@ struct parent {
     ::CloseHandle(snap);
     if (id == 0) return;
     h = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-    // A process that began after this one only has the id of the parent
-    // that ended before the snapshot.
+    if (!h) {
+      // Enough to see it end, if not to ask when it began.
+      h = ::OpenProcess(SYNCHRONIZE, FALSE, id);
+      return;
+    }
+    // A process that began after this one only has the id of the parent,
+    // which ended before the snapshot.
     FILETIME mine{}, theirs{}, x{}, y{}, z{};
-    if (h && ::GetProcessTimes(::GetCurrentProcess(), &mine, &x, &y, &z) &&
+    if (::GetProcessTimes(::GetCurrentProcess(), &mine, &x, &y, &z) &&
         ::GetProcessTimes(h, &theirs, &x, &y, &z) && ::CompareFileTime(&theirs, &mine) > 0)
       gone = true;
   }
+  parent(const parent&) = delete;
+  parent& operator=(const parent&) = delete;
   ~parent() {
     if (h) ::CloseHandle(h);
   }
-  bool gone = false;
 };
 
 }  // namespace
