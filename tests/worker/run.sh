@@ -230,12 +230,13 @@ case_file_range() {
 # Offsets past 4 GiB are 64-bit all the way (a 32-bit build reads and
 # writes there too): the writes land in the range at the end of a sparse
 # file of 4 GiB + 256 KiB, and none at the same offsets cut to 32 bits,
-# which would be at its start.
+# which would be at its start. Sequential writes, so that 250 of them
+# surely cover all 64 blocks.
 case_beyond_4g() {
   local bs=4096 g4=$((1 << 32))
   truncate -s $((g4 + 64 * bs)) big.img
   local begin=$((g4 / bs)) end=$((g4 / bs + 64))
-  driver 0 50 $bs $begin $end 7 250 2 big.img
+  driver 0 0 $bs $begin $end 7 250 2 big.img
   ((status == 0)) || fail "status $status"
   want_line 2
   cmp -s -n $((64 * bs)) big.img /dev/zero || fail "a write landed at its offset cut to 32 bits"
