@@ -37,6 +37,9 @@ kind probe(const char* path, err& e);
 bool device_path(const char* path);
 
 // An open device or file, closed when it goes.
+// Closes a handle that `dev` owns: close() or CloseHandle().
+void close_native(std::intptr_t h);
+
 class dev {
  public:
   dev() = default;
@@ -44,10 +47,20 @@ class dev {
   // tell apart by the handle alone.
   explicit dev(std::intptr_t h, bool raw = false) : h_(h), raw_(raw) {}
   dev(dev&& o) noexcept : h_(o.h_), raw_(o.raw_) { o.h_ = -1; }
-  dev& operator=(dev&& o) noexcept;
+  dev& operator=(dev&& o) noexcept {
+    if (this != &o) {
+      if (h_ != -1) close_native(h_);
+      h_ = o.h_;
+      raw_ = o.raw_;
+      o.h_ = -1;
+    }
+    return *this;
+  }
   dev(const dev&) = delete;
   dev& operator=(const dev&) = delete;
-  ~dev();
+  ~dev() {
+    if (h_ != -1) close_native(h_);
+  }
 
   bool is_open() const { return h_ != -1; }
   std::intptr_t native() const { return h_; }  // fd, or HANDLE

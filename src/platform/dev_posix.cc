@@ -67,19 +67,7 @@ bool device_path(const char* path) {
   return d.st_dev == root.st_dev;
 }
 
-dev& dev::operator=(dev&& o) noexcept {
-  if (this != &o) {
-    if (h_ != -1) ::close(static_cast<int>(h_));
-    h_ = o.h_;
-    raw_ = o.raw_;
-    o.h_ = -1;
-  }
-  return *this;
-}
-
-dev::~dev() {
-  if (h_ != -1) ::close(static_cast<int>(h_));
-}
+void close_native(std::intptr_t h) { ::close(static_cast<int>(h)); }
 
 namespace {
 

@@ -123,19 +123,7 @@ kind probe(const char* path, err& e) {
 
 bool device_path(const char* path) { return drive_letter(path) || in_namespace(path); }
 
-dev& dev::operator=(dev&& o) noexcept {
-  if (this != &o) {
-    if (h_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(h_));
-    h_ = o.h_;
-    raw_ = o.raw_;
-    o.h_ = -1;
-  }
-  return *this;
-}
-
-dev::~dev() {
-  if (h_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(h_));
-}
+void close_native(std::intptr_t h) { ::CloseHandle(reinterpret_cast<HANDLE>(h)); }
 
 open_status open_dev(const char* path, bool write, bool direct, dev& out, err& e) {
   const DWORD access = GENERIC_READ | (write ? GENERIC_WRITE : 0);
