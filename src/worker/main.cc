@@ -26,11 +26,14 @@ int main(int argc, char** argv) {
     if (t.align > align) align = t.align;
   }
 
-  plat::buffer rbuf, wbuf;
-  if (plat::err e = plat::alloc(p.blksz, align, rbuf); e != 0)
-    plm::fail("no memory for a block of " + std::to_string(p.blksz) + " bytes: " + plat::err_text(e));
-  if (plat::err e = plat::alloc(p.blksz, align, wbuf); e != 0)
-    plm::fail("no memory for a block of " + std::to_string(p.blksz) + " bytes: " + plat::err_text(e));
+  auto block = [&] {
+    plat::buffer b;
+    if (plat::err e = plat::alloc(p.blksz, align, b); e != 0)
+      plm::fail("no memory for a block of " + std::to_string(p.blksz) + " bytes: " + plat::err_text(e));
+    return b;
+  };
+  plat::buffer rbuf = block();
+  plat::buffer wbuf = block();
   const std::uint64_t key = plm::copy_key(p.seed, static_cast<std::uint64_t>(plat::self_id()));
   plm::fill_random(~key, wbuf.data(), wbuf.size());
 

@@ -101,20 +101,19 @@ target open_target(const params& p, const char* name) {
   target t;
   t.name = name;
   bool direct = true;
-  bool reopen = true;  // the open handle is a direct one
   std::string why;
   switch (plat::open_dev(name, write, true, t.d, e)) {
     case plat::open_status::ok:
       break;
     case plat::open_status::no_direct:
       direct = false;
-      reopen = false;
       why = "the file system refuses direct I/O";
       if (plat::open_dev(name, write, false, t.d, e) == plat::open_status::ok) break;
       [[fallthrough]];
     case plat::open_status::failed:
       fail_sys(name, write ? "cannot be opened for writing" : "cannot be opened", e);
   }
+  const bool opened_direct = direct;
   plat::dev_info info;
   // A copy laying the file out holds its lock; its size is known after.
   if (k != plat::kind::block && (e = plat::wait_unlocked(t.d)) != 0)
@@ -133,7 +132,7 @@ target open_target(const params& p, const char* name) {
   }
   if (!direct) {
     announce_buffered(name, why);
-    if (reopen && plat::open_dev(name, write, false, t.d, e) != plat::open_status::ok)
+    if (opened_direct && plat::open_dev(name, write, false, t.d, e) != plat::open_status::ok)
       fail_sys(name, "cannot be opened", e);
   }
   t.align = direct ? info.align : 0;
