@@ -401,4 +401,10 @@ case_no_room() {
   pass
 }
 
+# The cases of each theme live in files of their own beside this one.
+for f in "$(dirname "${BASH_SOURCE[0]}")"/cases-*.sh; do
+  # shellcheck source=/dev/null
+  source "$f"
+done
+
 "case_$case" "$@"

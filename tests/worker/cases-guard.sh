@@ -1,0 +1,1 @@
+# Worker cases: guard. Sourced by run.sh, whose helpers they use.

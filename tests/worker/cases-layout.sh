@@ -1,0 +1,1 @@
+# Worker cases: layout. Sourced by run.sh, whose helpers they use.

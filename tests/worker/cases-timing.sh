@@ -1,0 +1,1 @@
+# Worker cases: timing. Sourced by run.sh, whose helpers they use.
