@@ -11,8 +11,6 @@
 
 namespace plm {
 
-using targets = std::array<target, max_devs>;
-
 // Does the `iters` operations of `p`, reads into `rbuf`, writes from `wbuf`
 // (blksz bytes each, `wbuf` filled beforehand); the operations follow the
 // generator keyed by `key`. An error ends the copy with a message naming

@@ -19,10 +19,11 @@ int main(int argc, char** argv) {
   if (!plm::parse_params(argc, argv, p, why)) plm::fail(why);
 
   plm::targets ts;
+  plm::setup_log log;
   std::uint32_t align = 4096;  // never less than a page, whatever the devices ask
   for (int i = 0; i < p.ndevs; ++i) {
     auto& t = ts[static_cast<std::size_t>(i)];
-    t = plm::open_target(p, p.devs[static_cast<std::size_t>(i)]);
+    t = plm::open_target(p, p.devs[static_cast<std::size_t>(i)], log);
     if (t.align > align) align = t.align;
   }
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   plm::fill_random(~key, wbuf.data(), wbuf.size());
 
   plm::wait_for_start(start_ns, parent);
+  plm::recheck(p, ts);
   plm::run_ops(p, ts, rbuf, wbuf, key);
   return 0;
 }

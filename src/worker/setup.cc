@@ -85,7 +85,8 @@ void announce_buffered(const char* name, const std::string& why) {
 
 }  // namespace
 
-target open_target(const params& p, const char* name) {
+target open_target(const params& p, const char* name, setup_log& log) {
+  (void)log;
   plat::err e = 0;
   const plat::kind k = plat::probe(name, e);
   if (k == plat::kind::missing) {
@@ -143,6 +144,11 @@ target open_target(const params& p, const char* name) {
          num(info.size));
   if (write && !plat::may_write(t.d, why)) fail(std::string(name) + ": will not write: " + why);
   return t;
+}
+
+void recheck(const params& p, const targets& ts) {
+  (void)p;
+  (void)ts;
 }
 
 void wait_for_start(std::int64_t start_ns, std::int64_t parent) {

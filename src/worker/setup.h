@@ -2,10 +2,12 @@
 // missing file laid out, and the checks that keep the user's data safe.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "args.h"
+#include "late.h"
 #include "platform/dev.h"
 
 namespace plm {
@@ -20,9 +22,16 @@ struct target {
 // Ends the copy: "plomet.exe: <msg>" on standard error, status 1.
 [[noreturn]] void fail(const std::string& msg);
 
+using targets = std::array<target, max_devs>;
+
 // Opens `name` for the workload, laying it out first if it is a missing
-// file; ends the copy with a message if it cannot be used.
-target open_target(const params& p, const char* name);
+// file; ends the copy with a message if it cannot be used. What took time
+// goes into `log`.
+target open_target(const params& p, const char* name, setup_log& log);
+
+// Just before the first operation: ends the copy if a device it is to
+// write has come into use since it was opened.
+void recheck(const params& p, const targets& ts);
 
 // Seconds between a copy's start and its first operation, so that every
 // copy has been started before any of them works.

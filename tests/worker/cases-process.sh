@@ -1,0 +1,1 @@
+# Worker cases: process. Sourced by run.sh, whose helpers they use.

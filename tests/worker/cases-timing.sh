@@ -1,1 +1,0 @@
-# Worker cases: timing. Sourced by run.sh, whose helpers they use.
