@@ -25,4 +25,17 @@ void sleep_until(std::int64_t ns) {
   }
 }
 
+namespace {
+
+char stop_path[4096];
+
+}  // namespace
+
+void remove_on_stop(const char* path) {
+  std::size_t i = 0;
+  if (path)
+    for (; path[i] && i + 1 < sizeof stop_path; ++i) stop_path[i] = path[i];
+  stop_path[i] = '\0';
+}
+
 }  // namespace plat
