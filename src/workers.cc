@@ -5,6 +5,7 @@
 namespace rav {
 
 void start_workers(const run_params& p, worker_table& t) {
+  plat::prepare_starts();
   for (int i = 0; i < p.numprocs; ++i) {
     plat::proc h;
     if (!plat::start(worker_file, p.worker_args.data(), h)) {
@@ -21,8 +22,9 @@ void start_workers(const run_params& p, worker_table& t) {
 int reap_workers(worker_table& t) {
   int failed = 0;
   for (int i = t.n - 1; i >= 0; --i) {
-    // A failed wait tells nothing about the copy; it is passed over.
-    if (plat::wait(t.procs[static_cast<std::size_t>(i)]) == plat::ended::failed) ++failed;
+    // A copy whose end cannot be seen is no copy known to have done its
+    // work: a lost one counts as failed.
+    if (plat::wait(t.procs[static_cast<std::size_t>(i)]) != plat::ended::ok) ++failed;
   }
   return failed;
 }

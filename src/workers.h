@@ -19,7 +19,7 @@ struct worker_table {
 void start_workers(const run_params& p, worker_table& t);
 
 // Waits for every copy, the one started last first. Returns how many ended
-// with a non-zero status or were killed.
+// with a non-zero status, were killed, or could not be waited for.
 int reap_workers(worker_table& t);
 
 }  // namespace rav

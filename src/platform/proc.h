@@ -15,9 +15,15 @@ enum class ended {
   lost,    // the wait itself failed; nothing is known
 };
 
+// Makes the copies about to be started waitable: an inherited ignored
+// SIGCHLD would have the kernel reap them before any wait could see how they
+// ended. Nothing to do where there are no signals.
+void prepare_starts();
+
 // Starts `file` (a bare name, taken from the current directory; no search
 // path) with the null-terminated argument list `argv`, inheriting the
-// environment, the working directory and the standard handles. Returns as
+// environment, the working directory and the standard handles, with every
+// signal at its default and none blocked, whatever the caller's. Returns as
 // soon as the process exists. On failure returns false with errno set; a
 // missing file gives ENOENT.
 bool start(const char* file, const char* const* argv, proc& out);

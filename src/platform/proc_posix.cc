@@ -1,6 +1,7 @@
 #include "platform/proc.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -11,6 +12,13 @@
 extern char** environ;
 
 namespace plat {
+
+void prepare_starts() {
+  struct sigaction sa {};
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGCHLD, &sa, nullptr);
+}
 
 bool start(const char* file, const char* const* argv, proc& out) {
   // Relative to the working directory, never through PATH.
@@ -23,10 +31,25 @@ bool start(const char* file, const char* const* argv, proc& out) {
   struct stat st;
   if (::stat(path, &st) != 0) return false;  // errno says why, ENOENT if missing
 
+  // A copy owes nothing to what the driver's own parent ignored or blocked
+  // (a nohup, a CI runner): every signal at its default, an empty mask.
+  posix_spawnattr_t attr;
+  int rc = ::posix_spawnattr_init(&attr);
+  if (rc != 0) {
+    errno = rc;
+    return false;
+  }
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  ::posix_spawnattr_setsigdefault(&attr, &all);
+  ::posix_spawnattr_setsigmask(&attr, &none);
+  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
   pid_t pid;
   // posix_spawn wants char* const[]; it does not write through them.
-  int rc = ::posix_spawn(&pid, path, nullptr, nullptr,
-                         const_cast<char* const*>(argv), environ);
+  rc = ::posix_spawn(&pid, path, nullptr, &attr, const_cast<char* const*>(argv), environ);
+  ::posix_spawnattr_destroy(&attr);
   if (rc != 0) {
     errno = rc;
     return false;

@@ -45,6 +45,9 @@ int to_errno(DWORD code) {
 
 }  // namespace
 
+// Windows has no signals; a process handle can always be waited for.
+void prepare_starts() {}
+
 bool start(const char* file, const char* const* argv, proc& out) {
   if (::GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES) {
     errno = to_errno(::GetLastError());
