@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
   rav::worker_table t;
   const plat::clock_reading start = plat::read_clock();
   rav::start_workers(p, t);
+  const plat::clock_reading launched = plat::read_clock();
   const int failed = rav::reap_workers(t);
   const plat::clock_reading end = plat::read_clock();
-  rav::report_run(p, start, end, failed, t.n);
+  rav::report_run(p, start, launched, end, failed, t.n);
 }

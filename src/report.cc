@@ -53,15 +53,31 @@ int format_line(char* buf, std::size_t size, std::int32_t numprocs, const figure
   return static_cast<int>(len);
 }
 
-void report_run(const run_params& p, plat::clock_reading start, plat::clock_reading end,
-                int failed, int started) {
+int starts_line(char* buf, std::size_t size, plat::clock_reading start,
+                plat::clock_reading launched, int started) {
+  const long long ms = (static_cast<long long>(launched.secs) - start.secs) * 1000 +
+                       (int{launched.ms} - int{start.ms});
+  if (ms <= start_allowance * 1000LL) {
+    if (size > 0) buf[0] = '\0';
+    return 0;
+  }
+  const int n = std::snprintf(buf, size,
+                              "Error:  starting %d cop%s took %lld.%03lld s, longer than the %d s "
+                              "start allowance\n",
+                              started, started == 1 ? "y" : "ies", ms / 1000, ms % 1000,
+                              start_allowance);
+  return n < 0 ? 0 : n;
+}
+
+void report_run(const run_params& p, plat::clock_reading start, plat::clock_reading launched,
+                plat::clock_reading end, int failed, int started) {
   char line[line_max];
   format_line(line, sizeof line, p.numprocs, compute(p, elapsed_secs(start, end)));
   std::fputs(line, stdout);
-  if (failed > 0) {
-    std::printf("Error:  %d of %d copies of plomet.exe failed\n", failed, started);
-    fail_exit();
-  }
+  if (failed > 0) std::printf("Error:  %d of %d copies of plomet.exe failed\n", failed, started);
+  const bool slow = starts_line(line, sizeof line, start, launched, started) > 0;
+  std::fputs(line, stdout);
+  if (failed > 0 || slow) fail_exit();
   // A line that could not be written is no measurement.
   if (std::fflush(stdout) != 0) std::exit(1);
   std::exit(0);

@@ -28,9 +28,20 @@ inline constexpr std::size_t line_max = 256;
 // The result line, newline included, into `buf`; returns its length.
 int format_line(char* buf, std::size_t size, std::int32_t numprocs, const figures& f);
 
+// Every copy waits until the start allowance has passed since its own
+// start. Starts that took longer than that did not let the copies run
+// together, and the allowance no longer stands for what they waited: the
+// line that says so, newline included, into `buf`, and its length; 0 when
+// `started` copies between the readings `start` and `launched` took no
+// longer.
+int starts_line(char* buf, std::size_t size, plat::clock_reading start,
+                plat::clock_reading launched, int started);
+
 // Prints the result line; if any of the `started` copies failed, one more
-// line saying so, and status 1. Otherwise status 0.
+// line saying so; if starting them took longer than the start allowance,
+// one more line saying so. Status 1 after either, else 0.
 [[noreturn]] void report_run(const run_params& p, plat::clock_reading start,
-                             plat::clock_reading end, int failed, int started);
+                             plat::clock_reading launched, plat::clock_reading end, int failed,
+                             int started);
 
 }  // namespace rav

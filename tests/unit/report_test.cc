@@ -26,16 +26,16 @@ TEST(elapsed_secs, allowance_and_borrow) {
     plat::clock_reading a, b;
     double want;
   } cases[] = {
-      {{1000, 250}, {1013, 750}, 10 + 500 * double{0.001f}},
-      {{1000, 900}, {1010, 100}, 6 + 200 * double{0.001f}},
+      // The milliseconds are scaled by the single-precision 0.001,
+      // 0.0010000000474974513, in double arithmetic.
+      {{1000, 250}, {1013, 750}, 10.500000023748726},
+      {{1000, 900}, {1010, 100}, 6.2000000094994903},
       {{1000, 0}, {1003, 0}, 0.0},
-      {{1000, 999}, {1004, 0}, 0 + 1 * double{0.001f}},
+      {{1000, 999}, {1004, 0}, 0.0010000000474974513},
       {{1000, 500}, {1000, 500}, -3.0},
-      {{1000, 500}, {1001, 0}, -3 + 500 * double{0.001f}},
+      {{1000, 500}, {1001, 0}, -2.4999999762512743},
   };
   for (const auto& c : cases) EXPECT_EQ(rav::elapsed_secs(c.a, c.b), c.want);
-  // The factor is the single-precision 0.001, not the double one.
-  EXPECT_NE(rav::elapsed_secs({0, 0}, {3, 1}), 0.001);
 }
 
 TEST(result_line, golden) {
@@ -68,6 +68,35 @@ TEST(result_line, negative_count_follows_the_formulas) {
   // No copy starts; the figures are what the arithmetic gives.
   EXPECT_EQ(line(params(-2, 100, 4096), {1000, 0}, {1000, 0}),
             "    -2\t            -30.000\t 66.667\t   266.667\n");
+}
+
+TEST(starts_line, only_past_the_allowance) {
+  struct {
+    plat::clock_reading a, b;
+    int started;
+    const char* want;
+  } cases[] = {
+      {{1000, 250}, {1003, 662}, 254,
+       "Error:  starting 254 copies took 3.412 s, longer than the 3 s start allowance\n"},
+      // with a borrow, and one copy
+      {{1000, 900}, {1004, 0}, 1,
+       "Error:  starting 1 copy took 3.100 s, longer than the 3 s start allowance\n"},
+      {{1000, 999}, {1004, 0}, 2,
+       "Error:  starting 2 copies took 3.001 s, longer than the 3 s start allowance\n"},
+      // a whole minute and more
+      {{0, 0}, {75, 5}, 8,
+       "Error:  starting 8 copies took 75.005 s, longer than the 3 s start allowance\n"},
+      // exactly the allowance, and less, are no fault
+      {{1000, 250}, {1003, 250}, 254, ""},
+      {{1000, 900}, {1003, 899}, 254, ""},
+      {{1000, 0}, {1000, 0}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    char buf[rav::line_max];
+    const int n = rav::starts_line(buf, sizeof buf, c.a, c.b, c.started);
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), c.want);
+    EXPECT_STREQ(buf, c.want);
+  }
 }
 
 TEST(result_line, largest_figures_fit) {
