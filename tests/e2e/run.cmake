@@ -6,11 +6,15 @@
 #                     that is no program
 #   SCRATCH           the folder, made anew and removed after a pass
 #   ARGS              the driver's arguments, separated by "|"
+#   PREFIX            a command the driver is run under, words separated
+#                     by "|" (env and its options, say)
 #   STATUS            the expected exit status
 #   OUT               golden file of standard output, or
 #   LINE              standard output is one result line for this count,
-#                     followed by the lines of golden file TAIL if given
-#   MIN_MS            the first figure is at least this
+#                     followed by the lines of golden file TAIL if given,
+#                     or by text that the regular expression in golden
+#                     file TAIL_RE matches whole
+#   MIN_MS, MAX_MS    the first figure is at least, at most this
 #   ERR               golden file of standard error (none: it must be empty)
 #   CALLS             how many copies must have run
 #   ARGLIST           golden file of the argument list every copy got
@@ -28,13 +32,14 @@ elseif(WORKER STREQUAL "text")
 endif()
 
 string(REPLACE "|" ";" args "${ARGS}")
+string(REPLACE "|" ";" prefix "${PREFIX}")
 if(DEFINED OUT_FILE)
   set(out_to OUTPUT_FILE "${OUT_FILE}")
 else()
   set(out_to OUTPUT_VARIABLE out)
 endif()
 execute_process(
-  COMMAND ${EMULATOR} "${DRIVER}" ${args}
+  COMMAND ${prefix} ${EMULATOR} "${DRIVER}" ${args}
   WORKING_DIRECTORY "${SCRATCH}"
   RESULT_VARIABLE status
   ${out_to}
@@ -70,11 +75,21 @@ elseif(DEFINED LINE)
   else()
     string(LENGTH "${line}" n)
     string(SUBSTRING "${out}" ${n} -1 rest)
-    if(NOT rest STREQUAL tail)
+    if(DEFINED TAIL_RE)
+      file(READ "${TAIL_RE}" re)
+      string(REGEX MATCH "^${re}$" whole "${rest}")
+      # An empty match would pass any regular expression on empty text.
+      if(whole STREQUAL "" OR NOT whole STREQUAL rest)
+        fail("stdout after the result line: got\n[${rest}]\nwant it to match\n[${re}]")
+      endif()
+    elseif(NOT rest STREQUAL tail)
       fail("stdout after the result line: got\n[${rest}]\nwant\n[${tail}]")
     endif()
     if(DEFINED MIN_MS AND NOT ms GREATER_EQUAL MIN_MS)
       fail("first figure ${ms} is under ${MIN_MS}")
+    endif()
+    if(DEFINED MAX_MS AND NOT ms LESS_EQUAL MAX_MS)
+      fail("first figure ${ms} is over ${MAX_MS}")
     endif()
   endif()
 endif()

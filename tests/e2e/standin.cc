@@ -6,6 +6,9 @@
 //   exit=N    end with status N
 //   first=N   end with status N if this copy wrote call-000, else 0
 //   abort     end by abort()
+//   sigs      end with status 5 if it began with a signal ignored or blocked
+//   stall=N   if this copy wrote call-000, stop the driver for N
+//             milliseconds, while it is still starting the other copies
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +18,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include "standin.h"
 
 namespace {
 
@@ -54,6 +59,10 @@ int main(int argc, char** argv) {
       if (slot == 0) status = std::atoi(tok.c_str() + 6);
     } else if (tok == "abort") {
       std::abort();
+    } else if (tok == "sigs") {
+      if (!standin::signals_default()) status = 5;
+    } else if (tok.rfind("stall=", 0) == 0) {
+      if (slot == 0) standin::stall_driver(std::atoi(tok.c_str() + 6));
     }
   }
   return status;
