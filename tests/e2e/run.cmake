@@ -19,6 +19,9 @@
 #   CALLS             how many copies must have run
 #   ARGLIST           golden file of the argument list every copy got
 #   OUT_FILE          send standard output there instead of checking it
+#   STARTS_MAY_OVERRUN  where starting the copies may take longer than the
+#                     start allowance: the driver's line that says so, last,
+#                     is taken out and then status 1 is wanted
 
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
@@ -47,6 +50,15 @@ execute_process(
 # Windows text mode writes CRLF.
 string(REPLACE "\r" "" out "${out}")
 string(REPLACE "\r" "" err "${err}")
+
+if(STARTS_MAY_OVERRUN)
+  set(overrun "Error:  starting [0-9]+ cop(y|ies) took [0-9]+\\.[0-9][0-9][0-9] s, longer than the 3 s start allowance\n$")
+  if(out MATCHES "${overrun}")
+    message(STATUS "the starts took longer than the allowance")
+    string(REGEX REPLACE "${overrun}" "" out "${out}")
+    set(STATUS 1)
+  endif()
+endif()
 
 set(failures "")
 macro(fail msg)
