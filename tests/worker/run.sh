@@ -9,7 +9,8 @@
 # with the carriage returns of Windows text mode taken out.
 #
 # Cases on loop devices need root and losetup; without them they exit 77
-# (ctest: skipped). Every loop device and mount a case makes is undone on
+# (ctest: skipped), unless RAVELOR_NO_SKIP=1 (CI, which has them all) makes
+# every skip a failure. Every loop device and mount a case makes is undone on
 # every way out; the scratch folder is removed after a pass and kept after
 # a failure.
 set -euo pipefail
@@ -45,10 +46,21 @@ fail() {
 }
 pass() { passed=1; exit 0; }
 
+# skip <reason>: the one way a case gives up for want of something the
+# machine lacks. Where everything is meant to be there (RAVELOR_NO_SKIP=1,
+# as in CI) that is a failure, so that a suite which never ran cannot pass.
+skip() {
+  if [[ ${RAVELOR_NO_SKIP:-} == 1 ]]; then
+    echo "FAIL: would skip, but RAVELOR_NO_SKIP=1: $*" >&2
+    exit 1
+  fi
+  echo "SKIP: $*"
+  exit 77
+}
+
 need_root() {
   if [[ $(id -u) != 0 ]] || ! losetup -f >/dev/null 2>&1; then
-    echo "SKIP: needs root and a free loop device (losetup -f); runs in CI as root"
-    exit 77
+    skip "needs root and a free loop device (losetup -f); runs in CI as root"
   fi
 }
 
