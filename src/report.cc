@@ -75,8 +75,9 @@ void report_run(const run_params& p, plat::clock_reading start, plat::clock_read
   format_line(line, sizeof line, p.numprocs, compute(p, elapsed_secs(start, end)));
   std::fputs(line, stdout);
   if (failed > 0) std::printf("Error:  %d of %d copies of plomet.exe failed\n", failed, started);
-  const bool slow = starts_line(line, sizeof line, start, launched, started) > 0;
-  std::fputs(line, stdout);
+  char why[line_max];
+  const bool slow = starts_line(why, sizeof why, start, launched, started) > 0;
+  std::fputs(why, stdout);
   if (failed > 0 || slow) fail_exit();
   // A line that could not be written is no measurement.
   if (std::fflush(stdout) != 0) std::exit(1);

@@ -28,12 +28,12 @@ inline constexpr std::size_t line_max = 256;
 // The result line, newline included, into `buf`; returns its length.
 int format_line(char* buf, std::size_t size, std::int32_t numprocs, const figures& f);
 
-// Every copy waits until the start allowance has passed since its own
-// start. Starts that took longer than that did not let the copies run
-// together, and the allowance no longer stands for what they waited: the
-// line that says so, newline included, into `buf`, and its length; 0 when
-// `started` copies between the readings `start` and `launched` took no
-// longer.
+// Every copy waits out the start allowance from its own start, so starts
+// that took longer did not let the copies run together, and the allowance
+// deducted is not what they waited. The error line that says so, newline
+// included, into `buf`, and its length; an empty string and 0 when
+// starting the `started` copies, from reading `start` to reading
+// `launched`, took no longer than the allowance.
 int starts_line(char* buf, std::size_t size, plat::clock_reading start,
                 plat::clock_reading launched, int started);
 
