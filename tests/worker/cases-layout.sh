@@ -92,13 +92,23 @@ case_layout_fat() {
 }
 
 # Names up to the longest a file system takes are laid out: the temporary
-# name is not made from them.
+# name is not made from them. Windows' paths (the programs use its ANSI
+# calls) are at most 259 characters in all: there the names go in the
+# top folder of a drive the test maps to the scratch folder.
 case_layout_long_name() {
+  local at=
+  if [[ -n $emu ]]; then
+    local drive=${WINEPREFIX:-~/.wine}/dosdevices/s:
+    [[ ! -e $drive ]] || fail "drive S: is mapped"
+    ln -s "$scratch" "$drive"
+    outside+=("$drive")
+    at='S:\'
+  fi
   local len
   for len in 246 255; do
     local name
     name=$(printf 'n%.0s' $(seq $((len - 4)))).img
-    driver 100 0 4096 0 64 7 10 4 "$name"
+    driver 100 0 4096 0 64 7 10 4 "$at$name"
     ((status == 0)) || fail "$len bytes: status $status"
     [[ $(stat -c %s "$name") == $((64 * 4096)) ]] || fail "$len bytes: size"
     rm -- "$name"
