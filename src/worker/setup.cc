@@ -98,7 +98,9 @@ void lay_out(const params& p, const char* name, setup_log& log) {
   bool taken = false;
   if ((e = plat::publish(f, name, taken)) != 0) fail_sys(name, "cannot be created", e);
   // Taken: another program made the name meanwhile; it is used as found.
-  if (!taken) log.note("laying out " + std::string(name), plat::now_ns() - begun, true);
+  // The time counts any wait for the turn behind a layout of another file
+  // in the same folder.
+  if (!taken) log.note("laying out " + std::string(name), plat::now_ns() - asked, true);
 }  // the turn goes: the waiting copies find the file
 
 void announce_buffered(const char* name, const std::string& why) {

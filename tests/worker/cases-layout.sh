@@ -5,10 +5,10 @@ left_in() {
   (cd "$1" && ls -A | grep -Ev '^(ravelor|plomet)\.exe$|^(out|err)$' || true)
 }
 
-# children_of <pid>: the process ids it started.
-children_of() {
-  if [[ -r /proc/$1/task/$1/children ]]; then cat "/proc/$1/task/$1/children"; else ps -o pid= --ppid "$1"; fi
-}
+# session_of <pid>: the processes of the session <pid> leads: a driver
+# started by setsid and its copies, also under Wine, whose copies are not
+# the driver's children.
+session_of() { ps -o pid= -s "$1" || true; }
 
 # written_by <pid>: the bytes it has written so far; 0 once it has gone.
 written_by() {
@@ -19,7 +19,7 @@ written_by() {
 
 # stop_layout <signal> <bytes> <driver args...>: starts the driver in a
 # process group of its own, as a terminal would, and sends the signal to
-# the group once a copy has written <bytes> of its layout; waits until the
+# the group once a process of it has written <bytes>; waits until the
 # driver and its copies have gone. The shell starts background commands
 # with SIGINT ignored; a terminal's do not.
 stop_layout() {
@@ -28,11 +28,11 @@ stop_layout() {
   setsid env --default-signal=INT "${run[@]}" ./ravelor.exe "$@" >out 2>err &
   local drv=$! copies=() c i hit=0
   for ((i = 0; i < 3000 && !hit; i++)); do
-    read -ra copies <<<"$(children_of $drv)" || true
+    read -ra copies <<<"$(session_of $drv | tr '\n' ' ')" || true
     for c in "${copies[@]}"; do (($(written_by "$c") >= at)) && hit=1; done
     ((hit)) || sleep 0.01
   done
-  ((hit)) || { kill -KILL -- -$drv; fail "no copy wrote $at bytes of its layout"; }
+  ((hit)) || { kill -KILL -- -$drv; fail "no process wrote $at bytes"; }
   kill -"$sig" -- -$drv
   wait $drv || true
   for c in "${copies[@]}"; do
@@ -46,6 +46,12 @@ stop_layout() {
 case_layout_stopped() {
   local sig=$1 mib=512
   stop_layout "$sig" $((64 << 20)) 100 0 1048576 0 $mib 7 1 2 big.img
+  # Wine's server closes a dead process's handles, and so deletes its
+  # files marked to go on close, a moment after the process has gone.
+  if [[ -n $emu ]]; then
+    local i=0
+    while [[ -n $(left_in .) ]] && ((i++ < 100)); do sleep 0.05; done
+  fi
   [[ ! -e big.img ]] || fail "SIG$sig: the final name is there, $(stat -c %s big.img) bytes"
   [[ -z $(left_in .) ]] || fail "SIG$sig: left behind: $(left_in .)"
   driver 100 0 1048576 0 $mib 7 1 2 big.img
