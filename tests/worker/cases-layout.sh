@@ -35,22 +35,24 @@ stop_layout() {
   ((hit)) || { kill -KILL -- -$drv; fail "no process wrote $at bytes"; }
   kill -"$sig" -- -$drv
   wait $drv || true
-  for c in "${copies[@]}"; do
-    for ((i = 0; i < 500 && $(written_by "$c") > 0; i++)); do sleep 0.01; done
+  for ((i = 0; i < 3000; i++)); do
+    [[ -z $(session_of $drv) ]] && return
+    sleep 0.01
   done
+  fail "still running after SIG$sig: $(ps -o pid,stat,args -s $drv)"
 }
 
 # A layout stopped part way, by Ctrl-C (SIGINT to the whole run) or by
 # SIGKILL, leaves neither the final name nor a temporary one where the
 # file system has unnamed files; a rerun lays the file out whole.
 case_layout_stopped() {
-  local sig=$1 mib=512
-  stop_layout "$sig" $((64 << 20)) 100 0 1048576 0 $mib 7 1 2 big.img
+  local sig=$1 mib=256
+  stop_layout "$sig" $((32 << 20)) 100 0 1048576 0 $mib 7 1 2 big.img
   # Wine's server closes a dead process's handles, and so deletes its
   # files marked to go on close, a moment after the process has gone.
   if [[ -n $emu ]]; then
     local i=0
-    while [[ -n $(left_in .) ]] && ((i++ < 100)); do sleep 0.05; done
+    while [[ -n $(left_in .) ]] && ((i++ < 200)); do sleep 0.05; done
   fi
   [[ ! -e big.img ]] || fail "SIG$sig: the final name is there, $(stat -c %s big.img) bytes"
   [[ -z $(left_in .) ]] || fail "SIG$sig: left behind: $(left_in .)"
