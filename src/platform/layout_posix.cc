@@ -165,7 +165,7 @@ err reserve(new_file& f, std::uint64_t size, bool& reserved) {
   return errno == EOPNOTSUPP || errno == ENOSYS ? 0 : errno;
 }
 
-bool is_full(err e) { return e == ENOSPC || e == EDQUOT || e == EFBIG; }
+bool is_full(err e) { return e == ENOSPC || e == EDQUOT; }
 
 namespace {
 
