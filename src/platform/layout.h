@@ -74,8 +74,9 @@ class new_file {
 err make_new(const char* path, new_file& out);
 
 // Allocates `size` bytes for the file, so that layouts running at once
-// cannot both count on the same free room. `reserved` false: the file
-// system cannot allocate ahead (FUSE, FAT) and nothing was done.
+// cannot both count on the same free room; on failure none is kept.
+// `reserved` false: the file system cannot allocate ahead (FUSE, FAT) and
+// nothing was done.
 err reserve(new_file& f, std::uint64_t size, bool& reserved);
 
 // The error of an allocation or a write that did not fit.

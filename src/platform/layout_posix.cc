@@ -162,7 +162,12 @@ err reserve(new_file& f, std::uint64_t size, bool& reserved) {
     reserved = true;
     return 0;
   }
-  return errno == EOPNOTSUPP || errno == ENOSYS ? 0 : errno;
+  const err e = errno;
+  if (e == EOPNOTSUPP || e == ENOSYS) return 0;
+  // Some file systems keep what a failed allocation got: given back, so
+  // that another layout can have it.
+  (void)::ftruncate(fd_of(f.d_), 0);
+  return e;
 }
 
 bool is_full(err e) { return e == ENOSPC || e == EDQUOT; }

@@ -30,6 +30,15 @@ std::uint64_t margin(std::uint64_t total) {
   return total / 64 > floor ? total / 64 : floor;
 }
 
+// Up to 10 ms x 2^(tries + 2), differing from process to process.
+std::int64_t pause_ns(unsigned tries) {
+  std::uint64_t h = static_cast<std::uint64_t>(plat::self_id()) * 0x9e3779b97f4a7c15ull + tries;
+  h ^= h >> 31;
+  h *= 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 29;
+  return std::int64_t{10000000} * static_cast<std::int64_t>(1 + h % (std::uint64_t{4} << tries));
+}
+
 [[noreturn]] void no_room(const char* name, std::uint64_t size, std::uint64_t avail,
                           std::uint64_t total) {
   fail(std::string(name) + ": no room to lay out " + num(size) + " bytes: the file system has " +
@@ -58,14 +67,23 @@ void lay_out(const params& p, const char* name, setup_log& log) {
   // once on one file system cannot all count on the same free room.
   bool reserved = false;
   std::uint64_t avail = 0, total = 0;
-  const plat::err full = plat::reserve(f, size, reserved);
-  if (full != 0 && !plat::is_full(full)) {
-    f.discard();
-    fail_sys(name, "cannot be created", full);
-  }
-  if ((e = plat::room(name, avail, total)) != 0) {
-    f.discard();
-    fail_sys(name, "cannot tell the room on its file system", e);
+  plat::err full = 0;
+  for (unsigned tries = 0;; ++tries) {
+    full = plat::reserve(f, size, reserved);
+    if (full != 0 && !plat::is_full(full)) {
+      f.discard();
+      fail_sys(name, "cannot be created", full);
+    }
+    if ((e = plat::room(name, avail, total)) != 0) {
+      f.discard();
+      fail_sys(name, "cannot tell the room on its file system", e);
+    }
+    if (full == 0 || tries == 5) break;
+    // Layouts allocating at once can each get part of the room and all
+    // fail, and each sees the others' parts still taken. Given back, the
+    // room may hold one of them: each tries again after a pause of its
+    // own (a second in all, where the room is simply too small).
+    plat::sleep_until(plat::now_ns() + pause_ns(tries));
   }
   if (full != 0 || (reserved ? avail < margin(total)
                              : avail < size || avail - size < margin(total))) {
