@@ -1,7 +1,7 @@
 // Block devices and files for the worker: opening them for direct
 // (unbuffered) transfers, their size, positioned transfers, aligned buffers,
-// the lock that lets one copy lay out a new file while the others wait, and
-// the guard that refuses writes to a device the system is using.
+// and the guard that refuses writes to a device the system is using. Laying
+// out new files is in layout.h.
 //
 // Every function reports failure by a system error number (`err`: errno on
 // POSIX, GetLastError() on Windows); err_text() gives its text.
@@ -29,12 +29,6 @@ enum class kind {
 // Looks at `path`; on failure other than "not there" returns kind::other
 // with `e` set.
 kind probe(const char* path, err& e);
-
-// True if `path` lies in the system's device namespace (the file system
-// at /dev on POSIX, though not /dev/shm; on Windows \\.\ names, and
-// drive letters such as "D:", which name raw volumes), where nothing may
-// ever be created.
-bool device_path(const char* path);
 
 // An open device or file, closed when it goes.
 // Closes a handle that `dev` owns: close() or CloseHandle().
@@ -107,26 +101,6 @@ std::int64_t write_at(const dev& d, const void* buf, std::size_t len, std::uint6
 
 // Flushes what was written to stable storage.
 err sync(const dev& d);
-
-enum class create_status {
-  created,
-  exists,  // another process made the path first
-  failed,
-};
-
-// Atomically makes `path` a new empty file, open for writing, holding the
-// exclusive lock from the moment the path exists: a process that opens the
-// path afterwards and calls wait_unlocked() waits until `out` is closed.
-create_status create_locked(const char* path, dev& out, err& e);
-
-// Waits until no other process holds the exclusive lock of the file.
-err wait_unlocked(const dev& d);
-
-// Removes a file (a layout that failed half way).
-err remove_file(const char* path);
-
-// Room on the file system that holds (or would hold) `path`, in bytes.
-err room(const char* path, std::uint64_t& avail, std::uint64_t& total);
 
 // A zeroed buffer aligned for direct transfers, freed when it goes.
 class buffer {

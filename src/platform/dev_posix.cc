@@ -4,10 +4,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -35,36 +33,6 @@ kind probe(const char* path, err& e) {
   if (S_ISREG(st.st_mode)) return kind::file;
   if (S_ISBLK(st.st_mode)) return kind::block;
   return kind::other;
-}
-
-namespace {
-
-// The folder part of a path: "." for a bare name.
-std::string dir_of(const char* path) {
-  std::string p = path;
-  std::size_t slash = p.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return p.substr(0, slash);
-}
-
-bool under_dev(const std::string& p) {
-  return p == "/dev" || p.compare(0, 5, "/dev/") == 0;
-}
-
-}  // namespace
-
-bool device_path(const char* path) {
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(dir_of(path).c_str(), nullptr),
-                                                   &std::free);
-  // A folder that is not there: judged by the name alone.
-  if (!real) return under_dev(path);
-  if (!under_dev(real.get())) return false;
-  // The device namespace is the file system mounted at /dev. Others
-  // mounted below it, such as the tmpfs at /dev/shm, hold ordinary files.
-  struct stat d, root;
-  if (::stat(real.get(), &d) != 0 || ::stat("/dev", &root) != 0) return true;
-  return d.st_dev == root.st_dev;
 }
 
 void close_native(std::intptr_t h) { ::close(static_cast<int>(h)); }
@@ -253,66 +221,6 @@ std::int64_t write_at(const dev& d, const void* buf, std::size_t len, std::uint6
 }
 
 err sync(const dev& d) { return ::fsync(fd_of(d)) == 0 ? 0 : errno; }
-
-namespace {
-
-int flock_retry(int fd, int op) {
-  int rc;
-  do {
-    rc = ::flock(fd, op);
-  } while (rc != 0 && errno == EINTR);
-  return rc;
-}
-
-void sync_dir(const char* path) {
-  int fd = ::open(dir_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
-
-create_status create_locked(const char* path, dev& out, err& e) {
-  // The file is made and locked under a private name, then linked into
-  // place: no other process can ever find the path without the lock held.
-  std::string tmp = std::string(path) + ".new-" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    e = errno;
-    return create_status::failed;
-  }
-  dev held(fd);
-  if (flock_retry(fd, LOCK_EX) != 0) {
-    e = errno;
-    ::unlink(tmp.c_str());
-    return create_status::failed;
-  }
-  int rc = ::link(tmp.c_str(), path);
-  e = rc == 0 ? 0 : errno;
-  ::unlink(tmp.c_str());
-  if (rc != 0) return e == EEXIST ? create_status::exists : create_status::failed;
-  sync_dir(path);
-  out = std::move(held);
-  return create_status::created;
-}
-
-err wait_unlocked(const dev& d) {
-  int fd = fd_of(d);
-  if (flock_retry(fd, LOCK_SH) != 0) return errno;
-  if (flock_retry(fd, LOCK_UN) != 0) return errno;
-  return 0;
-}
-
-err remove_file(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }
-
-err room(const char* path, std::uint64_t& avail, std::uint64_t& total) {
-  struct statvfs vs;
-  if (::statvfs(dir_of(path).c_str(), &vs) != 0) return errno;
-  avail = std::uint64_t{vs.f_bavail} * vs.f_frsize;
-  total = std::uint64_t{vs.f_blocks} * vs.f_frsize;
-  return 0;
-}
 
 buffer& buffer::operator=(buffer&& o) noexcept {
   if (this != &o) {

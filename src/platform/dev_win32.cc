@@ -3,6 +3,7 @@
 // anything else is a file path. Offsets are 64-bit throughout: this is a
 // 32-bit program.
 #include "platform/dev.h"
+#include "platform/layout.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -29,14 +30,10 @@ struct handle {
   bool ok() const { return h != INVALID_HANDLE_VALUE; }
 };
 
-bool sep(char c) { return c == '\\' || c == '/'; }
-
 bool drive_letter(const char* p) {
   const char c = p[0];
   return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && p[1] == ':' && p[2] == '\0';
 }
-
-bool in_namespace(const char* p) { return sep(p[0]) && sep(p[1]) && p[2] == '.' && sep(p[3]); }
 
 std::string native_name(const char* path) {
   return drive_letter(path) ? std::string("\\\\.\\") + path : std::string(path);
@@ -47,16 +44,6 @@ std::string native_name(const char* path) {
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 bool not_there(err e) { return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND; }
-
-// The folder part of a path with its trailing separator ("C:\", "dir\",
-// "D:"), as GetDiskFreeSpaceExA takes it; "" for a bare name.
-std::string dir_of(const char* path) {
-  std::string p = path;
-  std::size_t cut = p.find_last_of("\\/");
-  if (cut != std::string::npos) return p.substr(0, cut + 1);
-  if (p.size() >= 2 && p[1] == ':') return p.substr(0, 2);
-  return {};
-}
 
 // Direct transfers on a file need multiples of its volume's sector size.
 // 4096 where the volume does not say: a multiple of every sector size in
@@ -70,16 +57,6 @@ std::uint32_t file_sector(HANDLE h) {
       !::GetDiskFreeSpaceA(root, &per_cluster, &bytes, &free_clusters, &clusters) || bytes == 0)
     return 4096;
   return static_cast<std::uint32_t>(bytes);
-}
-
-// The one byte whose lock says "being laid out": past every offset a
-// transfer can reach (end_blk x blksz < 2^63), so the lock never stands in
-// the way of a copy's reads and writes, which Windows' locks would.
-OVERLAPPED lock_place() {
-  OVERLAPPED o{};
-  o.Offset = 0xffffffff;
-  o.OffsetHigh = 0x7fffffff;
-  return o;
 }
 
 OVERLAPPED at(std::uint64_t off) {
@@ -120,8 +97,6 @@ kind probe(const char* path, err& e) {
   e = 0;
   return a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE) ? kind::other : kind::file;
 }
-
-bool device_path(const char* path) { return drive_letter(path) || in_namespace(path); }
 
 void close_native(std::intptr_t h) { ::CloseHandle(reinterpret_cast<HANDLE>(h)); }
 
@@ -212,56 +187,6 @@ std::int64_t write_at(const dev& d, const void* buf, std::size_t len, std::uint6
 }
 
 err sync(const dev& d) { return ::FlushFileBuffers(hnd(d)) ? 0 : last(); }
-
-create_status create_locked(const char* path, dev& out, err& e) {
-  // Made and locked under a private name, then renamed into place (never
-  // over an existing file): no other process can find the path before the
-  // lock is held.
-  const std::string tmp = std::string(path) + ".new-" + std::to_string(::GetCurrentProcessId());
-  HANDLE h = ::CreateFileA(tmp.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr,
-                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    e = last();
-    return create_status::failed;
-  }
-  dev held(reinterpret_cast<std::intptr_t>(h));
-  OVERLAPPED o = lock_place();
-  if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &o)) {
-    e = last();
-    ::DeleteFileA(tmp.c_str());  // gone once `held` is closed
-    return create_status::failed;
-  }
-  if (!::MoveFileExA(tmp.c_str(), path, 0)) {
-    e = last();
-    ::DeleteFileA(tmp.c_str());
-    return e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS ? create_status::exists
-                                                               : create_status::failed;
-  }
-  e = 0;
-  out = std::move(held);
-  return create_status::created;
-}
-
-err wait_unlocked(const dev& d) {
-  // A shared lock of the same byte waits for the exclusive one to go.
-  OVERLAPPED o = lock_place();
-  if (!::LockFileEx(hnd(d), 0, 0, 1, 0, &o)) return last();
-  o = lock_place();
-  if (!::UnlockFileEx(hnd(d), 0, 1, 0, &o)) return last();
-  return 0;
-}
-
-err remove_file(const char* path) { return ::DeleteFileA(path) ? 0 : last(); }
-
-err room(const char* path, std::uint64_t& avail, std::uint64_t& total) {
-  const std::string dir = dir_of(path);
-  ULARGE_INTEGER caller{}, all{}, free_all{};
-  if (!::GetDiskFreeSpaceExA(dir.empty() ? nullptr : dir.c_str(), &caller, &all, &free_all))
-    return last();
-  avail = caller.QuadPart;
-  total = all.QuadPart;
-  return 0;
-}
 
 buffer& buffer::operator=(buffer&& o) noexcept {
   if (this != &o) {

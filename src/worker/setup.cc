@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fill.h"
+#include "platform/layout.h"
 #include "platform/self.h"
 
 namespace plm {
@@ -29,30 +30,65 @@ std::uint64_t margin(std::uint64_t total) {
   return total / 64 > floor ? total / 64 : floor;
 }
 
+// Up to 10 ms x 2^(tries + 2), differing from process to process.
+std::int64_t pause_ns(unsigned tries) {
+  std::uint64_t h = static_cast<std::uint64_t>(plat::self_id()) * 0x9e3779b97f4a7c15ull + tries;
+  h ^= h >> 31;
+  h *= 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 29;
+  return std::int64_t{10000000} * static_cast<std::int64_t>(1 + h % (std::uint64_t{4} << tries));
+}
+
+[[noreturn]] void no_room(const char* name, std::uint64_t size, std::uint64_t avail,
+                          std::uint64_t total) {
+  fail(std::string(name) + ": no room to lay out " + num(size) + " bytes: the file system has " +
+       num(avail) + " free and keeps " + num(margin(total)) + " spare");
+}
+
 // Makes the missing file `name` with end_blk x blksz bytes of layout data,
-// unless another copy got there first; that copy holds the file's lock
-// until its layout is on stable storage, and open_target waits for it.
-void lay_out(const params& p, const char* name) {
-  plat::dev d;
-  plat::err e = 0;
-  switch (plat::create_locked(name, d, e)) {
-    case plat::create_status::exists:
-      return;
-    case plat::create_status::failed:
-      fail_sys(name, "cannot be created", e);
-    case plat::create_status::created:
-      break;
+// unless another copy got there first. Copies take turns; the first lays
+// the file out under no name (or a temporary one) and publishes it whole,
+// the others find it there when their turn comes.
+void lay_out(const params& p, const char* name, setup_log& log) {
+  const std::int64_t asked = plat::now_ns();
+  plat::layout_turn turn;
+  plat::err e = plat::take_turn(name, turn);
+  if (e != 0) fail_sys(name, "cannot be created", e);
+  const std::int64_t begun = plat::now_ns();
+  if (plat::probe(name, e) != plat::kind::missing) {
+    log.note("waiting for the layout of " + std::string(name), begun - asked, true);
+    return;
   }
+
+  plat::new_file f;
+  if ((e = plat::make_new(name, f)) != 0) fail_sys(name, "cannot be created", e);
   const std::uint64_t size = p.end_blk * p.blksz;
+  // The room is taken before it is counted, so that layouts running at
+  // once on one file system cannot all count on the same free room.
+  bool reserved = false;
   std::uint64_t avail = 0, total = 0;
-  if ((e = plat::room(name, avail, total)) != 0) {
-    plat::remove_file(name);
-    fail_sys(name, "cannot tell the room on its file system", e);
+  plat::err full = 0;
+  for (unsigned tries = 0;; ++tries) {
+    full = plat::reserve(f, size, reserved);
+    if (full != 0 && !plat::is_full(full)) {
+      f.discard();
+      fail_sys(name, "cannot be created", full);
+    }
+    if ((e = plat::room(name, avail, total)) != 0) {
+      f.discard();
+      fail_sys(name, "cannot tell the room on its file system", e);
+    }
+    if (full == 0 || tries == 5) break;
+    // Layouts allocating at once can each get part of the room and all
+    // fail, and each sees the others' parts still taken. Given back, the
+    // room may hold one of them: each tries again after a pause of its
+    // own (a second in all, where the room is simply too small).
+    plat::sleep_until(plat::now_ns() + pause_ns(tries));
   }
-  if (avail < size || avail - size < margin(total)) {
-    plat::remove_file(name);
-    fail(std::string(name) + ": no room to lay out " + num(size) + " bytes: the file system has " +
-         num(avail) + " free and keeps " + num(margin(total)) + " spare");
+  if (full != 0 || (reserved ? avail < margin(total)
+                             : avail < size || avail - size < margin(total))) {
+    f.discard();
+    no_room(name, size, reserved ? avail + size : avail, total);
   }
 
   std::vector<std::byte> chunk(std::size_t{1} << 20);
@@ -63,9 +99,9 @@ void lay_out(const params& p, const char* name) {
     fill_layout(key, off, chunk.data(), len);
     std::size_t done = 0;
     while (done < len) {
-      std::int64_t n = plat::write_at(d, chunk.data() + done, len - done, off + done, e);
+      std::int64_t n = plat::write_at(f.d(), chunk.data() + done, len - done, off + done, e);
       if (n <= 0) {
-        plat::remove_file(name);
+        f.discard();
         fail_sys(name, ("layout write at offset " + num(off + done) + " failed").c_str(),
                  n < 0 ? e : 0);
       }
@@ -73,11 +109,17 @@ void lay_out(const params& p, const char* name) {
     }
     off += len;
   }
-  if ((e = plat::sync(d)) != 0) {
-    plat::remove_file(name);
+  if ((e = plat::sync(f.d())) != 0) {
+    f.discard();
     fail_sys(name, "layout cannot be flushed", e);
   }
-}  // the lock goes with `d`: the waiting copies go on
+  bool taken = false;
+  if ((e = plat::publish(f, name, taken)) != 0) fail_sys(name, "cannot be created", e);
+  // Taken: another program made the name meanwhile; it is used as found.
+  // The time counts any wait for the turn behind a layout of another file
+  // in the same folder.
+  if (!taken) log.note("laying out " + std::string(name), plat::now_ns() - asked, true);
+}  // the turn goes: the waiting copies find the file
 
 void announce_buffered(const char* name, const std::string& why) {
   std::fprintf(stderr, "plomet.exe: %s: %s; using buffered I/O\n", name, why.c_str());
@@ -86,13 +128,12 @@ void announce_buffered(const char* name, const std::string& why) {
 }  // namespace
 
 target open_target(const params& p, const char* name, setup_log& log) {
-  (void)log;
   plat::err e = 0;
   const plat::kind k = plat::probe(name, e);
   if (k == plat::kind::missing) {
     // A missing device is a mistake in its name, never a file to make.
     if (plat::device_path(name)) fail(std::string(name) + ": no such device");
-    lay_out(p, name);
+    lay_out(p, name, log);
   } else if (k == plat::kind::other) {
     if (e != 0) fail_sys(name, "cannot be looked at", e);
     fail(std::string(name) + ": neither a block device nor a regular file");
@@ -116,9 +157,14 @@ target open_target(const params& p, const char* name, setup_log& log) {
   }
   const bool opened_direct = direct;
   plat::dev_info info;
-  // A copy laying the file out holds its lock; its size is known after.
-  if (k != plat::kind::block && (e = plat::wait_unlocked(t.d)) != 0)
-    fail_sys(name, "cannot wait for its layout", e);
+  // Another program may hold the file's lock while it makes or changes
+  // it; its size is known after.
+  if (k != plat::kind::block) {
+    const std::int64_t asked = plat::now_ns();
+    bool waited = false;
+    if ((e = plat::wait_unlocked(t.d, waited)) != 0) fail_sys(name, "cannot wait for its lock", e);
+    if (waited) log.note("waiting for the lock on " + std::string(name), plat::now_ns() - asked);
+  }
   if ((e = plat::query(t.d, info)) != 0) fail_sys(name, "cannot be looked at", e);
   if (info.k == plat::kind::other) fail(std::string(name) + ": neither a block device nor a regular file");
 
@@ -139,9 +185,15 @@ target open_target(const params& p, const char* name, setup_log& log) {
   t.align = direct ? info.align : 0;
 
   const std::uint64_t need = p.end_blk * p.blksz;
-  if (info.size < need)
+  if (info.size < need) {
+    // A file this short is most likely a layout that was stopped part way
+    // by an older version, which made it under its final name.
     fail(std::string(name) + ": end_blk x blksz is " + num(need) + " bytes, but it holds only " +
-         num(info.size));
+         num(info.size) +
+         (info.k == plat::kind::file
+              ? "; if it is a layout that was cut short, remove it and it is laid out again"
+              : ""));
+  }
   if (write && !plat::may_write(t.d, why)) fail(std::string(name) + ": will not write: " + why);
   return t;
 }

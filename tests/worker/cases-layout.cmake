@@ -1,1 +1,13 @@
 # Worker cases: layout. worker_case() is in CMakeLists.txt; the cases are in cases-layout.sh.
+worker_case(layout_long_name layout_long_name)
+# Under Wine a signal ends the Windows process as TerminateProcess would.
+worker_case(layout_stopped_int layout_stopped INT)
+worker_case(layout_stopped_kill layout_stopped KILL)
+if(NOT WIN32)
+  # FUSE, mounts and /dev: Linux only.
+  worker_case(layout_killed_fat layout_killed_fat)
+  worker_case(layout_fat layout_fat)
+  worker_case(layout_race layout_race)
+  worker_case(layout_dev_bind layout_dev_bind)
+  worker_case(layout_locked layout_locked)
+endif()

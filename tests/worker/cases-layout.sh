@@ -1,1 +1,193 @@
 # Worker cases: layout. Sourced by run.sh, whose helpers they use.
+
+# What a folder holds besides the programs and the runs' output.
+left_in() {
+  (cd "$1" && ls -A | grep -Ev '^(ravelor|plomet)\.exe$|^(out|err)$' || true)
+}
+
+# session_of <pid>: the processes of the session <pid> leads: a driver
+# started by setsid and its copies, also under Wine, whose copies are not
+# the driver's children.
+session_of() { ps -o pid= -s "$1" || true; }
+
+# written_by <pid>: the bytes it has written so far; 0 once it has gone.
+written_by() {
+  local n
+  n=$(sed -n 's/^wchar: //p' "/proc/$1/io" 2>/dev/null) || true
+  echo "${n:-0}"
+}
+
+# stop_layout <signal> <bytes> <driver args...>: starts the driver in a
+# process group of its own, as a terminal would, and sends the signal to
+# the group once a process of it has written <bytes>; waits until the
+# driver and its copies have gone. The shell starts background commands
+# with SIGINT ignored; a terminal's do not.
+stop_layout() {
+  local sig=$1 at=$2
+  shift 2
+  setsid env --default-signal=INT "${run[@]}" ./ravelor.exe "$@" >out 2>err &
+  local drv=$! copies=() c i hit=0
+  for ((i = 0; i < 3000 && !hit; i++)); do
+    read -ra copies <<<"$(session_of $drv | tr '\n' ' ')" || true
+    for c in "${copies[@]}"; do (($(written_by "$c") >= at)) && hit=1; done
+    ((hit)) || sleep 0.01
+  done
+  ((hit)) || { kill -KILL -- -$drv; fail "no process wrote $at bytes"; }
+  kill -"$sig" -- -$drv
+  wait $drv || true
+  for ((i = 0; i < 3000; i++)); do
+    [[ -z $(session_of $drv) ]] && return
+    sleep 0.01
+  done
+  fail "still running after SIG$sig: $(ps -o pid,stat,args -s $drv)"
+}
+
+# A layout stopped part way, by Ctrl-C (SIGINT to the whole run) or by
+# SIGKILL, leaves neither the final name nor a temporary one where the
+# file system has unnamed files; a rerun lays the file out whole.
+case_layout_stopped() {
+  local sig=$1 mib=256
+  stop_layout "$sig" $((32 << 20)) 100 0 1048576 0 $mib 7 1 2 big.img
+  # Wine's server closes a dead process's handles, and so deletes its
+  # files marked to go on close, a moment after the process has gone.
+  if [[ -n $emu ]]; then
+    local i=0
+    while [[ -n $(left_in .) ]] && ((i++ < 200)); do sleep 0.05; done
+  fi
+  [[ ! -e big.img ]] || fail "SIG$sig: the final name is there, $(stat -c %s big.img) bytes"
+  [[ -z $(left_in .) ]] || fail "SIG$sig: left behind: $(left_in .)"
+  driver 100 0 1048576 0 $mib 7 1 2 big.img
+  ((status == 0)) || fail "rerun: status $status"
+  [[ $(stat -c %s big.img) == $((mib << 20)) ]] || fail "rerun: size $(stat -c %s big.img)"
+  (($(stat -c '%b * %B' big.img) >= mib << 20)) || fail "rerun: sparse"
+  pass
+}
+
+# On FAT the layout is under a temporary name. SIGKILL can leave that (no
+# handler runs), never the final name; the next layout in the folder
+# removes it, and lays the file out whole.
+case_layout_killed_fat() {
+  fat_at fat 96
+  stop_layout KILL $((4 << 20)) 100 0 1048576 0 48 7 1 2 fat/big.img
+  [[ ! -e fat/big.img ]] || fail "the final name is there, $(stat -c %s fat/big.img) bytes"
+  local left
+  left=$(ls -A fat)
+  [[ -z $left || $left =~ ^\.plomet-[0-9]+\.tmp$ ]] || fail "left behind: $left"
+  driver 100 0 1048576 0 48 7 1 2 fat/big.img
+  ((status == 0)) || fail "rerun: status $status"
+  [[ $(ls -A fat) == big.img ]] || fail "after the rerun: $(ls -A fat | tr '\n' ' ')"
+  [[ $(stat -c %s fat/big.img) == $((48 << 20)) ]] || fail "rerun: size $(stat -c %s fat/big.img)"
+  pass
+}
+
+# FAT (no hard links, no unnamed files, no allocation ahead): 4 copies lay
+# out one file, with a long name too, the bytes the same seed lays out
+# elsewhere, and nothing else is left there.
+case_layout_fat() {
+  fat_at fat 64
+  local long
+  long=$(printf 'f%.0s' {1..242}).img
+  driver 100 100 4096 0 2048 7 50 4 fat/x.img "fat/$long"
+  ((status == 0)) || fail "4 copies: status $status"
+  want_line 4
+  [[ ! -s err ]] || fail "standard error not empty"
+  driver 100 0 4096 0 2048 7 10 1 here.img
+  ((status == 0)) || fail "one copy here: status $status"
+  cmp -s fat/x.img here.img || fail "FAT holds other bytes than a layout here"
+  cmp -s "fat/$long" here.img || fail "the long name holds other bytes"
+  [[ $(ls -A fat | sort) == $(printf '%s\n' "$long" x.img | sort) ]] || fail "left in FAT: $(ls -A fat)"
+  pass
+}
+
+# Names up to the longest a file system takes are laid out: the temporary
+# name is not made from them. Windows' paths (the programs use its ANSI
+# calls) are at most 259 characters in all: there the names go in the
+# top folder of a drive the test maps to the scratch folder.
+case_layout_long_name() {
+  local at=
+  if [[ -n $emu ]]; then
+    local drive=${WINEPREFIX:-~/.wine}/dosdevices/s:
+    [[ ! -e $drive ]] || fail "drive S: is mapped"
+    ln -s "$scratch" "$drive"
+    outside+=("$drive")
+    at='S:\'
+  fi
+  local len
+  for len in 246 255; do
+    local name
+    name=$(printf 'n%.0s' $(seq $((len - 4)))).img
+    driver 100 0 4096 0 64 7 10 4 "$at$name"
+    ((status == 0)) || fail "$len bytes: status $status"
+    [[ $(stat -c %s "$name") == $((64 * 4096)) ]] || fail "$len bytes: size"
+    rm -- "$name"
+  done
+  [[ -z $(left_in .) ]] || fail "left behind: $(left_in .)"
+  pass
+}
+
+# Two layouts at once on one file system with room for one: the room is
+# taken before it is counted, so exactly one is laid out, the other says
+# there is no room and leaves nothing, and the file system keeps its spare
+# room. Two folders, so that neither waits its turn behind the other.
+case_layout_race() {
+  need_root
+  mount_at "$scratch/small" -t tmpfs -o size=1024m tmpfs
+  mkdir small/a small/b
+  local blocks=$((520 << 8)) # 520 MiB of 4 KiB
+  "${run[@]}" ./ravelor.exe 100 0 4096 0 $blocks 7 1 1 small/a/x.img >out.a 2>err.a &
+  local pa=$!
+  "${run[@]}" ./ravelor.exe 100 0 4096 0 $blocks 7 1 1 small/b/x.img >out.b 2>err.b &
+  local pb=$! sa=0 sb=0
+  wait $pa || sa=$?
+  wait $pb || sb=$?
+  cat err.a err.b >err
+  ((sa + sb == 1)) || fail "statuses $sa and $sb: want exactly one to fail"
+  local lost=b
+  ((sa == 0)) || lost=a
+  grep -q "small/$lost/x.img: no room to lay out $((blocks * 4096)) bytes: the file system has [0-9]* free and keeps [0-9]* spare$" err ||
+    fail "message"
+  [[ -z $(ls -A small/$lost) ]] || fail "left in $lost: $(ls -A small/$lost)"
+  local avail
+  avail=$(df -B1 --output=avail small | tail -1)
+  ((avail >= (1024 - 520 - 1) << 20)) || fail "the file system is left with $avail bytes"
+  pass
+}
+
+# A folder on the file system of /dev, here a bind mount of it, is the
+# device namespace: nothing is made there. /dev/shm still holds files.
+case_layout_dev_bind() {
+  need_root
+  mkdir devs
+  mount_at "$scratch/devs" --bind /dev
+  local ghost=ravelor-layout-test-$$.img
+  [[ ! -e /dev/$ghost ]] || fail "/dev/$ghost is there already"
+  # Should it be made after all, it goes with the scratch folder.
+  outside+=("/dev/$ghost")
+  driver 50 0 4096 0 16 7 10 1 "devs/$ghost"
+  ((status == 1)) || fail "status $status"
+  grep -q "^plomet.exe: devs/$ghost: no such device$" err || fail "message"
+  [[ ! -e /dev/$ghost ]] || fail "made in /dev"
+  local shm
+  shm=$(mktemp -d /dev/shm/ravelor-layout-test.XXXXXX)
+  outside+=("$shm")
+  driver 50 0 4096 0 16 7 10 1 "$shm/x.img"
+  ((status == 0)) || fail "/dev/shm: status $status"
+  [[ $(stat -c %s "$shm/x.img") == 65536 ]] || fail "/dev/shm: size"
+  pass
+}
+
+# A file that exists is used once no other program holds an exclusive lock
+# on it: one that makes the file whole under its lock keeps the copies
+# waiting, so that they see all of it.
+case_layout_locked() {
+  : >made.img
+  flock -x made.img -c 'sleep 2; head -c 1048576 /dev/zero >made.img' &
+  local holder=$! i
+  for ((i = 0; i < 500; i++)); do flock -n -s made.img true || break; sleep 0.01; done
+  ((i < 500)) || fail "the lock was never taken"
+  driver 100 0 4096 0 256 7 10 2 made.img
+  wait $holder
+  ((status == 0)) || fail "status $status"
+  want_line 2
+  pass
+}

@@ -21,13 +21,17 @@ run=()
 
 loops=()
 mounts=()
+fuses=()
 frozen=()
+outside=()
 passed=0
 cleanup() {
   set +e
   for f in "${frozen[@]}"; do fsfreeze -u "$f"; done
+  for ((i = ${#fuses[@]} - 1; i >= 0; i--)); do fusermount -u "${fuses[i]}" || fusermount -uz "${fuses[i]}"; done
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" || umount -l "${mounts[i]}"; done
   for l in "${loops[@]}"; do losetup -d "$l"; done
+  for o in "${outside[@]}"; do rm -rf "$o"; done
   cd /
   if ((passed)); then rm -rf "$scratch"; else echo "(scratch folder kept: $scratch)" >&2; fi
 }
@@ -77,6 +81,22 @@ mount_at() {
   shift
   mount "$@" "$dir"
   mounts+=("$dir")
+}
+
+# fat_at <dir> <MiB>: mounts a new FAT image of that size at <dir> through
+# FUSE (fusefat: the kernel may have no vfat). As root this must work; a
+# developer without FUSE skips (77).
+fat_at() {
+  if [[ ! -c /dev/fuse ]] || ! command -v fusefat mkfs.vfat fusermount >/dev/null; then
+    [[ $(id -u) != 0 ]] || fail "FUSE or fusefat missing (scripts/install-deps)"
+    echo "SKIP: needs /dev/fuse, fusefat and mkfs.vfat; runs in CI as root"
+    exit 77
+  fi
+  truncate -s "$2M" "$1.fat"
+  mkfs.vfat "$1.fat" >/dev/null
+  mkdir -p "$1"
+  fusefat -o rw+ "$1.fat" "$1" >/dev/null
+  fuses+=("$1")
 }
 
 # stat_of <loop>: the kernel's counters: reads, read sectors, writes,
@@ -191,7 +211,8 @@ case_layout() {
 }
 
 # A file smaller than the workload's range is refused with both sizes
-# named, and left as it was.
+# named and the hint that a layout cut short is to be removed, and left as
+# it was.
 case_too_small() {
   pattern small.img 100000
   local before
@@ -199,7 +220,7 @@ case_too_small() {
   driver 50 50 4096 0 100 7 10 2 small.img
   ((status == 1)) || fail "status $status"
   grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
-  [[ $(grep -c "small.img: end_blk x blksz is 409600 bytes, but it holds only 100000$" err) == 2 ]] ||
+  [[ $(grep -c "small.img: end_blk x blksz is 409600 bytes, but it holds only 100000; if it is a layout that was cut short, remove it and it is laid out again$" err) == 2 ]] ||
     fail "message"
   [[ $(sha256sum small.img) == "$before" ]] || fail "the file was changed"
   pass
