@@ -88,9 +88,8 @@ mount_at() {
 # developer without FUSE skips (77).
 fat_at() {
   if [[ ! -c /dev/fuse ]] || ! command -v fusefat mkfs.vfat fusermount >/dev/null; then
-    [[ $(id -u) != 0 ]] || fail "FUSE or fusefat missing (scripts/install-deps)"
-    echo "SKIP: needs /dev/fuse, fusefat and mkfs.vfat; runs in CI as root"
-    exit 77
+    [[ $(id -u) != 0 ]] || fail "FUSE or fusefat missing (scripts/install-deps --tests)"
+    skip "needs /dev/fuse, fusefat and mkfs.vfat; runs in CI as root"
   fi
   truncate -s "$2M" "$1.fat"
   mkfs.vfat "$1.fat" >/dev/null
