@@ -25,6 +25,9 @@ struct parent_info {
   std::int64_t start_ns = 0;  // its start on the now_ns() clock, rounded down...
   std::int64_t res_ns = 0;    // ...to a multiple of this: it began before start_ns + res_ns
 };
+// On Windows start_ns is the creation of the parent's first child still
+// there, if that is later: a bound of when a driver read its clock to
+// start its copies that is never before it (see self_win32.cc).
 parent_info parent_start();
 
 // From here on the copy ends, at once and with nothing more done, when

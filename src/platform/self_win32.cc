@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <io.h>
+#include <vector>
 
 namespace plat {
 
@@ -50,6 +51,7 @@ struct parent {
   std::string name;          // its program's file name, from the snapshot
   bool started = false;      // its creation time is known
   FILETIME created{};
+  FILETIME first{};          // its first child's creation (see first_child)
 
   parent() {
     HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -63,12 +65,11 @@ struct parent {
         break;
       }
     }
+    std::vector<DWORD> siblings;  // this copy among them
     if (id != 0)
       for (BOOL more = ::Process32First(snap, &e); more; more = ::Process32Next(snap, &e)) {
-        if (e.th32ProcessID == id) {
-          name = e.szExeFile;
-          break;
-        }
+        if (e.th32ProcessID == id) name = e.szExeFile;
+        if (e.th32ParentProcessID == id) siblings.push_back(e.th32ProcessID);
       }
     ::CloseHandle(snap);
     if (id == 0) return;
@@ -86,6 +87,26 @@ struct parent {
       started = true;
       if (::CompareFileTime(&created, &mine) > 0) gone = true;
     }
+    if (started && !gone) first = first_child(siblings, mine);
+  }
+
+  // The creation of the parent's earliest child still there, at most
+  // `mine`. A program starting its children reads its clock before the
+  // first (the driver's figures count from there), but begins a good deal
+  // earlier, under Wine tens of ms: its first child's creation is the
+  // closer bound of the driver's start that never comes before it.
+  FILETIME first_child(const std::vector<DWORD>& siblings, FILETIME mine) const {
+    FILETIME best = mine, c{}, x{}, y{}, z{};
+    for (DWORD sib : siblings) {
+      const HANDLE s = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, sib);
+      if (!s) continue;
+      // One created before the parent holds a stale parent id.
+      if (::GetProcessTimes(s, &c, &x, &y, &z) && ::CompareFileTime(&c, &created) >= 0 &&
+          ::CompareFileTime(&c, &best) < 0)
+        best = c;
+      ::CloseHandle(s);
+    }
+    return best;
   }
   parent(const parent&) = delete;
   parent& operator=(const parent&) = delete;
@@ -148,7 +169,7 @@ parent_info parent_start() {
     ::GetSystemTimeAsFileTime(&sys);
   pi.known = true;
   pi.name = p.name;
-  pi.start_ns = now - (ticks(sys) - ticks(p.created)) * 100;
+  pi.start_ns = now - (ticks(sys) - ticks(p.first)) * 100;
   pi.res_ns = std::int64_t{step} * 100;
   if (!precise) pi.res_ns *= 2;  // now's own reading is as coarse
   return pi;
