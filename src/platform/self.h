@@ -18,16 +18,17 @@ std::int64_t self_id();
 // process ends (the copy is handed to another parent).
 std::int64_t parent_id();
 
-// What the platform tells of the process that started this one.
+// What the platform tells of the process that started this one: its
+// program's name, and when it began starting its children: the creation of
+// the first of them still there (this copy among them), which comes after
+// a driver has read its clock to time them, where the parent's own start
+// comes before, by a few ms natively and tens under Wine.
 struct parent_info {
   bool known = false;     // false: nothing could be asked of it
   std::string name;       // its program's file name, such as "ravelor.exe"
-  std::int64_t start_ns = 0;  // its start on the now_ns() clock, rounded down...
-  std::int64_t res_ns = 0;    // ...to a multiple of this: it began before start_ns + res_ns
+  std::int64_t start_ns = 0;  // on the now_ns() clock, rounded down...
+  std::int64_t res_ns = 0;    // ...to a multiple of this: it was before start_ns + res_ns
 };
-// On Windows start_ns is the creation of the parent's first child still
-// there, if that is later: a bound of when a driver read its clock to
-// start its copies that is never before it (see self_win32.cc).
 parent_info parent_start();
 
 // From here on the copy ends, at once and with nothing more done, when
@@ -36,6 +37,11 @@ parent_info parent_start();
 // way the file given to remove_on_stop is removed first. If the parent has
 // already gone, the copy ends here.
 void end_with_parent(std::int64_t parent);
+
+// Ends the process with `status` once the C runtime's streams are
+// flushed; on Windows at once, without the rest of the runtime's teardown,
+// which under Wine, with the parent's watch running, costs a copy ms.
+[[noreturn]] void end_now(int status);
 
 // Nanoseconds of a steady clock; only differences mean anything.
 std::int64_t now_ns();

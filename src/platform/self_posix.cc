@@ -1,7 +1,9 @@
 #include "platform/self.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
+#include <dirent.h>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
@@ -34,17 +36,51 @@ std::int64_t now_ns() {
   return std::int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
 }
 
+namespace {
+
+bool read_stat(const std::string& pid, proc_stat& st) {
+  std::ifstream f("/proc/" + pid + "/stat");
+  if (!f) return false;
+  const std::string line((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  return parse_proc_stat(line, st);
+}
+
+// The start, in ticks, of the earliest child of `ppid` still there (this
+// copy among them): the first of each thread's list, which is in the order
+// they were started.
+bool first_child_ticks(const std::string& ppid, std::uint64_t& ticks) {
+  bool found = false;
+  DIR* d = ::opendir(("/proc/" + ppid + "/task").c_str());
+  if (!d) return false;
+  while (const dirent* e = ::readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream f("/proc/" + ppid + "/task/" + e->d_name + "/children");
+    std::string pid;
+    proc_stat st;
+    while (f >> pid)
+      if (read_stat(pid, st)) {
+        if (!found || st.start_ticks < ticks) ticks = st.start_ticks;
+        found = true;
+        break;
+      }
+  }
+  ::closedir(d);
+  return found;
+}
+
+}  // namespace
+
 parent_info parent_start() {
   parent_info pi;
-  std::ifstream f("/proc/" + std::to_string(::getppid()) + "/stat");
-  if (!f) return pi;
-  const std::string line((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string ppid = std::to_string(::getppid());
   proc_stat st;
   const long hz = ::sysconf(_SC_CLK_TCK);
-  if (hz <= 0 || !parse_proc_stat(line, st)) return pi;
+  if (hz <= 0 || !read_stat(ppid, st)) return pi;
+  std::uint64_t ticks = st.start_ticks;
+  first_child_ticks(ppid, ticks);
   pi.known = true;
   pi.name = st.comm;
-  pi.start_ns = ticks_ns(st.start_ticks, static_cast<std::uint64_t>(hz));
+  pi.start_ns = ticks_ns(ticks, static_cast<std::uint64_t>(hz));
   pi.res_ns = 1000000000 / hz;
   return pi;
 }
@@ -72,6 +108,10 @@ extern "C" void on_stop(int sig) {
 constexpr int parent_death = SIGTERM;
 
 }  // namespace
+
+// A native teardown costs nothing worth skipping, and the sanitizers'
+// checks run in it.
+void end_now(int status) { std::exit(status); }
 
 void remove_on_stop(const char* path) {
   std::size_t i = 0;

@@ -24,8 +24,8 @@ struct setup_log {
   }
 };
 
-// Seconds between the driver's start and the copies' first operation, so
-// that every copy has been started before any of them works.
+// Seconds between the driver starting its copies and their first
+// operation, so that every copy has been started before any of them works.
 inline constexpr int start_allowance = 3;
 
 // A copy may begin this much past the moment and still measure. Copies
@@ -35,11 +35,12 @@ inline constexpr int start_allowance = 3;
 inline constexpr std::int64_t late_margin_ns = 50000000;
 
 // The moment the copy begins its operations, on the now_ns() clock: the
-// start allowance after the driver started, as the platform tells of the
-// parent `pi`, never before it (its start is known to `pi.res_ns`), nor
-// later than the allowance after the copy's own start `own_ns`, which may
-// be the finer bound. A copy whose parent is not the driver (run by hand,
-// or by a long-lived program) counts from its own start.
+// start allowance after the driver began starting its copies, as the
+// platform tells of the parent `pi`; never before it (the start is known
+// to `pi.res_ns`), nor later than the allowance after the copy's own start
+// `own_ns`, which may be the finer bound. A copy whose parent is not the
+// driver (run by hand, or by a long-lived program) counts from its own
+// start.
 std::int64_t start_moment(std::int64_t own_ns, const plat::parent_info& pi);
 
 // The line a copy says on standard error when, with its setup over at
