@@ -193,6 +193,12 @@ void sleep_until(std::int64_t ns) {
   ::timeEndPeriod(1);
 }
 
+void end_now(int status) {
+  std::fflush(nullptr);
+  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(status));
+  for (;;) ::Sleep(INFINITE);
+}
+
 void remove_on_stop(const char* path) {
   std::size_t i = 0;
   if (path)

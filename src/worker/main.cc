@@ -53,5 +53,6 @@ int main(int argc, char** argv) {
   plm::wait_for_start(start_ns, moment_ns, parent, log);
   plm::recheck(p, ts);
   plm::run_ops(p, ts, rbuf, wbuf, key);
-  return 0;
+  // The driver's figures run until the last copy has ended.
+  plat::end_now(0);
 }
