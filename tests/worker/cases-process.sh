@@ -159,9 +159,9 @@ case_by_hand() {
   pass
 }
 
-# The copies count from the driver's start: a copy whose driver began more
-# than the allowance before it is refused as started late, with no I/O.
-# (The driver here is a shell under the driver's name.)
+# The copies count from the driver's first copy: a copy started more than
+# the allowance after it is refused as started late, with no I/O. (The
+# driver here is a shell under the driver's name, its first child a sleep.)
 case_started_late() {
   pattern img 65536
   local before
@@ -169,9 +169,10 @@ case_started_late() {
   mkdir fake
   cp "$(command -v bash)" fake/ravelor.exe
   status=0
-  fake/ravelor.exe -c 'sleep 3.5; ./plomet.exe 0 100 4096 0 16 7 100 img; exit $?' >out 2>err || status=$?
+  fake/ravelor.exe -c 'sleep 6 & first=$!; sleep 3.5; ./plomet.exe 0 100 4096 0 16 7 100 img; st=$?; kill $first; exit $st' >out 2>err ||
+    status=$?
   ((status == 1)) || fail "status $status"
-  grep -Eq "^plomet.exe: started 0\.[5-9][0-9] s past the 3 s start allowance: more copies than could be started in it; no operation done$" err ||
+  grep -Eq "^plomet.exe: started 0\.[4-9][0-9] s past the 3 s start allowance: more copies than could be started in it; no operation done$" err ||
     fail "message"
   [[ $(sha256sum img) == "$before" ]] || fail "the copy wrote"
   pass
