@@ -177,3 +177,32 @@ case_started_late() {
   [[ $(sha256sum img) == "$before" ]] || fail "the copy wrote"
   pass
 }
+
+# A copy allocates only the buffers its workload uses: one block at read%
+# 100 or 0, two in between; a block it cannot have is named with its size.
+case_buffers() {
+  command -v /usr/bin/time >/dev/null || fail "/usr/bin/time missing (package time)"
+  local bs=$((32 << 20)) pct
+  truncate -s $bs img
+  local -A kb
+  for pct in 100 0 50; do
+    status=0
+    /usr/bin/time -f %M -o rss ./plomet.exe "$pct" 0 $bs 0 1 7 1 img >out 2>err || status=$?
+    ((status == 0)) || fail "read% $pct: status $status"
+    kb[$pct]=$(tail -1 rss)
+  done
+  # Blocks are zeroed when allocated, so each one is resident: a mixed
+  # workload holds one block more than either of the others.
+  local k=$((bs / 1024)) d0=$((kb[0] - kb[100])) d50=$((kb[50] - kb[100]))
+  ((d0 * 4 < k && d0 * 4 > -k && d50 * 4 > 3 * k && d50 * 4 < 5 * k)) ||
+    fail "resident KiB at read% 100, 0, 50: ${kb[100]} ${kb[0]} ${kb[50]}; a block is $k"
+  # The sanitizers' runtime reserves more address space than any limit
+  # that would show this.
+  if [[ -z ${ASAN_OPTIONS:-} ]]; then
+    status=0
+    (ulimit -v $((bs / 1024)) && exec ./plomet.exe 100 0 $bs 0 1 7 1 img) >out 2>err || status=$?
+    ((status == 1)) || fail "no memory: status $status"
+    grep -q "^plomet.exe: no memory for a read buffer of $bs bytes: " err || fail "no memory: message"
+  fi
+  pass
+}
