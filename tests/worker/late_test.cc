@@ -22,7 +22,8 @@ TEST(start_moment, driver_start_or_own) {
     std::int64_t own, want;
   };
   const row rows[] = {
-      // The driver's start, rounded down to its 10 ms tick, plus the tick.
+      // When the driver began starting its copies, rounded down to a 10 ms
+      // tick, plus the tick.
       {"driver, coarse start well before", parent("ravelor.exe", 1000 * ms, 10 * ms), 1400 * ms,
        1010 * ms + 3 * s},
       {"any case of its name", parent("RAVELOR.EXE", 1000 * ms, 10 * ms), 1400 * ms,
