@@ -1,16 +1,47 @@
 // What the worker asks about its own process: its id, its parent, and a
-// steady clock to wait on.
+// steady clock to wait on; and how it ends with its parent.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace plat {
+
+// Makes sure the standard input, output and error are open (on the null
+// device where they were not), so that nothing the copy opens later takes
+// their place and gets its messages. First thing in main.
+void keep_std_open();
 
 std::int64_t self_id();
 
 // The id of the process that started this one. It changes when that
 // process ends (the copy is handed to another parent).
 std::int64_t parent_id();
+
+// What the platform tells of the process that started this one: its
+// program's name, and when it began starting its children: the creation of
+// the first of them still there (this copy among them), which comes after
+// a driver has read its clock to time them, where the parent's own start
+// comes before, by a few ms natively and tens under Wine.
+struct parent_info {
+  bool known = false;     // false: nothing could be asked of it
+  std::string name;       // its program's file name, such as "ravelor.exe"
+  std::int64_t start_ns = 0;  // on the now_ns() clock, rounded down...
+  std::int64_t res_ns = 0;    // ...to a multiple of this: it was before start_ns + res_ns
+};
+parent_info parent_start();
+
+// From here on the copy ends, at once and with nothing more done, when
+// its parent (`parent`, from parent_id()) ends, however it ends; and also
+// when it is asked to stop (Ctrl-C, a terminate or hang-up signal). Either
+// way the file given to remove_on_stop is removed first. If the parent has
+// already gone, the copy ends here.
+void end_with_parent(std::int64_t parent);
+
+// Ends the process with `status` once the C runtime's streams are
+// flushed; on Windows at once, without the rest of the runtime's teardown,
+// which under Wine, with the parent's watch running, costs a copy ms.
+[[noreturn]] void end_now(int status);
 
 // Nanoseconds of a steady clock; only differences mean anything.
 std::int64_t now_ns();

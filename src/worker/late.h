@@ -1,10 +1,13 @@
-// What a copy's setup spent its time on, so that a copy that cannot begin
-// its operations at the start moment can say why.
+// What a copy's setup spent its time on, and the moment the copies of one
+// run begin their operations, so that a copy that cannot begin at that
+// moment can say why.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/self.h"
 
 namespace plm {
 
@@ -20,5 +23,32 @@ struct setup_log {
     steps.push_back({std::move(what), ns, kept});
   }
 };
+
+// Seconds between the driver starting its copies and their first
+// operation, so that every copy has been started before any of them works.
+inline constexpr int start_allowance = 3;
+
+// A copy may begin this much past the moment and still measure. Copies
+// woken together on a few cores begin a few ms apart anyway; a copy later
+// than this would add its delay to the run's time, which on a short run of
+// fast operations is a good part of the figure.
+inline constexpr std::int64_t late_margin_ns = 50000000;
+
+// The moment the copy begins its operations, on the now_ns() clock: the
+// start allowance after the driver began starting its copies, as the
+// platform tells of the parent `pi`; never before it (the start is known
+// to `pi.res_ns`), nor later than the allowance after the copy's own start
+// `own_ns`, which may be the finer bound. A copy whose parent is not the
+// driver (run by hand, or by a long-lived program) counts from its own
+// start.
+std::int64_t start_moment(std::int64_t own_ns, const plat::parent_info& pi);
+
+// The line a copy says on standard error when, with its setup over at
+// `now_ns`, it cannot begin at `moment_ns`; "" when it can. `own_ns` is
+// its own start. The reason is its start itself, when that came after the
+// moment; else the longest step of `log` if it explains the lateness; else
+// the setup as a whole.
+std::string late_line(const setup_log& log, std::int64_t own_ns, std::int64_t moment_ns,
+                      std::int64_t now_ns);
 
 }  // namespace plm

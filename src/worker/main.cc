@@ -1,18 +1,27 @@
 // plomet: one copy of ravelor's worker. It sets everything up, waits until
-// every copy has been started, does its operations on the devices and ends;
-// on success it prints nothing, the driver's line being the output.
+// the moment all copies of the run begin, does its operations on the
+// devices and ends; on success it prints nothing, the driver's line being
+// the output.
 
 #include "args.h"
 #include "fill.h"
 #include "gen.h"
+#include "late.h"
 #include "loop.h"
 #include "platform/self.h"
 #include "setup.h"
 
 int main(int argc, char** argv) {
-  // The start allowance counts from here, the copy's own start.
+  // Before anything is opened: a device must never become the standard
+  // error the messages go to.
+  plat::keep_std_open();
+  // The copy's own start, the bound of its start moment when the driver's
+  // start cannot be told finer.
   const std::int64_t start_ns = plat::now_ns();
   const std::int64_t parent = plat::parent_id();
+  // A copy outliving its driver would go on loading the devices unmeasured.
+  plat::end_with_parent(parent);
+  const std::int64_t moment_ns = plm::start_moment(start_ns, plat::parent_start());
 
   plm::params p;
   std::string why;
@@ -27,19 +36,23 @@ int main(int argc, char** argv) {
     if (t.align > align) align = t.align;
   }
 
-  auto block = [&] {
+  // Only the buffers the workload uses: a block may be gigabytes.
+  auto block = [&](bool used, const char* what) {
     plat::buffer b;
+    if (!used) return b;
     if (plat::err e = plat::alloc(p.blksz, align, b); e != 0)
-      plm::fail("no memory for a block of " + std::to_string(p.blksz) + " bytes: " + plat::err_text(e));
+      plm::fail(std::string("no memory for a ") + what + " buffer of " + std::to_string(p.blksz) +
+                " bytes: " + plat::err_text(e));
     return b;
   };
-  plat::buffer rbuf = block();
-  plat::buffer wbuf = block();
+  plat::buffer rbuf = block(p.read_pct > 0, "read");
+  plat::buffer wbuf = block(p.read_pct < 100, "write");
   const std::uint64_t key = plm::copy_key(p.seed, static_cast<std::uint64_t>(plat::self_id()));
-  plm::fill_random(~key, wbuf.data(), wbuf.size());
+  if (wbuf.size()) plm::fill_random(~key, wbuf.data(), wbuf.size());
 
-  plm::wait_for_start(start_ns, parent);
+  plm::wait_for_start(start_ns, moment_ns, parent, log);
   plm::recheck(p, ts);
   plm::run_ops(p, ts, rbuf, wbuf, key);
-  return 0;
+  // The driver's figures run until the last copy has ended.
+  plat::end_now(0);
 }

@@ -203,8 +203,13 @@ void recheck(const params& p, const targets& ts) {
   (void)ts;
 }
 
-void wait_for_start(std::int64_t start_ns, std::int64_t parent) {
-  plat::sleep_until(start_ns + std::int64_t{start_allowance} * 1000000000);
+void wait_for_start(std::int64_t own_ns, std::int64_t moment_ns, std::int64_t parent,
+                    const setup_log& log) {
+  // Before the sleep, so that how late the sleep itself ends counts for
+  // nothing.
+  if (const std::string late = late_line(log, own_ns, moment_ns, plat::now_ns()); !late.empty())
+    fail(late);
+  plat::sleep_until(moment_ns);
   if (plat::parent_id() != parent) fail("the driver has gone; no operation done");
 }
 

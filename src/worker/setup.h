@@ -33,12 +33,11 @@ target open_target(const params& p, const char* name, setup_log& log);
 // write has come into use since it was opened.
 void recheck(const params& p, const targets& ts);
 
-// Seconds between a copy's start and its first operation, so that every
-// copy has been started before any of them works.
-inline constexpr int start_allowance = 3;
-
-// Sleeps until `start_ns` + the start allowance; ends the copy if the
-// process that started it (`parent`) has gone by then.
-void wait_for_start(std::int64_t start_ns, std::int64_t parent);
+// With the setup over: ends the copy with the line of late_line if it
+// cannot begin at `moment_ns` (see start_moment; `own_ns` its own start);
+// else sleeps until then, and ends the copy if the process that started it
+// (`parent`) has gone by then.
+void wait_for_start(std::int64_t own_ns, std::int64_t moment_ns, std::int64_t parent,
+                    const setup_log& log);
 
 }  // namespace plm

@@ -1,1 +1,208 @@
 # Worker cases: process. Sourced by run.sh, whose helpers they use.
+
+# children_of <pid>: the processes <pid> has started and not yet reaped.
+children_of() { cat /proc/"$1"/task/*/children 2>/dev/null || true; }
+
+# running <pid>: the process is there and not a zombie waiting to be reaped
+# by whoever adopted it.
+running() {
+  local st
+  st=$(sed 's/.*) //' /proc/"$1"/stat 2>/dev/null) || return 1
+  [[ -n $st && ${st%% *} != Z ]]
+}
+
+# A standard descriptor closed on the driver is never taken by a copy's
+# device, so no message lands in the file: it changes only inside the
+# range, all of it, and no copy fails. (With its standard output closed
+# the driver cannot print its line, and what it makes of that is its own.)
+case_std_closed() {
+  local fd=$1
+  # On a tmpfs, which refuses direct I/O: the file is opened buffered from
+  # the first, where a message written to it would surely land.
+  local shm
+  shm=$(mktemp -d -p /dev/shm ravelor-std.XXXXXX)
+  trap 'rm -rf "$shm"; cleanup' EXIT
+  ln -s "$shm" shm
+  local img=shm/pre.img
+  pattern $img 800000
+  status=0
+  case $fd in
+    0) "${run[@]}" ./ravelor.exe 0 100 1000 100 200 7 1000 4 $img <&- >out 2>err || status=$? ;;
+    1) "${run[@]}" ./ravelor.exe 0 100 1000 100 200 7 1000 4 $img 2>err >&- || status=$? ;;
+    2) "${run[@]}" ./ravelor.exe 0 100 1000 100 200 7 1000 4 $img >out 2>&- || status=$? ;;
+  esac
+  touch out err
+  unix_text
+  if ((fd != 1)); then
+    ((status == 0)) || fail "fd $fd closed: status $status"
+    want_line 4
+  fi
+  # Buffered: one line each, and nothing else.
+  ! grep -v "^plomet.exe: $img: .*; using buffered I/O$" err || fail "fd $fd closed: a copy failed"
+  check_range $img 1000 100 200 800
+  pass
+}
+
+# A driver that ends mid-run takes its copies with it: within a second none
+# is left, and the device sees no more operations.
+case_driver_killed() {
+  need_root
+  local sig=$1
+  truncate -s 8M backing.img
+  attach backing.img
+  ./ravelor.exe 30 100 4096 0 2048 7 2000000000 4 "$loop" >out 2>err &
+  local pid=$!
+  local kids=() i
+  for ((i = 0; i < 50 && ${#kids[@]} < 4; i++)); do
+    sleep 0.1
+    read -ra kids <<<"$(children_of $pid)"
+  done
+  ((${#kids[@]} == 4)) || fail "the driver started ${#kids[@]} copies of 4"
+  sleep 3.5 # past the start allowance: the copies are working
+  local before after
+  before=($(stat_of "$loop"))
+  sleep 0.2
+  after=($(stat_of "$loop"))
+  ((after[0] + after[2] > before[0] + before[2])) || fail "the copies were not working"
+  kill -"$sig" "$pid"
+  wait "$pid" || true
+  sleep 1
+  for k in "${kids[@]}"; do
+    if running "$k"; then
+      kill -KILL "${kids[@]}" 2>/dev/null
+      fail "copy $k still running a second after SIG$sig to the driver"
+    fi
+  done
+  before=($(stat_of "$loop"))
+  sleep 0.5
+  after=($(stat_of "$loop"))
+  [[ ${after[*]} == "${before[*]}" ]] || fail "the device still sees operations: ${before[*]} -> ${after[*]}"
+  pass
+}
+
+# A copy that gets the file's lock only after the start allowance, held by
+# another program, does no I/O and says why; the driver fails the run. Once
+# the lock is free a run measures. The file is on an ext4 of the case's
+# own loop device, whose counters show any I/O (direct, so none is hidden
+# in the page cache).
+case_lock_late() {
+  need_root
+  command -v flock >/dev/null || fail "flock missing"
+  truncate -s 64M fs.img
+  attach fs.img
+  mkfs.ext4 -q -E lazy_itable_init=0,lazy_journal_init=0 "$loop"
+  local fs=$scratch/fs
+  mount_at "$fs" -o noatime "$loop"
+  pattern "$fs/img" $((4096 * 1024))
+  flock -x "$fs/img" sleep 5 &
+  local holder=$!
+  sync -f "$fs/img"
+  sleep 0.3
+  local before after
+  before=($(stat_of "$loop"))
+  driver 30 100 4096 0 1024 7 100 2 "$fs/img"
+  after=($(stat_of "$loop"))
+  ((status == 1)) || fail "status $status"
+  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  local why="^plomet.exe: (waiting for the lock on $fs/img|setting up) took [0-9.]+ s, [0-9.]+ s past the 3 s start allowance; no operation done; run again to measure$"
+  [[ $(grep -Ec "$why" err) == 2 ]] || fail "message"
+  # Sectors, not requests: the journal may send a flush, which counts as a
+  # write of nothing.
+  ((after[0] == before[0] && after[1] == before[1] && after[3] == before[3])) ||
+    fail "the device saw I/O: ${before[*]} -> ${after[*]}"
+  wait "$holder"
+  driver 30 100 4096 0 1024 7 100 2 "$fs/img"
+  ((status == 0)) || fail "the run after: status $status"
+  want_line 2
+  pass
+}
+
+# A layout that runs past the start allowance (its copies held up while
+# they lay out) is kept whole, but no copy measures; the next run does.
+case_layout_late() {
+  local bs=4096 n=$((64 * 256)) # 64 MiB
+  ./ravelor.exe 100 100 $bs 0 $n 7 100 2 big.img >out 2>err &
+  local pid=$! kids=() i
+  for ((i = 0; i < 500; i++)); do
+    [[ -e big.img ]] && break
+    sleep 0.01
+  done
+  [[ -e big.img ]] || fail "no layout began"
+  read -ra kids <<<"$(children_of $pid)"
+  kill -STOP "${kids[@]}"
+  sleep 3.5
+  kill -CONT "${kids[@]}"
+  status=0
+  wait "$pid" || status=$?
+  ((status == 1)) || fail "status $status"
+  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  grep -Eq "^plomet.exe: (laying out big.img|setting up) took [0-9.]+ s, [0-9.]+ s past the 3 s start allowance; no operation done; run again to measure" err ||
+    fail "message"
+  [[ $(stat -c %s big.img) == $((bs * n)) ]] || fail "the layout was not kept: $(stat -c %s big.img) bytes"
+  local sum
+  sum=$(sha256sum big.img)
+  driver 100 100 $bs 0 $n 7 100 2 big.img
+  ((status == 0)) || fail "the next run: status $status"
+  want_line 2
+  [[ $(sha256sum big.img) == "$sum" ]] || fail "the next run laid it out again"
+  pass
+}
+
+# A copy run by hand from a program that began long before it counts the
+# allowance from its own start, and works.
+case_by_hand() {
+  pattern img 65536
+  status=0
+  bash -c 'sleep 3.5; "$@"; exit $?' _ "${run[@]}" ./plomet.exe 0 100 4096 0 16 7 100 img >out 2>err || status=$?
+  ((status == 0)) || fail "status $status"
+  [[ ! -s err ]] || fail "standard error not empty"
+  pass
+}
+
+# The copies count from the driver's first copy: a copy started more than
+# the allowance after it is refused as started late, with no I/O. (The
+# driver here is a shell under the driver's name, its first child a sleep.)
+case_started_late() {
+  pattern img 65536
+  local before
+  before=$(sha256sum img)
+  mkdir fake
+  cp "$(command -v bash)" fake/ravelor.exe
+  status=0
+  fake/ravelor.exe -c 'sleep 6 & first=$!; sleep 3.5; ./plomet.exe 0 100 4096 0 16 7 100 img; st=$?; kill $first; exit $st' >out 2>err ||
+    status=$?
+  ((status == 1)) || fail "status $status"
+  grep -Eq "^plomet.exe: started 0\.[4-9][0-9] s past the 3 s start allowance: more copies than could be started in it; no operation done$" err ||
+    fail "message"
+  [[ $(sha256sum img) == "$before" ]] || fail "the copy wrote"
+  pass
+}
+
+# A copy allocates only the buffers its workload uses: one block at read%
+# 100 or 0, two in between; a block it cannot have is named with its size.
+case_buffers() {
+  command -v /usr/bin/time >/dev/null || fail "/usr/bin/time missing (package time)"
+  local bs=$((32 << 20)) pct
+  truncate -s $bs img
+  local -A kb
+  for pct in 100 0 50; do
+    status=0
+    /usr/bin/time -f %M -o rss ./plomet.exe "$pct" 0 $bs 0 1 7 1 img >out 2>err || status=$?
+    ((status == 0)) || fail "read% $pct: status $status"
+    kb[$pct]=$(tail -1 rss)
+  done
+  # Blocks are zeroed when allocated, so each one is resident: a mixed
+  # workload holds one block more than either of the others.
+  local k=$((bs / 1024)) d0=$((kb[0] - kb[100])) d50=$((kb[50] - kb[100]))
+  ((d0 * 4 < k && d0 * 4 > -k && d50 * 4 > 3 * k && d50 * 4 < 5 * k)) ||
+    fail "resident KiB at read% 100, 0, 50: ${kb[100]} ${kb[0]} ${kb[50]}; a block is $k"
+  # The sanitizers' runtime reserves more address space than any limit
+  # that would show this.
+  if [[ -z ${ASAN_OPTIONS:-} ]]; then
+    status=0
+    (ulimit -v $((bs / 1024)) && exec ./plomet.exe 100 0 $bs 0 1 7 1 img) >out 2>err || status=$?
+    ((status == 1)) || fail "no memory: status $status"
+    grep -q "^plomet.exe: no memory for a read buffer of $bs bytes: " err || fail "no memory: message"
+  fi
+  pass
+}

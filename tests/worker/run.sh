@@ -294,8 +294,8 @@ case_truncated() {
   pass
 }
 
-# Copies whose driver has gone by the end of the start allowance do no
-# operation.
+# Copies whose driver has gone before the end of the start allowance end
+# with it, and do no operation.
 case_driver_gone() {
   pattern img 65536
   local before
@@ -307,12 +307,7 @@ case_driver_gone() {
   sleep 1.5
   kill -KILL "$pid"
   wait "$pid" || true
-  local gone=0
-  for ((i = 0; i < 100 && gone < 2; i++)); do
-    sleep 0.1
-    gone=$(grep -c "^plomet.exe: the driver has gone; no operation done"$'\r*$' err || true)
-  done
-  ((gone == 2)) || fail "$gone of 2 copies said the driver has gone"
+  sleep 3 # past the allowance
   [[ $(sha256sum img) == "$before" ]] || fail "a copy wrote"
   pass
 }

@@ -1,0 +1,24 @@
+// One line of Linux's /proc/PID/stat: "pid (comm) state ppid ... starttime
+// ...", the program name in parentheses (it may hold blanks and
+// parentheses itself, so it ends at the last ')').
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+struct proc_stat {
+  std::string comm;            // the program's file name, cut to 15 bytes
+  std::uint64_t start_ticks = 0;  // field 22: clock ticks after boot
+};
+
+// False if `line` is not such a line.
+bool parse_proc_stat(std::string_view line, proc_stat& out);
+
+// `ticks` of `hz` a second, in nanoseconds (rounded down), without the
+// overflow of ticks x 10^9 after a long uptime.
+std::int64_t ticks_ns(std::uint64_t ticks, std::uint64_t hz);
+
+}  // namespace plat

@@ -1,0 +1,59 @@
+#include "late.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace plm {
+
+namespace {
+
+constexpr std::int64_t allowance_ns = std::int64_t{start_allowance} * 1000000000;
+
+bool is_driver(const std::string& name) {
+  // Windows names files in any case.
+  const std::string want = "ravelor.exe";
+  if (name.size() != want.size()) return false;
+  for (std::size_t i = 0; i < want.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) != want[i]) return false;
+  return true;
+}
+
+// Seconds, two places under one second, one above: "0.41", "21.6".
+std::string secs(std::int64_t ns) {
+  char b[32];
+  const double s = static_cast<double>(ns) / 1e9;
+  std::snprintf(b, sizeof b, s < 0.995 ? "%.2f" : "%.1f", s);
+  return b;
+}
+
+}  // namespace
+
+std::int64_t start_moment(std::int64_t own_ns, const plat::parent_info& pi) {
+  std::int64_t from = own_ns;
+  if (pi.known && is_driver(pi.name) && pi.start_ns + pi.res_ns < from)
+    from = pi.start_ns + pi.res_ns;
+  return from + allowance_ns;
+}
+
+std::string late_line(const setup_log& log, std::int64_t own_ns, std::int64_t moment_ns,
+                      std::int64_t now_ns) {
+  const std::int64_t late = now_ns - moment_ns;
+  if (late <= late_margin_ns) return "";
+  const std::string past = " s past the " + std::to_string(start_allowance) + " s start allowance";
+  if (own_ns > moment_ns)
+    return "started " + secs(own_ns - moment_ns) + past +
+           ": more copies than could be started in it; no operation done";
+  const setup_step* longest = nullptr;
+  for (const setup_step& s : log.steps)
+    if (!longest || s.ns > longest->ns) longest = &s;
+  std::string line;
+  if (longest && longest->ns >= late)
+    line = longest->what + " took " + secs(longest->ns) + " s";
+  else
+    line = "setting up took " + secs(now_ns - own_ns) + " s";
+  line += ", " + secs(late) + past + "; no operation done; run again to measure";
+  if (longest && longest->ns >= late && longest->kept) line += " (the layout is kept for the next run)";
+  return line;
+}
+
+}  // namespace plm
