@@ -104,7 +104,7 @@ case_lock_late() {
   after=($(stat_of "$loop"))
   ((status == 1)) || fail "status $status"
   grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
-  local why="^plomet.exe: (waiting for the lock on $fs/img|setting up) took [0-9.]+ s, [0-9.]+ s past the 3 s start allowance; no operation done; run again to measure$"
+  local why="^plomet.exe: waiting for the lock on $fs/img took [0-9.]+ s, [0-9.]+ s past the 3 s start allowance; no operation done; run again to measure$"
   [[ $(grep -Ec "$why" err) == 2 ]] || fail "message"
   # Sectors, not requests: the journal may send a flush, which counts as a
   # write of nothing.
@@ -120,15 +120,16 @@ case_lock_late() {
 # A layout that runs past the start allowance (its copies held up while
 # they lay out) is kept whole, but no copy measures; the next run does.
 case_layout_late() {
-  local bs=4096 n=$((64 * 256)) # 64 MiB
+  local bs=4096 n=$((256 * 256)) # 256 MiB
   ./ravelor.exe 100 100 $bs 0 $n 7 100 2 big.img >out 2>err &
-  local pid=$! kids=() i
-  for ((i = 0; i < 500; i++)); do
-    [[ -e big.img ]] && break
-    sleep 0.01
+  local pid=$! kids=() i k hit=0
+  # The layout has no name until it is whole: caught by what a copy wrote.
+  for ((i = 0; i < 1000 && !hit; i++)); do
+    read -ra kids <<<"$(children_of $pid)"
+    for k in "${kids[@]}"; do (($(written_by "$k") >= 4 << 20)) && hit=1; done
+    ((hit)) || sleep 0.01
   done
-  [[ -e big.img ]] || fail "no layout began"
-  read -ra kids <<<"$(children_of $pid)"
+  ((hit)) || fail "no layout began"
   kill -STOP "${kids[@]}"
   sleep 3.5
   kill -CONT "${kids[@]}"
@@ -136,7 +137,7 @@ case_layout_late() {
   wait "$pid" || status=$?
   ((status == 1)) || fail "status $status"
   grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
-  grep -Eq "^plomet.exe: (laying out big.img|setting up) took [0-9.]+ s, [0-9.]+ s past the 3 s start allowance; no operation done; run again to measure" err ||
+  grep -Eq "^plomet.exe: laying out big.img took [0-9.]+ s, [0-9.]+ s past the 3 s start allowance; no operation done; run again to measure" err ||
     fail "message"
   [[ $(stat -c %s big.img) == $((bs * n)) ]] || fail "the layout was not kept: $(stat -c %s big.img) bytes"
   local sum
