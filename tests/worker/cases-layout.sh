@@ -63,16 +63,22 @@ case_layout_stopped() {
   pass
 }
 
-# On FAT the layout is under a temporary name. SIGKILL can leave that (no
-# handler runs), never the final name; the next layout in the folder
-# removes it, and lays the file out whole.
-case_layout_killed_fat() {
+# On FAT the layout is under a temporary name. Ctrl-C (SIGINT to the whole
+# run) removes it on the way out; SIGKILL can leave it (no handler runs),
+# never the final name, and the next layout in the folder removes it and
+# lays the file out whole.
+case_layout_stopped_fat() {
+  local sig=$1
   fat_at fat 96
-  stop_layout KILL $((4 << 20)) 100 0 1048576 0 48 7 1 2 fat/big.img
-  [[ ! -e fat/big.img ]] || fail "the final name is there, $(stat -c %s fat/big.img) bytes"
+  stop_layout "$sig" $((4 << 20)) 100 0 1048576 0 48 7 1 2 fat/big.img
+  [[ ! -e fat/big.img ]] || fail "SIG$sig: the final name is there, $(stat -c %s fat/big.img) bytes"
   local left
   left=$(ls -A fat)
-  [[ -z $left || $left =~ ^\.plomet-[0-9]+\.tmp$ ]] || fail "left behind: $left"
+  if [[ $sig == KILL ]]; then
+    [[ -z $left || $left =~ ^\.plomet-[0-9]+\.tmp$ ]] || fail "left behind: $left"
+  else
+    [[ -z $left ]] || fail "SIG$sig: left behind: $left"
+  fi
   driver 100 0 1048576 0 48 7 1 2 fat/big.img
   ((status == 0)) || fail "rerun: status $status"
   [[ $(ls -A fat) == big.img ]] || fail "after the rerun: $(ls -A fat | tr '\n' ' ')"
