@@ -199,6 +199,28 @@ bool backing_of(int fd, dev_t& fs, ino_t& ino) {
   return true;
 }
 
+// Whether the loop device `name` (sysfs folder `sys`) is attached to the
+// inode (`fs`, `ino`). The path sysfs gives, taken to its inode, answers
+// without opening anything of another program's; where it cannot be
+// followed from here (another mount namespace, a removed file) the
+// device's node is asked. `fd`: that node, left open, or -1.
+bool backed_by(const std::string& name, const std::string& sys, dev_t no, dev_t fs, ino_t ino,
+               int& fd) {
+  fd = -1;
+  std::string path;
+  if (!read_text((sys + "/loop/backing_file").c_str(), path)) return false;
+  while (!path.empty() && path.back() == '\n') path.pop_back();
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return st.st_dev == fs && st.st_ino == ino;
+  fd = ::open(("/dev/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  dev_t bfs;
+  ino_t bino;
+  // Checked to be the device sysfs names, whatever else is at that path.
+  return ::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == no &&
+         backing_of(fd, bfs, bino) && bfs == fs && bino == ino;
+}
+
 // The loop devices other than `self` whose backing file is the inode
 // (`fs`, `ino`), and whether one is in use: then `why` says which and how.
 bool backs_in_use(bool file, dev_t self, dev_t fs, ino_t ino, std::string& why) {
@@ -206,42 +228,26 @@ bool backs_in_use(bool file, dev_t self, dev_t fs, ino_t ino, std::string& why) 
     const std::string sys = "/sys/block/" + name;
     dev_t no;
     if (!exists(sys + "/loop") || !read_devno(sys + "/dev", no) || no == self) continue;
-    finding f;
-    // Its own handle, to ask the kernel; checked to be the device sysfs
-    // names, whatever else may be at that path.
-    int fd = ::open(("/dev/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = -1;
+    const bool same = backed_by(name, sys, no, fs, ino, fd);
+    std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) {
+      if (*f >= 0) ::close(*f);
+    });
+    if (!same) continue;
+    // The kernel is asked through a handle of its own.
+    if (fd < 0) fd = ::open(("/dev/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st;
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode) || st.st_rdev != no)) {
       ::close(fd);
       fd = -1;
     }
-    dev_t bfs = 0;
-    ino_t bino = 0;
-    bool same = false;
-    if (fd >= 0) {
-      same = backing_of(fd, bfs, bino) && bfs == fs && bino == ino;
-    } else {
-      // No node to ask through: the path sysfs gives, taken to its inode.
-      std::string path;
-      struct stat bs;
-      if (read_text((sys + "/loop/backing_file").c_str(), path)) {
-        while (!path.empty() && path.back() == '\n') path.pop_back();
-        same = ::stat(path.c_str(), &bs) == 0 && bs.st_dev == fs && bs.st_ino == ino;
-      }
+    finding f;
+    std::string e;
+    const bool used = fd >= 0 ? in_use(fd, no, f, e) : tables_say(family_of(no), f, e);
+    if (used) {
+      why = e.empty() ? said_of_loop(file, name, f) : e;
+      return true;
     }
-    bool used = false;
-    if (same) {
-      std::string e;
-      if (fd >= 0) {
-        used = in_use(fd, no, f, e);
-      } else {
-        used = tables_say(family_of(no), f, e);
-      }
-      if (used && !e.empty()) why = e;
-      else if (used) why = said_of_loop(file, name, f);
-    }
-    if (fd >= 0) ::close(fd);
-    if (used) return true;
   }
   return false;
 }
@@ -276,9 +282,13 @@ bool may_write(const dev& d, std::string& why) {
     why = e.empty() ? said(f) : e;
     return false;
   }
+  // A partition answers for its whole disk, whose backing file it shares.
+  dev_t whole = st.st_rdev;
+  for (const auto& m : family_of(st.st_rdev))
+    if (m.r == rel::whole) whole = m.no;
   dev_t fs;
   ino_t ino;
-  if (backing_of(fd, fs, ino) && backs_in_use(false, st.st_rdev, fs, ino, why)) return false;
+  if (backing_of(fd, fs, ino) && backs_in_use(false, whole, fs, ino, why)) return false;
   return true;
 }
 
