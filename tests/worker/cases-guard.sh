@@ -286,16 +286,19 @@ case_guard_reads_mounted() {
   pass
 }
 
-# Many copies on one idle device probe it at the same moment, on one
-# processor so that a copy holding the exclusive open for its instant is
-# the likelier preempted: none refuses another.
+# Many copies on one idle device probe it at the same moment, each several
+# times (the device given four times), all on one processor so that a copy
+# holding the exclusive open for its instant is the likelier preempted:
+# none refuses another.
 case_guard_many_copies() {
   need_root
   truncate -s 16M disk.img
   attach disk.img
-  local n=$1
+  local n=$1 cpu
+  cpu=$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')
   status=0
-  taskset -c 0 ./ravelor.exe 30 50 4096 0 1024 7 20 "$n" "$loop" >out 2>err || status=$?
+  taskset -c "$cpu" ./ravelor.exe 30 50 4096 0 1024 7 20 "$n" "$loop" "$loop" "$loop" "$loop" >out 2>err ||
+    status=$?
   ((status == 0)) || fail "status $status"
   want_line "$n"
   [[ ! -s err ]] || fail "standard error not empty"
