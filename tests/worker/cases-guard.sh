@@ -217,6 +217,7 @@ case_guard_mounted_in_wait() {
   driver 0 50 4096 0 1024 7 100 2 "$loop" &
   local pid=$!
   sleep 1
+  in_wait "$pid" 2
   mkdir -p "$scratch/mnt"
   if mount -o ro,noload "$loop" "$scratch/mnt"; then
     mounts+=("$scratch/mnt")
@@ -233,6 +234,24 @@ case_guard_mounted_in_wait() {
   ((after[2] == before[2])) || fail "$((after[2] - before[2])) writes reached the device"
   [[ $(sha256sum <disk.img) == "$sum" ]] || fail "the image changed"
   pass
+}
+
+# in_wait <pid> <copies>: waits until the copies of the driver that <pid>
+# (the shell running it) started have all done their setup and sleep for
+# the start moment, so that what follows happens during their wait.
+in_wait() {
+  local i c d n
+  for ((i = 0; i < 100; i++)); do
+    n=0
+    for c in $(for d in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+      cat /proc/"$d"/task/*/children 2>/dev/null
+    done); do
+      grep -q nanosleep /proc/"$c"/wchan 2>/dev/null && n=$((n + 1))
+    done
+    ((n == $2)) && return
+    sleep 0.02
+  done
+  fail "the copies were not seen waiting for the start"
 }
 
 # Swap has no mount point.
@@ -264,7 +283,9 @@ case_guard_part_beside_mounted() {
   before=($(stat_of "${loop}p1"))
   allowed 30 2 "${loop}p2"
   after=($(stat_of "${loop}p1"))
-  ((after[2] == before[2])) || fail "writes reached the mounted partition: counters ${before[*]}, then ${after[*]}"
+  # A sync(2) elsewhere may send the mounted partition a flush, which moves
+  # no data: written sectors are what tells.
+  ((after[3] == before[3])) || fail "writes reached the mounted partition: counters ${before[*]}, then ${after[*]}"
   [[ $(dd if=disk.img bs=512 skip=2048 count=40960 status=none | sha256sum) == "$sum" ]] ||
     fail "the mounted partition changed"
   # The whole disk, holding the mounted partition, is refused.
