@@ -113,6 +113,8 @@ const member* find(const std::vector<member>& fam, dev_t no) {
 // What the system's tables say of the family: a mount (by device number,
 // so a mount made through a node that has gone still counts), swap (by
 // the path /proc/swaps gives), or a holder in sysfs (RAID, device mapper).
+// True with `why` set instead of `out` when the mount table is unreadable:
+// then nothing can be told, and nothing is written.
 bool tables_say(const std::vector<member>& fam, finding& out, std::string& why) {
   std::string text;
   if (!read_text("/proc/self/mountinfo", text)) {
@@ -180,7 +182,7 @@ err exclusive(int fd) {
 }
 
 // Whether the block device `fd` is open on (device number `no`) is in use;
-// `out` says how.
+// `out` says how, or `why` that it cannot be told.
 bool in_use(int fd, dev_t no, finding& out, std::string& why) {
   const auto fam = family_of(no);
   if (tables_say(fam, out, why)) return true;
@@ -199,51 +201,62 @@ bool backing_of(int fd, dev_t& fs, ino_t& ino) {
   return true;
 }
 
-// Whether the loop device `name` (sysfs folder `sys`) is attached to the
-// inode (`fs`, `ino`). The path sysfs gives, taken to its inode, answers
-// without opening anything of another program's; where it cannot be
-// followed from here (another mount namespace, a removed file) the
-// device's node is asked. `fd`: that node, left open, or -1.
+// A descriptor of the guard's own, closed when it goes.
+struct own_fd {
+  int fd = -1;
+  own_fd() = default;
+  own_fd(const own_fd&) = delete;
+  own_fd& operator=(const own_fd&) = delete;
+  ~own_fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens the node of the block device `name` for a question, checked to be
+// the device `no` that sysfs names, whatever else may be at that path.
+void open_node(const std::string& name, dev_t no, own_fd& out) {
+  out.fd = ::open(("/dev/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st;
+  if (out.fd >= 0 && (::fstat(out.fd, &st) != 0 || !S_ISBLK(st.st_mode) || st.st_rdev != no)) {
+    ::close(out.fd);
+    out.fd = -1;
+  }
+}
+
+// Whether the loop device `name` (sysfs folder `sys`, device `no`) is
+// attached to the inode (`fs`, `ino`). The path sysfs gives, taken to its
+// inode, answers without opening anything of another program's; where it
+// cannot be followed from here (another mount namespace, a removed file)
+// the device is asked through its node, left open in `node`.
 bool backed_by(const std::string& name, const std::string& sys, dev_t no, dev_t fs, ino_t ino,
-               int& fd) {
-  fd = -1;
+               own_fd& node) {
   std::string path;
   if (!read_text((sys + "/loop/backing_file").c_str(), path)) return false;
   while (!path.empty() && path.back() == '\n') path.pop_back();
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) return st.st_dev == fs && st.st_ino == ino;
-  fd = ::open(("/dev/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  open_node(name, no, node);
   dev_t bfs;
   ino_t bino;
-  // Checked to be the device sysfs names, whatever else is at that path.
-  return ::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == no &&
-         backing_of(fd, bfs, bino) && bfs == fs && bino == ino;
+  return node.fd >= 0 && backing_of(node.fd, bfs, bino) && bfs == fs && bino == ino;
 }
 
 // The loop devices other than `self` whose backing file is the inode
-// (`fs`, `ino`), and whether one is in use: then `why` says which and how.
+// (`fs`, `ino`), and whether one is in use: then `why` says which and how
+// (`file`: the inode itself is to be written, not a loop device on it).
 bool backs_in_use(bool file, dev_t self, dev_t fs, ino_t ino, std::string& why) {
   for (const auto& name : list_dir("/sys/block")) {
     const std::string sys = "/sys/block/" + name;
     dev_t no;
     if (!exists(sys + "/loop") || !read_devno(sys + "/dev", no) || no == self) continue;
-    int fd = -1;
-    const bool same = backed_by(name, sys, no, fs, ino, fd);
-    std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) {
-      if (*f >= 0) ::close(*f);
-    });
-    if (!same) continue;
-    // The kernel is asked through a handle of its own.
-    if (fd < 0) fd = ::open(("/dev/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode) || st.st_rdev != no)) {
-      ::close(fd);
-      fd = -1;
-    }
+    own_fd node;
+    if (!backed_by(name, sys, no, fs, ino, node)) continue;
+    // The kernel is asked through a handle of the guard's own; without a
+    // node to open, the tables alone answer.
+    if (node.fd < 0) open_node(name, no, node);
     finding f;
     std::string e;
-    const bool used = fd >= 0 ? in_use(fd, no, f, e) : tables_say(family_of(no), f, e);
+    const bool used = node.fd >= 0 ? in_use(node.fd, no, f, e) : tables_say(family_of(no), f, e);
     if (used) {
       why = e.empty() ? said_of_loop(file, name, f) : e;
       return true;
