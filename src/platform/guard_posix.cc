@@ -192,12 +192,19 @@ bool in_use(int fd, dev_t no, finding& out, std::string& why) {
   return true;
 }
 
-// The backing file of a loop device, by its inode.
-bool backing_of(int fd, dev_t& fs, ino_t& ino) {
+// What a loop device is attached to: a file, by its inode, or a block
+// device, by its number.
+struct backing {
+  dev_t fs = 0;
+  ino_t ino = 0;
+  dev_t rdev = 0;  // the block device; 0 for a file
+};
+
+bool backing_of(int fd, backing& out) {
   struct loop_info64 li {};
   if (::ioctl(fd, LOOP_GET_STATUS64, &li) != 0) return false;
-  fs = static_cast<dev_t>(li.lo_device);
-  ino = static_cast<ino_t>(li.lo_inode);
+  out = {static_cast<dev_t>(li.lo_device), static_cast<ino_t>(li.lo_inode),
+         static_cast<dev_t>(li.lo_rdevice)};
   return true;
 }
 
@@ -223,44 +230,52 @@ void open_node(const std::string& name, dev_t no, own_fd& out) {
   }
 }
 
-// Whether the loop device `name` (sysfs folder `sys`, device `no`) is
-// attached to the inode (`fs`, `ino`). The path sysfs gives, taken to its
-// inode, answers without opening anything of another program's; where it
-// cannot be followed from here (another mount namespace, a removed file)
-// the device is asked through its node, left open in `node`.
-bool backed_by(const std::string& name, const std::string& sys, dev_t no, dev_t fs, ino_t ino,
-               own_fd& node) {
+// What the loop device `name` (sysfs folder `sys`, device `no`) is
+// attached to. The path sysfs gives, taken to its inode, answers without
+// opening anything of another program's; where it cannot be followed from
+// here (another mount namespace, a removed file) the device is asked
+// through its node, left open in `node`.
+bool backing_at(const std::string& name, const std::string& sys, dev_t no, backing& out,
+                own_fd& node) {
   std::string path;
   if (!read_text((sys + "/loop/backing_file").c_str(), path)) return false;
   while (!path.empty() && path.back() == '\n') path.pop_back();
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return st.st_dev == fs && st.st_ino == ino;
+  if (::stat(path.c_str(), &st) == 0) {
+    out = {st.st_dev, st.st_ino, S_ISBLK(st.st_mode) ? st.st_rdev : 0};
+    return true;
+  }
   open_node(name, no, node);
-  dev_t bfs;
-  ino_t bino;
-  return node.fd >= 0 && backing_of(node.fd, bfs, bino) && bfs == fs && bino == ino;
+  return node.fd >= 0 && backing_of(node.fd, out);
 }
 
-// The loop devices other than `self` whose backing file is the inode
-// (`fs`, `ino`), and whether one is in use: then `why` says which and how
-// (`file`: the inode itself is to be written, not a loop device on it).
-bool backs_in_use(bool file, dev_t self, dev_t fs, ino_t ino, std::string& why) {
+// Whether the block device `no` (`fam`: its family), or one whose use is
+// its own, is in use, asked through a handle of the guard's own; without
+// a node to open, the tables alone answer. `why` is set to `lead`'s
+// account of it.
+bool other_in_use(dev_t no, const std::vector<member>& fam, own_fd& node,
+                  const std::string& lead, std::string& why) {
+  if (node.fd < 0) open_node(fam.front().name, no, node);
+  finding f;
+  std::string e;
+  if (!(node.fd >= 0 ? in_use(node.fd, no, f, e) : tables_say(fam, f, e))) return false;
+  why = e.empty() ? said_of(lead, f) : e;
+  return true;
+}
+
+// The loop devices other than `self` attached to what `same` accepts, and
+// whether one is in use: then `why` says which and how, after `lead`
+// ("its backing file ").
+template <class F>
+bool loops_in_use(dev_t self, F same, const std::string& lead, std::string& why) {
   for (const auto& name : list_dir("/sys/block")) {
     const std::string sys = "/sys/block/" + name;
     dev_t no;
     if (!exists(sys + "/loop") || !read_devno(sys + "/dev", no) || no == self) continue;
     own_fd node;
-    if (!backed_by(name, sys, no, fs, ino, node)) continue;
-    // The kernel is asked through a handle of the guard's own; without a
-    // node to open, the tables alone answer.
-    if (node.fd < 0) open_node(name, no, node);
-    finding f;
-    std::string e;
-    const bool used = node.fd >= 0 ? in_use(node.fd, no, f, e) : tables_say(family_of(no), f, e);
-    if (used) {
-      why = e.empty() ? said_of_loop(file, name, f) : e;
-      return true;
-    }
+    backing b;
+    if (!backing_at(name, sys, no, b, node) || !same(b)) continue;
+    if (other_in_use(no, family_of(no), node, lead + "backs " + name, why)) return true;
   }
   return false;
 }
@@ -280,7 +295,10 @@ bool may_write(const dev& d, std::string& why) {
       why = "is read-only";
       return false;
     }
-    return !backs_in_use(true, 0, st.st_dev, st.st_ino, why);
+    const auto same = [&](const backing& b) {
+      return b.rdev == 0 && b.fs == st.st_dev && b.ino == st.st_ino;
+    };
+    return !loops_in_use(0, same, "", why);
   }
   if (!S_ISBLK(st.st_mode)) return true;
 
@@ -295,14 +313,29 @@ bool may_write(const dev& d, std::string& why) {
     why = e.empty() ? said(f) : e;
     return false;
   }
-  // A partition answers for its whole disk, whose backing file it shares.
+  const auto fam = family_of(st.st_rdev);
+  // A partition answers for its whole disk, whose backing it shares.
   dev_t whole = st.st_rdev;
-  for (const auto& m : family_of(st.st_rdev))
+  for (const auto& m : fam)
     if (m.r == rel::whole) whole = m.no;
-  dev_t fs;
-  ino_t ino;
-  if (backing_of(fd, fs, ino) && backs_in_use(false, whole, fs, ino, why)) return false;
-  return true;
+  // Loop devices built on it, or on a partition of it or its whole disk.
+  const auto on_it = [&](const backing& b) { return b.rdev != 0 && find(fam, b.rdev); };
+  if (loops_in_use(whole, on_it, "", why)) return false;
+  backing own;
+  if (!backing_of(fd, own)) return true;
+  if (own.rdev != 0) {
+    // A loop device on a block device: that device's data is its own.
+    const auto bfam = family_of(own.rdev);
+    own_fd node;
+    if (other_in_use(own.rdev, bfam, node, "its backing device " + bfam.front().name, why))
+      return false;
+    const auto same = [&](const backing& b) { return b.rdev == own.rdev; };
+    return !loops_in_use(whole, same, "its backing device ", why);
+  }
+  const auto same = [&](const backing& b) {
+    return b.rdev == 0 && b.fs == own.fs && b.ino == own.ino;
+  };
+  return !loops_in_use(whole, same, "its backing file ", why);
 }
 
 // Nothing the guard asked of the kernel lasts: ask it all again.

@@ -111,20 +111,16 @@ std::string said(const finding& f) {
   return f.use;
 }
 
-std::string said_of_loop(bool file, const std::string& loop, const finding& f) {
-  std::string how;
+std::string said_of(const std::string& lead, const finding& f) {
   switch (f.r) {
     case rel::partition:
-      how = "whose partition " + f.name + " is ";
-      break;
+      return lead + ", whose partition " + f.name + " is " + f.use;
     case rel::whole:
-      how = "whose whole disk " + f.name + " is ";
-      break;
+      return lead + ", whose whole disk " + f.name + " is " + f.use;
     case rel::self:
-      how = "which is ";
       break;
   }
-  return std::string(file ? "" : "its backing file ") + "backs " + loop + ", " + how + f.use;
+  return lead + ", which is " + f.use;
 }
 
 std::string busy(const std::string& e) {

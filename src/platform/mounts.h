@@ -47,11 +47,11 @@ struct finding {
 // whole disk loop3 is in use as swap".
 std::string said(const finding& f);
 
-// A use of `loop`, another loop device on the same backing file as the
-// device to be written (`file`: the backing file itself is to be written):
-// "backs loop5, which is mounted at /mnt/x", "its backing file backs loop5,
-// whose partition loop5p1 is in use as swap".
-std::string said_of_loop(bool file, const std::string& loop, const finding& f);
+// A use of another device the one to be written depends on, named in
+// `lead` ("backs loop5", "its backing device loop3"): "backs loop5, which
+// is mounted at /mnt/x", "its backing file backs loop5, whose partition
+// loop5p1 is in use as swap".
+std::string said_of(const std::string& lead, const finding& f);
 
 // A use only the kernel's exclusive open sees (`e`: the text of its error).
 std::string busy(const std::string& e);

@@ -103,8 +103,12 @@ case_guard_backing() {
   mkext4 disk.img
   if [[ $how == unused ]]; then
     attach disk.img
+    local first=$loop
+    attach disk.img
+    attach "$loop" # and one on that
     allowed 30 2 disk.img
-    allowed 30 2 "$loop"
+    allowed 30 2 "$first"
+    allowed 30 2 "${loops[1]}"
     pass
   fi
   mount_at "$scratch/mnt" -o loop disk.img
@@ -120,6 +124,31 @@ case_guard_backing() {
   fi
   # Reads are never refused.
   allowed 100 2 disk.img
+  pass
+}
+
+# A loop device built on another block device writes that device's data:
+# refused while the device below it is in use, and the device below while
+# the loop device is.
+case_guard_backing_device() {
+  need_root
+  local mounted=$1
+  truncate -s 32M disk.img
+  attach disk.img
+  local lower=$loop
+  attach "$lower"
+  local upper=$loop
+  if [[ $mounted == lower ]]; then
+    mkext4 "$lower"
+    mount_at "$scratch/mnt" "$lower"
+    freeze "$scratch/mnt"
+    refused "$upper" "its backing device ${lower#/dev/}, which is mounted at $scratch/mnt" disk.img "$lower" "$upper"
+  else
+    mkext4 "$upper"
+    mount_at "$scratch/mnt" "$upper"
+    freeze "$scratch/mnt"
+    refused "$lower" "backs ${upper#/dev/}, which is mounted at $scratch/mnt" disk.img "$lower" "$upper"
+  fi
   pass
 }
 
