@@ -1,7 +1,7 @@
 // Block devices and files for the worker: opening them for direct
-// (unbuffered) transfers, their size, positioned transfers, aligned buffers,
-// and the guard that refuses writes to a device the system is using. Laying
-// out new files is in layout.h.
+// (unbuffered) transfers, their size, positioned transfers and aligned
+// buffers. Laying out new files is in layout.h, the guard that refuses
+// writes to a device in use in guard.h.
 //
 // Every function reports failure by a system error number (`err`: errno on
 // POSIX, GetLastError() on Windows); err_text() gives its text.
@@ -85,12 +85,6 @@ struct dev_info {
 };
 
 err query(const dev& d, dev_info& out);
-
-// Whether the workload may write to `d`. A block device is refused while
-// it, or a partition on it, is mounted (or otherwise in use by the system);
-// then `why` says where, e.g. "mounted at /mnt/data". Files are always
-// allowed.
-bool may_write(const dev& d, std::string& why);
 
 // One positioned transfer of up to `len` bytes at byte offset `off`;
 // returns the bytes moved (fewer than `len` for a short transfer, 0 at the

@@ -1,23 +1,17 @@
 // Devices and files on Linux.
 #include "platform/dev.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
-
-#include "platform/mounts.h"
 
 namespace plat {
 
@@ -84,121 +78,6 @@ err query(const dev& d, dev_info& out) {
     out.align = bs >= 512 && bs <= 4096 && (bs & (bs - 1)) == 0 ? bs : 4096;
   }
   return 0;
-}
-
-namespace {
-
-bool read_text(const char* path, std::string& out) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  out.clear();
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-  ::close(fd);
-  return n == 0;
-}
-
-// "8:1\n" from a sysfs "dev" file.
-bool read_devno(const std::string& path, dev_t& out) {
-  std::string t;
-  if (!read_text(path.c_str(), t)) return false;
-  unsigned maj = 0, mn = 0;
-  if (std::sscanf(t.c_str(), "%u:%u", &maj, &mn) != 2) return false;
-  out = makedev(maj, mn);
-  return true;
-}
-
-struct dir_closer {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-
-std::vector<std::string> list_dir(const std::string& path) {
-  std::vector<std::string> out;
-  std::unique_ptr<DIR, dir_closer> dir(::opendir(path.c_str()));
-  if (!dir) return out;
-  while (const dirent* e = ::readdir(dir.get())) {
-    if (e->d_name[0] != '.') out.emplace_back(e->d_name);
-  }
-  return out;
-}
-
-struct part {
-  dev_t no;
-  std::string name;  // "" for the device itself
-};
-
-// The device and its partitions, from sysfs.
-std::vector<part> parts_of(dev_t no, std::string& sys) {
-  sys = "/sys/dev/block/" + std::to_string(major(no)) + ":" + std::to_string(minor(no));
-  std::vector<part> out{{no, ""}};
-  for (const auto& name : list_dir(sys)) {
-    std::string sub = sys + "/" + name;
-    dev_t p;
-    if (::access((sub + "/partition").c_str(), F_OK) == 0 && read_devno(sub + "/dev", p))
-      out.push_back({p, name});
-  }
-  return out;
-}
-
-// The entry whose source is one of `parts`, if any.
-const part* match(const std::vector<part>& parts, const std::string& source) {
-  if (source.empty() || source[0] != '/') return nullptr;
-  struct stat st;
-  if (::stat(source.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return nullptr;
-  for (const auto& p : parts)
-    if (p.no == st.st_rdev) return &p;
-  return nullptr;
-}
-
-std::string whose(const part& p) {
-  return p.name.empty() ? std::string{} : "its partition " + p.name + " is ";
-}
-
-}  // namespace
-
-bool may_write(const dev& d, std::string& why) {
-  struct stat st;
-  if (::fstat(fd_of(d), &st) != 0) {
-    why = "cannot be looked at: " + err_text(errno);
-    return false;
-  }
-  if (!S_ISBLK(st.st_mode)) return true;
-
-  std::string sys;
-  const std::vector<part> parts = parts_of(st.st_rdev, sys);
-
-  std::string table;
-  if (!read_text("/proc/self/mounts", table)) {
-    why = "the mount table /proc/self/mounts cannot be read: " + err_text(errno);
-    return false;
-  }
-  for (const auto& m : parse_mounts(table)) {
-    if (const part* p = match(parts, m.source)) {
-      why = whose(*p) + "mounted at " + m.target;
-      return false;
-    }
-  }
-  // Swap areas are in use without a mount point.
-  std::string swaps;
-  if (read_text("/proc/swaps", swaps)) {
-    for (const auto& s : parse_mounts(swaps)) {
-      if (const part* p = match(parts, s.source)) {
-        why = whose(*p) + "in use as swap";
-        return false;
-      }
-    }
-  }
-  // Device mapper, RAID and the like built on the device or a partition.
-  for (const auto& p : parts) {
-    std::string dir = p.name.empty() ? sys : sys + "/" + p.name;
-    auto holders = list_dir(dir + "/holders");
-    if (!holders.empty()) {
-      why = whose(p) + "in use by " + holders.front();
-      return false;
-    }
-  }
-  return true;
 }
 
 std::int64_t read_at(const dev& d, void* buf, std::size_t len, std::uint64_t off, err& e) {

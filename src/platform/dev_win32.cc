@@ -148,19 +148,6 @@ err query(const dev& d, dev_info& out) {
   return 0;
 }
 
-bool may_write(const dev& d, std::string& why) {
-  if (!d.raw()) return true;
-  // Windows writes into a volume's file system only through a handle that
-  // has locked the volume, and the lock is granted only while nothing else
-  // has it open. It lasts until the handle is closed.
-  DWORD got = 0;
-  if (::DeviceIoControl(hnd(d), FSCTL_LOCK_VOLUME, nullptr, 0, nullptr, 0, &got, nullptr))
-    return true;
-  why = "it cannot be locked, so the system or another program is using it: " +
-        err_text(last());
-  return false;
-}
-
 std::int64_t read_at(const dev& d, void* buf, std::size_t len, std::uint64_t off, err& e) {
   // An offset in the OVERLAPPED of a synchronous handle: a positioned
   // transfer with no seek.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fill.h"
+#include "platform/guard.h"
 #include "platform/layout.h"
 #include "platform/self.h"
 
@@ -199,8 +200,18 @@ target open_target(const params& p, const char* name, setup_log& log) {
 }
 
 void recheck(const params& p, const targets& ts) {
-  (void)p;
-  (void)ts;
+  // Something may have claimed a device while the copy waited: a mount
+  // made then would see the workload's writes under it. Asked once more
+  // as late as can be; the kernel offers no claim that sibling copies
+  // could share for the whole run.
+  if (p.read_pct >= 100) return;
+  for (int i = 0; i < p.ndevs; ++i) {
+    const target& t = ts[static_cast<std::size_t>(i)];
+    std::string why;
+    if (!plat::still_free(t.d, why))
+      fail(std::string(t.name) + ": will not write: came into use during the start allowance: " +
+           why);
+  }
 }
 
 void wait_for_start(std::int64_t own_ns, std::int64_t moment_ns, std::int64_t parent,

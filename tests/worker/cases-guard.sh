@@ -1,1 +1,356 @@
 # Worker cases: guard. Sourced by run.sh, whose helpers they use.
+#
+# A write workload on a device or file that something else uses is refused
+# at setup, by every copy, before any I/O: the kernel's counters of the
+# devices watched and the checksums of the images stay as they were.
+
+# Undone before run.sh's own cleanup (which detaches the loop devices):
+# swap areas switched off, processes holding a mount namespace killed.
+swaps=()
+holders=()
+guard_cleanup() {
+  set +e
+  for p in "${holders[@]}"; do kill -KILL "$p" && wait "$p"; done 2>/dev/null
+  for s in "${swaps[@]}"; do swapoff "$s"; done
+  cleanup
+}
+guard_traps() { trap guard_cleanup EXIT; }
+
+# ext4 with everything written at mkfs time, so a mount of it has nothing
+# left to do later.
+mkext4() { mkfs.ext4 -q -F -E lazy_itable_init=0,lazy_journal_init=0 "$@"; }
+
+# partitioned <file> <sfdisk lines>: sets $loop to a new loop device on the
+# file, with its partitions' devices (this kernel does not parse the table
+# itself; partx reads it).
+partitioned() {
+  command -v sfdisk >/dev/null || fail "sfdisk missing (scripts/install-deps)"
+  printf '%s\n' "$2" | sfdisk -q "$1"
+  attach "$1"
+  partx -a "$loop"
+  wait_node "${loop}p1"
+}
+
+wait_node() {
+  local i
+  for ((i = 0; i < 50; i++)); do [[ -b $1 ]] && return; sleep 0.1; done
+  fail "no device $1"
+}
+
+# refused <dev> <why> <image> <watched devices...>: two copies of a write
+# workload on <dev> both say "<dev>: will not write: <why>" and fail, and
+# neither the watched devices' counters nor the image's checksum change.
+refused() {
+  local dev=$1 why=$2 img=$3 w
+  shift 3
+  local sum before=() after=()
+  quiet "$@"
+  sum=$(sha256sum <"$img")
+  for w; do before+=("$(stat_of "$w")"); done
+  driver 30 50 4096 0 1024 7 100 2 "$dev"
+  for w; do after+=("$(stat_of "$w")"); done
+  ((status == 1)) || fail "status $status"
+  grep -qx "Error:  2 of 2 copies of plomet.exe failed" out || fail "the driver did not report the copies"
+  [[ $(grep -cxF "plomet.exe: $dev: will not write: $why" err) == 2 ]] ||
+    fail "want from both copies: $dev: will not write: $why"
+  local i=0
+  for w; do
+    [[ ${after[i]} == "${before[i]}" ]] ||
+      fail "I/O reached ${w#/dev/}: counters ${before[i]}, then ${after[i]}"
+    i=$((i + 1))
+  done
+  [[ $(sha256sum <"$img") == "$sum" ]] || fail "$img changed"
+}
+
+# allowed <read%> <copies> <dev>: the workload runs and succeeds.
+allowed() {
+  driver "$1" 50 4096 0 1024 7 100 "$2" "$3"
+  ((status == 0)) || fail "$3: status $status"
+  want_line "$2"
+  [[ ! -s err ]] || fail "$3: standard error not empty"
+}
+
+freeze() {
+  fsfreeze -f "$1"
+  frozen+=("$1")
+}
+
+busy_why="in use by the system or another program (it cannot be opened exclusively: Device or resource busy)"
+
+# A partition added inside a whole device that holds a mounted file system
+# shares its blocks: writing it would change the file system.
+case_guard_part_of_mounted() {
+  need_root
+  truncate -s 32M disk.img
+  attach disk.img
+  local whole=$loop
+  mkext4 "$whole"
+  mount_at "$scratch/mnt" "$whole"
+  freeze "$scratch/mnt"
+  addpart "$whole" 1 2048 16384
+  wait_node "${whole}p1"
+  refused "${whole}p1" "its whole disk ${whole#/dev/} is mounted at $scratch/mnt" disk.img "$whole" "${whole}p1"
+  pass
+}
+
+# The file behind a mounted loop device is that file system's blocks, and
+# so is a second loop device on the same file; a loop device attached to
+# the file but not in use does not stand in the way.
+case_guard_backing() {
+  need_root
+  local how=$1
+  truncate -s 32M disk.img
+  mkext4 disk.img
+  if [[ $how == unused ]]; then
+    attach disk.img
+    local first=$loop
+    attach disk.img
+    attach "$loop" # and one on that
+    allowed 30 2 disk.img
+    allowed 30 2 "$first"
+    allowed 30 2 "${loops[1]}"
+    pass
+  fi
+  mount_at "$scratch/mnt" -o loop disk.img
+  local used
+  used=$(findmnt -no SOURCE "$scratch/mnt")
+  [[ -b $used ]] || fail "no loop device for the mount"
+  freeze "$scratch/mnt"
+  if [[ $how == file ]]; then
+    refused disk.img "backs ${used#/dev/}, which is mounted at $scratch/mnt" disk.img "$used"
+  else
+    attach disk.img
+    refused "$loop" "its backing file backs ${used#/dev/}, which is mounted at $scratch/mnt" disk.img "$used" "$loop"
+  fi
+  # Reads are never refused.
+  allowed 100 2 disk.img
+  pass
+}
+
+# A loop device built on another block device writes that device's data:
+# refused while the device below it is in use, and the device below while
+# the loop device is.
+case_guard_backing_device() {
+  need_root
+  local mounted=$1
+  truncate -s 32M disk.img
+  attach disk.img
+  local lower=$loop
+  attach "$lower"
+  local upper=$loop
+  if [[ $mounted == lower ]]; then
+    mkext4 "$lower"
+    mount_at "$scratch/mnt" "$lower"
+    freeze "$scratch/mnt"
+    refused "$upper" "its backing device ${lower#/dev/}, which is mounted at $scratch/mnt" disk.img "$lower" "$upper"
+  else
+    mkext4 "$upper"
+    mount_at "$scratch/mnt" "$upper"
+    freeze "$scratch/mnt"
+    refused "$lower" "backs ${upper#/dev/}, which is mounted at $scratch/mnt" disk.img "$lower" "$upper"
+  fi
+  pass
+}
+
+# A mount made in a mount namespace of its own shows in no table this
+# process can read; the kernel's exclusive open still sees it. Read-only
+# without a journal replay, so the mount itself writes nothing.
+case_guard_other_namespace() {
+  need_root
+  truncate -s 32M disk.img
+  attach disk.img
+  mkext4 "$loop"
+  mkdir -p "$scratch/mnt"
+  unshare -m --propagation private sh -c "mount -o ro,noload $loop '$scratch/mnt' && exec sleep 60" &
+  holders+=($!)
+  guard_traps
+  local i
+  for ((i = 0; i < 50; i++)); do
+    grep -q " ${scratch//\//\\/}/mnt " /proc/"${holders[0]}"/mountinfo 2>/dev/null && break
+    sleep 0.1
+  done
+  ((i < 50)) || fail "the mount in the other namespace did not come"
+  ! grep -q "$scratch/mnt" /proc/self/mountinfo || fail "the mount is seen here"
+  refused "$loop" "$busy_why" disk.img "$loop"
+  pass
+}
+
+# A mount through a node that has since been removed (as with /dev/root)
+# is still found, by its device number.
+case_guard_node_removed() {
+  need_root
+  truncate -s 32M disk.img
+  attach disk.img
+  mkext4 "$loop"
+  mknod "$scratch/node" b $((0x$(stat -c %t "$loop"))) $((0x$(stat -c %T "$loop")))
+  mount_at "$scratch/mnt" "$scratch/node"
+  rm "$scratch/node"
+  freeze "$scratch/mnt"
+  refused "$loop" "mounted at $scratch/mnt" disk.img "$loop"
+  pass
+}
+
+# The external journal of a mounted ext4: claimed by the file system, in
+# no mount table.
+case_guard_journal() {
+  need_root
+  truncate -s 16M journal.img
+  truncate -s 32M disk.img
+  attach journal.img
+  local journal=$loop
+  attach disk.img
+  mkfs.ext4 -q -F -b 4096 -O journal_dev "$journal"
+  mkext4 -b 4096 -J device="$journal" "$loop"
+  mount_at "$scratch/mnt" "$loop"
+  freeze "$scratch/mnt"
+  refused "$journal" "$busy_why" journal.img "$journal" "$loop"
+  pass
+}
+
+# A read-only loop device, and a file whose mode has no write bit, are
+# refused at setup: at once, not after the start allowance.
+case_guard_read_only() {
+  need_root
+  local what=$1 dev watch
+  pattern disk.img $((4 << 20))
+  if [[ $what == loop ]]; then
+    loop=$(losetup -f --show -r disk.img)
+    loops+=("$loop")
+    partx -d "$loop" 2>/dev/null || true
+    dev=$loop watch=$loop
+  else
+    attach disk.img # only to watch: nothing may read the file through it either
+    chmod 0444 disk.img
+    dev=disk.img watch=$loop
+  fi
+  local t0 ms
+  t0=$(date +%s%N)
+  refused "$dev" "is read-only" disk.img "$watch"
+  ms=$((($(date +%s%N) - t0) / 1000000))
+  ((ms < 2000)) || fail "refused after $ms ms: the copies waited out the start allowance"
+  pass
+}
+
+# A device mounted while the copies wait for the start: they see it just
+# before their first operation and do none. Mounted read-only without a
+# journal replay, so that no write at all may reach the device.
+case_guard_mounted_in_wait() {
+  need_root
+  truncate -s 32M disk.img
+  attach disk.img
+  mkext4 "$loop"
+  local sum before after
+  quiet "$loop"
+  sum=$(sha256sum <disk.img)
+  before=($(stat_of "$loop"))
+  driver 0 50 4096 0 1024 7 100 2 "$loop" &
+  local pid=$!
+  sleep 1
+  in_wait "$pid" 2
+  mkdir -p "$scratch/mnt"
+  if mount -o ro,noload "$loop" "$scratch/mnt"; then
+    mounts+=("$scratch/mnt")
+    wait $pid || true
+    grep -qx "Error:  2 of 2 copies of plomet.exe failed" out || fail "the driver did not report the copies"
+    [[ $(grep -cxF "plomet.exe: $loop: will not write: came into use during the start allowance: mounted at $scratch/mnt" err) == 2 ]] ||
+      fail "message"
+    echo "the copies refused the device mounted during their wait"
+  else
+    wait $pid || true
+    echo "the kernel refused the mount while the copies held the device"
+  fi
+  after=($(stat_of "$loop"))
+  ((after[2] == before[2])) || fail "$((after[2] - before[2])) writes reached the device"
+  [[ $(sha256sum <disk.img) == "$sum" ]] || fail "the image changed"
+  pass
+}
+
+# in_wait <pid> <copies>: waits until the copies of the driver that <pid>
+# (the shell running it) started have all done their setup and sleep for
+# the start moment, so that what follows happens during their wait.
+in_wait() {
+  local i c d n
+  for ((i = 0; i < 100; i++)); do
+    n=0
+    for c in $(for d in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+      cat /proc/"$d"/task/*/children 2>/dev/null
+    done); do
+      grep -q nanosleep /proc/"$c"/wchan 2>/dev/null && n=$((n + 1))
+    done
+    ((n == $2)) && return
+    sleep 0.02
+  done
+  fail "the copies were not seen waiting for the start"
+}
+
+# Swap has no mount point.
+case_guard_swap() {
+  need_root
+  truncate -s 32M swap.img
+  attach swap.img
+  mkswap -q "$loop"
+  swapon -p 0 "$loop"
+  swaps+=("$loop")
+  guard_traps
+  refused "$loop" "in use as swap" swap.img "$loop"
+  pass
+}
+
+# Writes to an unmounted partition are allowed while another partition of
+# the same disk is mounted; that file system is left as it was.
+case_guard_part_beside_mounted() {
+  need_root
+  truncate -s 48M disk.img
+  partitioned disk.img $'start=2048, size=40960\nstart=43008, size=40960'
+  wait_node "${loop}p2"
+  mkext4 "${loop}p1"
+  mount_at "$scratch/mnt" "${loop}p1"
+  freeze "$scratch/mnt"
+  local sum before after
+  quiet "${loop}p1"
+  sum=$(dd if=disk.img bs=512 skip=2048 count=40960 status=none | sha256sum)
+  before=($(stat_of "${loop}p1"))
+  allowed 30 2 "${loop}p2"
+  after=($(stat_of "${loop}p1"))
+  # A sync(2) elsewhere may send the mounted partition a flush, which moves
+  # no data: written sectors are what tells.
+  ((after[3] == before[3])) || fail "writes reached the mounted partition: counters ${before[*]}, then ${after[*]}"
+  [[ $(dd if=disk.img bs=512 skip=2048 count=40960 status=none | sha256sum) == "$sum" ]] ||
+    fail "the mounted partition changed"
+  # The whole disk, holding the mounted partition, is refused.
+  refused "$loop" "its partition ${loop#/dev/}p1 is mounted at $scratch/mnt" disk.img "$loop"
+  pass
+}
+
+# Reads of a mounted device, of its partition's whole disk and of a mounted
+# loop device's backing file are allowed.
+case_guard_reads_mounted() {
+  need_root
+  truncate -s 32M disk.img
+  partitioned disk.img 'start=2048, type=83'
+  mkext4 "${loop}p1"
+  mount_at "$scratch/mnt" "${loop}p1"
+  allowed 100 2 "${loop}p1"
+  allowed 100 2 "$loop"
+  allowed 100 2 disk.img
+  pass
+}
+
+# Many copies on one idle device probe it at the same moment, each several
+# times (the device given four times), all on one processor so that a copy
+# holding the exclusive open for its instant is the likelier preempted:
+# none refuses another.
+case_guard_many_copies() {
+  need_root
+  truncate -s 16M disk.img
+  attach disk.img
+  local n=$1 cpu
+  cpu=$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')
+  status=0
+  taskset -c "$cpu" ./ravelor.exe 30 50 4096 0 1024 7 20 "$n" "$loop" "$loop" "$loop" "$loop" >out 2>err ||
+    status=$?
+  ((status == 0)) || fail "status $status"
+  want_line "$n"
+  [[ ! -s err ]] || fail "standard error not empty"
+  pass
+}

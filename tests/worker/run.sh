@@ -30,7 +30,8 @@ cleanup() {
   for f in "${frozen[@]}"; do fsfreeze -u "$f"; done
   for ((i = ${#fuses[@]} - 1; i >= 0; i--)); do fusermount -u "${fuses[i]}" || fusermount -uz "${fuses[i]}"; done
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" || umount -l "${mounts[i]}"; done
-  for l in "${loops[@]}"; do losetup -d "$l"; done
+  # Partitions added by hand outlive the loop device's detach.
+  for l in "${loops[@]}"; do partx -d "$l" 2>/dev/null; losetup -d "$l"; done
   for o in "${outside[@]}"; do rm -rf "$o"; done
   cd /
   if ((passed)); then rm -rf "$scratch"; else echo "(scratch folder kept: $scratch)" >&2; fi
@@ -72,6 +73,8 @@ need_root() {
 attach() {
   loop=$(losetup -f --show "$1")
   loops+=("$loop")
+  # Partitions a former user of the number added by hand may still be there.
+  partx -d "$loop" 2>/dev/null || true
 }
 
 # mount_at <dir> <mount args...>
@@ -100,9 +103,27 @@ fat_at() {
 
 # stat_of <loop>: the kernel's counters: reads, read sectors, writes,
 # written sectors. Merged requests count as the operations they were.
+# Flushes, which the kernel also counts as writes, are not: a sync(2)
+# anywhere on the machine sends one to every mounted file system's device.
 stat_of() {
-  read -r rd rdm rds _ wr wrm wrs _ </sys/block/"${1#/dev/}"/stat
-  echo $((rd + rdm)) "$rds" $((wr + wrm)) "$wrs"
+  local f
+  read -ra f </sys/class/block/"${1#/dev/}"/stat
+  echo $((f[0] + f[1])) "${f[2]}" $((f[4] + f[5] - ${f[15]:-0})) "${f[6]}"
+}
+
+# quiet <devices...>: waits until the devices' counters stand still. The
+# kernel counts a request done only after its waiter has been woken, so
+# the last I/O of what was set up (mkfs, a mount, a freeze) may still be
+# counted after it returned, and be taken for the workload's.
+quiet() {
+  local i now last=
+  for ((i = 0; i < 20; i++)); do
+    now=$(for w; do stat_of "$w"; cat /sys/class/block/"${w#/dev/}"/inflight; done)
+    [[ $now == "$last" ]] && return
+    last=$now
+    sleep 0.2
+  done
+  fail "the devices never went quiet"
 }
 
 # pattern <file> <bytes>: a file of the byte 0xA5.
@@ -382,6 +403,7 @@ case_loop_mounted() {
   fsfreeze -f "$scratch/mnt point"
   frozen+=("$scratch/mnt point")
   local before after
+  quiet "$loop"
   before=($(stat_of "$loop"))
   driver 30 50 4096 0 1024 7 100 2 "$loop"
   after=($(stat_of "$loop"))

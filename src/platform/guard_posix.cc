@@ -1,0 +1,344 @@
+// The write guard on Linux. The kernel itself knows best whether a block
+// device is in use: an exclusive open (O_EXCL, without O_CREAT) fails with
+// EBUSY while it is mounted in any mount namespace, is swap, an external
+// journal, a RAID or device mapper member, or is claimed by any program,
+// and for a partition while its whole disk is. The tables (mountinfo,
+// swaps, sysfs) come first only to name the use. A file is in use when it
+// backs a loop device that is.
+#include "platform/guard.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/loop.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "platform/mounts.h"
+
+namespace plat {
+
+namespace {
+
+int fd_of(const dev& d) { return static_cast<int>(d.native()); }
+
+bool read_text(const char* path, std::string& out) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  out.clear();
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  return n == 0;
+}
+
+// "8:1\n" from a sysfs "dev" file.
+bool read_devno(const std::string& path, dev_t& out) {
+  std::string t;
+  if (!read_text(path.c_str(), t)) return false;
+  unsigned maj = 0, mn = 0;
+  if (std::sscanf(t.c_str(), "%u:%u", &maj, &mn) != 2) return false;
+  out = makedev(maj, mn);
+  return true;
+}
+
+struct dir_closer {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+std::vector<std::string> list_dir(const std::string& path) {
+  std::vector<std::string> out;
+  std::unique_ptr<DIR, dir_closer> dir(::opendir(path.c_str()));
+  if (!dir) return out;
+  while (const dirent* e = ::readdir(dir.get())) {
+    if (e->d_name[0] != '.') out.emplace_back(e->d_name);
+  }
+  return out;
+}
+
+bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+std::string base_of(const std::string& p) {
+  std::size_t slash = p.find_last_of('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+// One block device of a family, with its folder in sysfs.
+struct member {
+  dev_t no;
+  rel r;
+  std::string name;  // "loop3p1"
+  std::string sys;   // "/sys/devices/virtual/block/loop3/loop3p1"
+};
+
+// The device, its partitions and, if it is a partition, its whole disk:
+// the devices whose use puts the device's data at stake.
+std::vector<member> family_of(dev_t no) {
+  const std::string link =
+      "/sys/dev/block/" + std::to_string(major(no)) + ":" + std::to_string(minor(no));
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(link.c_str(), nullptr), &std::free);
+  const std::string sys = real ? std::string(real.get()) : link;
+  std::vector<member> out{{no, rel::self, base_of(sys), sys}};
+  for (const auto& name : list_dir(sys)) {
+    const std::string sub = sys + "/" + name;
+    dev_t p;
+    if (exists(sub + "/partition") && read_devno(sub + "/dev", p))
+      out.push_back({p, rel::partition, name, sub});
+  }
+  if (real && exists(sys + "/partition")) {
+    const std::string up = sys.substr(0, sys.find_last_of('/'));
+    dev_t w;
+    if (read_devno(up + "/dev", w)) out.push_back({w, rel::whole, base_of(up), up});
+  }
+  return out;
+}
+
+const member* find(const std::vector<member>& fam, dev_t no) {
+  for (const auto& m : fam)
+    if (m.no == no) return &m;
+  return nullptr;
+}
+
+// What the system's tables say of the family: a mount (by device number,
+// so a mount made through a node that has gone still counts), swap (by
+// the path /proc/swaps gives), or a holder in sysfs (RAID, device mapper).
+// True with `why` set instead of `out` when the mount table is unreadable:
+// then nothing can be told, and nothing is written.
+bool tables_say(const std::vector<member>& fam, finding& out, std::string& why) {
+  std::string text;
+  if (!read_text("/proc/self/mountinfo", text)) {
+    why = "the mount table /proc/self/mountinfo cannot be read: " + err_text(errno);
+    return true;
+  }
+  for (const auto& m : parse_mountinfo(text)) {
+    if (const member* p = find(fam, makedev(m.major, m.minor))) {
+      out = {p->r, p->name, "mounted at " + m.target};
+      return true;
+    }
+  }
+  if (read_text("/proc/swaps", text)) {
+    for (const auto& s : parse_mounts(text)) {
+      struct stat st;
+      if (s.source.empty() || s.source[0] != '/' || ::stat(s.source.c_str(), &st) != 0 ||
+          !S_ISBLK(st.st_mode))
+        continue;
+      if (const member* p = find(fam, st.st_rdev)) {
+        out = {p->r, p->name, "in use as swap"};
+        return true;
+      }
+    }
+  }
+  for (const auto& m : fam) {
+    const auto holders = list_dir(m.sys + "/holders");
+    if (!holders.empty()) {
+      out = {m.r, m.name, "in use by " + holders.front()};
+      return true;
+    }
+  }
+  return false;
+}
+
+void nap_ms(long ms) {
+  struct timespec t {ms / 1000, (ms % 1000) * 1000000};
+  while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+// Whether the kernel grants an exclusive open of the block device `fd` is
+// open on: 0, or the error (EBUSY: in use). Sibling copies probe at the
+// same moment and hold the claim for an instant each, so a refusal is
+// believed only once it has lasted; the sleeps grow and differ between
+// copies, so that they fall out of step.
+err exclusive(int fd) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  unsigned seed = static_cast<unsigned>(::getpid());
+  long waited = 0, step = 1;
+  for (;;) {
+    // Through the open handle: the same device, whatever the path names now.
+    int x = ::open(self.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
+    if (x >= 0) {
+      ::close(x);
+      return 0;
+    }
+    const err e = errno;
+    if (e != EBUSY || waited >= 400) return e;
+    seed = seed * 1103515245u + 12345u;
+    const long ms = step + static_cast<long>((seed >> 16) % static_cast<unsigned>(step + 1));
+    nap_ms(ms);
+    waited += ms;
+    if (step < 16) step *= 2;
+  }
+}
+
+// Whether the block device `fd` is open on (device number `no`) is in use;
+// `out` says how, or `why` that it cannot be told.
+bool in_use(int fd, dev_t no, finding& out, std::string& why) {
+  const auto fam = family_of(no);
+  if (tables_say(fam, out, why)) return true;
+  const err e = exclusive(fd);
+  if (e == 0) return false;
+  out = {rel::self, fam.front().name, busy(err_text(e))};
+  return true;
+}
+
+// What a loop device is attached to: a file, by its inode, or a block
+// device, by its number.
+struct backing {
+  dev_t fs = 0;
+  ino_t ino = 0;
+  dev_t rdev = 0;  // the block device; 0 for a file
+};
+
+bool backing_of(int fd, backing& out) {
+  struct loop_info64 li {};
+  if (::ioctl(fd, LOOP_GET_STATUS64, &li) != 0) return false;
+  out = {static_cast<dev_t>(li.lo_device), static_cast<ino_t>(li.lo_inode),
+         static_cast<dev_t>(li.lo_rdevice)};
+  return true;
+}
+
+// A descriptor of the guard's own, closed when it goes.
+struct own_fd {
+  int fd = -1;
+  own_fd() = default;
+  own_fd(const own_fd&) = delete;
+  own_fd& operator=(const own_fd&) = delete;
+  ~own_fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens the node of the block device `name` for a question, checked to be
+// the device `no` that sysfs names, whatever else may be at that path.
+void open_node(const std::string& name, dev_t no, own_fd& out) {
+  out.fd = ::open(("/dev/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st;
+  if (out.fd >= 0 && (::fstat(out.fd, &st) != 0 || !S_ISBLK(st.st_mode) || st.st_rdev != no)) {
+    ::close(out.fd);
+    out.fd = -1;
+  }
+}
+
+// What the loop device `name` (sysfs folder `sys`, device `no`) is
+// attached to. The path sysfs gives, taken to its inode, answers without
+// opening anything of another program's; where it cannot be followed from
+// here (another mount namespace, a removed file) the device is asked
+// through its node, left open in `node`.
+bool backing_at(const std::string& name, const std::string& sys, dev_t no, backing& out,
+                own_fd& node) {
+  std::string path;
+  if (!read_text((sys + "/loop/backing_file").c_str(), path)) return false;
+  while (!path.empty() && path.back() == '\n') path.pop_back();
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    out = {st.st_dev, st.st_ino, S_ISBLK(st.st_mode) ? st.st_rdev : 0};
+    return true;
+  }
+  open_node(name, no, node);
+  return node.fd >= 0 && backing_of(node.fd, out);
+}
+
+// Whether the block device `no` (`fam`: its family), or one whose use is
+// its own, is in use, asked through a handle of the guard's own; without
+// a node to open, the tables alone answer. `why` is set to `lead`'s
+// account of it.
+bool other_in_use(dev_t no, const std::vector<member>& fam, own_fd& node,
+                  const std::string& lead, std::string& why) {
+  if (node.fd < 0) open_node(fam.front().name, no, node);
+  finding f;
+  std::string e;
+  if (!(node.fd >= 0 ? in_use(node.fd, no, f, e) : tables_say(fam, f, e))) return false;
+  why = e.empty() ? said_of(lead, f) : e;
+  return true;
+}
+
+// The loop devices other than `self` attached to what `same` accepts, and
+// whether one is in use: then `why` says which and how, after `lead`
+// ("its backing file ").
+template <class F>
+bool loops_in_use(dev_t self, F same, const std::string& lead, std::string& why) {
+  for (const auto& name : list_dir("/sys/block")) {
+    const std::string sys = "/sys/block/" + name;
+    dev_t no;
+    if (!exists(sys + "/loop") || !read_devno(sys + "/dev", no) || no == self) continue;
+    own_fd node;
+    backing b;
+    if (!backing_at(name, sys, no, b, node) || !same(b)) continue;
+    if (other_in_use(no, family_of(no), node, lead + "backs " + name, why)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool may_write(const dev& d, std::string& why) {
+  const int fd = fd_of(d);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    why = "cannot be looked at: " + err_text(errno);
+    return false;
+  }
+  if (S_ISREG(st.st_mode)) {
+    // Root may write it anyway, but its owner has marked it read-only.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      why = "is read-only";
+      return false;
+    }
+    const auto same = [&](const backing& b) {
+      return b.rdev == 0 && b.fs == st.st_dev && b.ino == st.st_ino;
+    };
+    return !loops_in_use(0, same, "", why);
+  }
+  if (!S_ISBLK(st.st_mode)) return true;
+
+  int ro = 0;
+  if (::ioctl(fd, BLKROGET, &ro) == 0 && ro != 0) {
+    why = "is read-only";
+    return false;
+  }
+  finding f;
+  std::string e;
+  if (in_use(fd, st.st_rdev, f, e)) {
+    why = e.empty() ? said(f) : e;
+    return false;
+  }
+  const auto fam = family_of(st.st_rdev);
+  // A partition answers for its whole disk, whose backing it shares.
+  dev_t whole = st.st_rdev;
+  for (const auto& m : fam)
+    if (m.r == rel::whole) whole = m.no;
+  // Loop devices built on it, or on a partition of it or its whole disk.
+  const auto on_it = [&](const backing& b) { return b.rdev != 0 && find(fam, b.rdev); };
+  if (loops_in_use(whole, on_it, "", why)) return false;
+  backing own;
+  if (!backing_of(fd, own)) return true;
+  if (own.rdev != 0) {
+    // A loop device on a block device: that device's data is its own.
+    const auto bfam = family_of(own.rdev);
+    own_fd node;
+    if (other_in_use(own.rdev, bfam, node, "its backing device " + bfam.front().name, why))
+      return false;
+    const auto same = [&](const backing& b) { return b.rdev == own.rdev; };
+    return !loops_in_use(whole, same, "its backing device ", why);
+  }
+  const auto same = [&](const backing& b) {
+    return b.rdev == 0 && b.fs == own.fs && b.ino == own.ino;
+  };
+  return !loops_in_use(whole, same, "its backing file ", why);
+}
+
+// Nothing the guard asked of the kernel lasts: ask it all again.
+bool still_free(const dev& d, std::string& why) { return may_write(d, why); }
+
+}  // namespace plat
