@@ -143,15 +143,23 @@ case_layout_race() {
   "${run[@]}" ./ravelor.exe 100 0 4096 0 $blocks 7 1 1 small/a/x.img >out.a 2>err.a &
   local pa=$!
   "${run[@]}" ./ravelor.exe 100 0 4096 0 $blocks 7 1 1 small/b/x.img >out.b 2>err.b &
-  local pb=$! sa=0 sb=0
+  local pb=$! sa=0 sb=0 st=0
   wait $pa || sa=$?
   wait $pb || sb=$?
   cat err.a err.b >err
-  ((sa + sb == 1)) || fail "statuses $sa and $sb: want exactly one to fail"
-  local lost=b
-  ((sa == 0)) || lost=a
+  # One says no room; the other lays its file out whole, though a slow
+  # machine may make it too late to measure (said, and the layout kept).
+  local lost won
+  if grep -q "small/a/x.img: no room" err; then lost=a won=b; else lost=b won=a; fi
   grep -q "small/$lost/x.img: no room to lay out $((blocks * 4096)) bytes: the file system has [0-9]* free and keeps [0-9]* spare$" err ||
-    fail "message"
+    fail "statuses $sa and $sb: no layout said no room"
+  ! grep -q "small/$won/x.img: no room" err || fail "both said no room"
+  if [[ $won == a ]]; then st=$sa; else st=$sb; fi
+  if ((st)); then
+    grep -q "^plomet.exe: laying out small/$won/x.img took .*(the layout is kept for the next run)$" err ||
+      fail "the layout of $won failed: status $st"
+  fi
+  [[ $(stat -c %s small/$won/x.img) == $((blocks * 4096)) ]] || fail "the layout of $won is not whole"
   [[ -z $(ls -A small/$lost) ]] || fail "left in $lost: $(ls -A small/$lost)"
   local avail
   avail=$(df -B1 --output=avail small | tail -1)
