@@ -9,15 +9,25 @@
 
 namespace plat {
 
+// What may_write() saw that is to be asked of again before the first
+// write.
+struct watch {
+  // Loop devices whose data is the device's own (built on it, on its
+  // backing, or on the file) were attached.
+  bool loops = false;
+};
+
 // Whether the workload may write to `d`, opened for writing. If not, `why`
 // says what uses it, e.g. "mounted at /mnt/data", "is read-only". Many
 // copies may ask at once: copies asking at the same moment never refuse
 // each other.
-bool may_write(const dev& d, std::string& why);
+bool may_write(const dev& d, watch& w, std::string& why);
 
 // Asked again of a device may_write() allowed, just before the first
 // write: whether it is still not in use. Where the guard's claim lasts as
-// long as the handle (a locked Windows volume) this is always true.
-bool still_free(const dev& d, std::string& why);
+// long as the handle (a locked Windows volume) this is always true. Every
+// copy of a run asks at the same moment, so this asks only what can have
+// changed cheaply: the device itself, and the loop devices of `w` if any.
+bool still_free(const dev& d, const watch& w, std::string& why);
 
 }  // namespace plat

@@ -265,9 +265,9 @@ bool other_in_use(dev_t no, const std::vector<member>& fam, own_fd& node,
 
 // The loop devices other than `self` attached to what `same` accepts, and
 // whether one is in use: then `why` says which and how, after `lead`
-// ("its backing file ").
+// ("its backing file "). `seen` is set if there was any.
 template <class F>
-bool loops_in_use(dev_t self, F same, const std::string& lead, std::string& why) {
+bool loops_in_use(dev_t self, F same, const std::string& lead, bool& seen, std::string& why) {
   for (const auto& name : list_dir("/sys/block")) {
     const std::string sys = "/sys/block/" + name;
     dev_t no;
@@ -275,6 +275,7 @@ bool loops_in_use(dev_t self, F same, const std::string& lead, std::string& why)
     own_fd node;
     backing b;
     if (!backing_at(name, sys, no, b, node) || !same(b)) continue;
+    seen = true;
     if (other_in_use(no, family_of(no), node, lead + "backs " + name, why)) return true;
   }
   return false;
@@ -282,7 +283,48 @@ bool loops_in_use(dev_t self, F same, const std::string& lead, std::string& why)
 
 }  // namespace
 
-bool may_write(const dev& d, std::string& why) {
+namespace {
+
+// Whether a loop device whose data is that of `fd` (`st`: its fstat) is in
+// use: one on the file, one on the block device or its family, or one
+// sharing its backing if it is a loop device itself.
+bool loops_say(int fd, const struct stat& st, bool& seen, std::string& why) {
+  if (S_ISREG(st.st_mode)) {
+    const auto same = [&](const backing& b) {
+      return b.rdev == 0 && b.fs == st.st_dev && b.ino == st.st_ino;
+    };
+    return loops_in_use(0, same, "", seen, why);
+  }
+  const auto fam = family_of(st.st_rdev);
+  // A partition answers for its whole disk, whose backing it shares.
+  dev_t whole = st.st_rdev;
+  for (const auto& m : fam)
+    if (m.r == rel::whole) whole = m.no;
+  // Loop devices built on it, or on a partition of it or its whole disk.
+  const auto on_it = [&](const backing& b) { return b.rdev != 0 && find(fam, b.rdev); };
+  if (loops_in_use(whole, on_it, "", seen, why)) return true;
+  backing own;
+  if (!backing_of(fd, own)) return false;
+  if (own.rdev != 0) {
+    // A loop device on a block device: that device's data is its own, and
+    // it is asked again too.
+    seen = true;
+    const auto bfam = family_of(own.rdev);
+    own_fd node;
+    if (other_in_use(own.rdev, bfam, node, "its backing device " + bfam.front().name, why))
+      return true;
+    const auto same = [&](const backing& b) { return b.rdev == own.rdev; };
+    return loops_in_use(whole, same, "its backing device ", seen, why);
+  }
+  const auto same = [&](const backing& b) {
+    return b.rdev == 0 && b.fs == own.fs && b.ino == own.ino;
+  };
+  return loops_in_use(whole, same, "its backing file ", seen, why);
+}
+
+}  // namespace
+
+bool may_write(const dev& d, watch& w, std::string& why) {
   const int fd = fd_of(d);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -295,10 +337,7 @@ bool may_write(const dev& d, std::string& why) {
       why = "is read-only";
       return false;
     }
-    const auto same = [&](const backing& b) {
-      return b.rdev == 0 && b.fs == st.st_dev && b.ino == st.st_ino;
-    };
-    return !loops_in_use(0, same, "", why);
+    return !loops_say(fd, st, w.loops, why);
   }
   if (!S_ISBLK(st.st_mode)) return true;
 
@@ -313,32 +352,34 @@ bool may_write(const dev& d, std::string& why) {
     why = e.empty() ? said(f) : e;
     return false;
   }
-  const auto fam = family_of(st.st_rdev);
-  // A partition answers for its whole disk, whose backing it shares.
-  dev_t whole = st.st_rdev;
-  for (const auto& m : fam)
-    if (m.r == rel::whole) whole = m.no;
-  // Loop devices built on it, or on a partition of it or its whole disk.
-  const auto on_it = [&](const backing& b) { return b.rdev != 0 && find(fam, b.rdev); };
-  if (loops_in_use(whole, on_it, "", why)) return false;
-  backing own;
-  if (!backing_of(fd, own)) return true;
-  if (own.rdev != 0) {
-    // A loop device on a block device: that device's data is its own.
-    const auto bfam = family_of(own.rdev);
-    own_fd node;
-    if (other_in_use(own.rdev, bfam, node, "its backing device " + bfam.front().name, why))
-      return false;
-    const auto same = [&](const backing& b) { return b.rdev == own.rdev; };
-    return !loops_in_use(whole, same, "its backing device ", why);
-  }
-  const auto same = [&](const backing& b) {
-    return b.rdev == 0 && b.fs == own.fs && b.ino == own.ino;
-  };
-  return !loops_in_use(whole, same, "its backing file ", why);
+  return !loops_say(fd, st, w.loops, why);
 }
 
-// Nothing the guard asked of the kernel lasts: ask it all again.
-bool still_free(const dev& d, std::string& why) { return may_write(d, why); }
+// Every copy of a run asks at the same moment, just before its first
+// write: the kernel's exclusive open first, which costs one open, where
+// reading the system's tables would cost each of them a read of them all
+// (tens of ms for 254 copies). The tables only name a use the kernel
+// reports. Loop devices are looked for again only where some were there at
+// setup: one attached and mounted during the allowance goes unseen.
+bool still_free(const dev& d, const watch& w, std::string& why) {
+  const int fd = fd_of(d);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
+    watch again;
+    return may_write(d, again, why);
+  }
+  if (S_ISBLK(st.st_mode)) {
+    if (const err e = exclusive(fd); e != 0) {
+      const auto fam = family_of(st.st_rdev);
+      finding f{rel::self, fam.front().name, busy(err_text(e))};
+      std::string t;
+      tables_say(fam, f, t);  // names the use where the tables know it
+      why = t.empty() ? said(f) : t;
+      return false;
+    }
+  }
+  bool seen = false;
+  return !w.loops || !loops_say(fd, st, seen, why);
+}
 
 }  // namespace plat

@@ -7,7 +7,7 @@
 
 namespace plat {
 
-bool may_write(const dev& d, std::string& why) {
+bool may_write(const dev& d, watch&, std::string& why) {
   if (!d.raw()) return true;
   // Windows writes into a volume's file system only through a handle that
   // has locked the volume, and the lock is granted only while nothing else
@@ -21,6 +21,6 @@ bool may_write(const dev& d, std::string& why) {
   return false;
 }
 
-bool still_free(const dev&, std::string&) { return true; }
+bool still_free(const dev&, const watch&, std::string&) { return true; }
 
 }  // namespace plat

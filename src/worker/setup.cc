@@ -195,7 +195,7 @@ target open_target(const params& p, const char* name, setup_log& log) {
               ? "; if it is a layout that was cut short, remove it and it is laid out again"
               : ""));
   }
-  if (write && !plat::may_write(t.d, why)) fail(std::string(name) + ": will not write: " + why);
+  if (write && !plat::may_write(t.d, t.w, why)) fail(std::string(name) + ": will not write: " + why);
   return t;
 }
 
@@ -208,7 +208,7 @@ void recheck(const params& p, const targets& ts) {
   for (int i = 0; i < p.ndevs; ++i) {
     const target& t = ts[static_cast<std::size_t>(i)];
     std::string why;
-    if (!plat::still_free(t.d, why))
+    if (!plat::still_free(t.d, t.w, why))
       fail(std::string(t.name) + ": will not write: came into use during the start allowance: " +
            why);
   }

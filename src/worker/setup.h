@@ -9,6 +9,7 @@
 #include "args.h"
 #include "late.h"
 #include "platform/dev.h"
+#include "platform/guard.h"
 
 namespace plm {
 
@@ -17,6 +18,7 @@ struct target {
   plat::dev d;
   const char* name = nullptr;
   std::uint32_t align = 0;  // what direct transfers need of its buffers; 0: buffered
+  plat::watch w;            // what the write guard asks of again before the first write
 };
 
 // Ends the copy: "plomet.exe: <msg>" on standard error, status 1.

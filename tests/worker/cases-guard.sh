@@ -233,33 +233,44 @@ case_guard_read_only() {
 
 # A device mounted while the copies wait for the start: they see it just
 # before their first operation and do none. Mounted read-only without a
-# journal replay, so that no write at all may reach the device.
+# journal replay, so that no write at all may reach the device. <which>:
+# "self", the device written; "sibling", a second loop device on the same
+# backing file, attached before the run.
 case_guard_mounted_in_wait() {
   need_root
+  local which=$1 target
   truncate -s 32M disk.img
   attach disk.img
-  mkext4 "$loop"
+  local dev=$loop
+  mkext4 "$dev"
+  target=$dev
+  if [[ $which == sibling ]]; then
+    attach disk.img
+    target=$loop
+  fi
   local sum before after
-  quiet "$loop"
+  quiet "$dev"
   sum=$(sha256sum <disk.img)
-  before=($(stat_of "$loop"))
-  driver 0 50 4096 0 1024 7 100 2 "$loop" &
+  before=($(stat_of "$dev"))
+  driver 0 50 4096 0 1024 7 100 2 "$dev" &
   local pid=$!
   sleep 1
   in_wait "$pid" 2
   mkdir -p "$scratch/mnt"
-  if mount -o ro,noload "$loop" "$scratch/mnt"; then
+  if mount -o ro,noload "$target" "$scratch/mnt"; then
     mounts+=("$scratch/mnt")
     wait $pid || true
     grep -qx "Error:  2 of 2 copies of plomet.exe failed" out || fail "the driver did not report the copies"
-    [[ $(grep -cxF "plomet.exe: $loop: will not write: came into use during the start allowance: mounted at $scratch/mnt" err) == 2 ]] ||
+    local why="mounted at $scratch/mnt"
+    [[ $which == self ]] || why="its backing file backs ${target#/dev/}, which is $why"
+    [[ $(grep -cxF "plomet.exe: $dev: will not write: came into use during the start allowance: $why" err) == 2 ]] ||
       fail "message"
     echo "the copies refused the device mounted during their wait"
   else
     wait $pid || true
     echo "the kernel refused the mount while the copies held the device"
   fi
-  after=($(stat_of "$loop"))
+  after=($(stat_of "$dev"))
   ((after[2] == before[2])) || fail "$((after[2] - before[2])) writes reached the device"
   [[ $(sha256sum <disk.img) == "$sum" ]] || fail "the image changed"
   pass
