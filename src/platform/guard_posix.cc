@@ -25,23 +25,13 @@
 #include <vector>
 
 #include "platform/mounts.h"
+#include "platform/readtext.h"
 
 namespace plat {
 
 namespace {
 
 int fd_of(const dev& d) { return static_cast<int>(d.native()); }
-
-bool read_text(const char* path, std::string& out) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  out.clear();
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-  ::close(fd);
-  return n == 0;
-}
 
 // "8:1\n" from a sysfs "dev" file.
 bool read_devno(const std::string& path, dev_t& out) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/readtext.h"
 #include "platform/self.h"
 
 namespace plat {
@@ -31,17 +32,6 @@ std::string dir_of(const char* path) {
 }
 
 bool under_dev(const std::string& p) { return p == "/dev" || p.compare(0, 5, "/dev/") == 0; }
-
-bool read_text(const char* path, std::string& out) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  out.clear();
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-  ::close(fd);
-  return n == 0;
-}
 
 int flock_retry(int fd, int op) {
   int rc;

@@ -1,4 +1,5 @@
 #include "platform/self.h"
+#include "platform/stop.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -96,8 +97,6 @@ void sleep_until(std::int64_t ns) {
 
 namespace {
 
-char stop_path[4096];
-
 // Only what a signal handler may do: unlink and _exit.
 extern "C" void on_stop(int sig) {
   if (stop_path[0]) ::unlink(stop_path);
@@ -113,12 +112,6 @@ constexpr int parent_death = SIGTERM;
 // checks run in it.
 void end_now(int status) { std::exit(status); }
 
-void remove_on_stop(const char* path) {
-  std::size_t i = 0;
-  if (path)
-    for (; path[i] && i + 1 < sizeof stop_path; ++i) stop_path[i] = path[i];
-  stop_path[i] = '\0';
-}
 
 void end_with_parent(std::int64_t parent) {
   struct sigaction sa {};

@@ -1,4 +1,5 @@
 #include "platform/self.h"
+#include "platform/stop.h"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -119,8 +120,6 @@ parent& the_parent() {
   return p;
 }
 
-char stop_path[4096];
-
 [[noreturn]] void stop_now() {
   if (stop_path[0]) ::DeleteFileA(stop_path);
   // At once, from any thread: ExitProcess would first wait for the locks
@@ -199,12 +198,6 @@ void end_now(int status) {
   for (;;) ::Sleep(INFINITE);
 }
 
-void remove_on_stop(const char* path) {
-  std::size_t i = 0;
-  if (path)
-    for (; path[i] && i + 1 < sizeof stop_path; ++i) stop_path[i] = path[i];
-  stop_path[i] = '\0';
-}
 
 void end_with_parent(std::int64_t parent_id_seen) {
   ::SetConsoleCtrlHandler(on_ctrl, TRUE);
