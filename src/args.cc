@@ -1,14 +1,10 @@
 #include "args.h"
 
 #include <cstdio>
-#include <cstdlib>
+
+#include "fail.h"
 
 namespace rav {
-
-void fail_exit() {
-  std::fflush(stdout);
-  std::exit(1);
-}
 
 bool read_num(const char* s, std::int32_t& out) {
   // The same white space as isspace() in the C locale.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fail.h"
+
 namespace rav {
 
 double elapsed_secs(plat::clock_reading start, plat::clock_reading end) {

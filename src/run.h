@@ -23,7 +23,4 @@ struct run_params {
   int worker_argc = 0;
 };
 
-// The one way a run fails: what was printed is flushed, status 1.
-[[noreturn]] void fail_exit();
-
 }  // namespace rav

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "fail.h"
+
 namespace rav {
 
 void start_workers(const run_params& p, worker_table& t) {

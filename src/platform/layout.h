@@ -15,18 +15,14 @@
 namespace plat {
 
 // True if `path` lies in the system's device namespace, where nothing may
-// ever be created: on POSIX a folder on the file system of /dev (however
+// ever be created: on Linux a folder on the file system of /dev (however
 // it is reached, a bind mount included) or on any devtmpfs, though not
 // /dev/shm or others mounted below /dev; on Windows \\.\ names, and drive
 // letters such as "D:", which name raw volumes.
 bool device_path(const char* path);
 
-// The file system type of the mount of device `maj`:`min` in the text of
-// /proc/self/mountinfo; "" if none is listed.
-std::string mount_type(std::string_view mountinfo, unsigned maj, unsigned min);
-
 // The turn to lay out files at `path`: held, every other process asking
-// for it waits. On POSIX it is the folder's (a flock, which works alike on
+// for it waits. On Linux it is the folder's (a flock, which works alike on
 // local file systems, tmpfs and FUSE), on Windows the full path's (a named
 // mutex). Given back when it goes.
 class layout_turn {
@@ -48,7 +44,7 @@ err take_turn(const char* path, layout_turn& out);
 // (Linux O_TMPFILE), else under a short temporary name in the same folder
 // that is not made from the final name, so any legal final name works. It
 // goes away when the process ends, however it ends, except a named
-// temporary on POSIX after SIGKILL (the next layout in the folder removes
+// temporary on Linux after SIGKILL (the next layout in the folder removes
 // it). Removed when it goes unless it was published.
 class new_file {
  public:

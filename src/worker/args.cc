@@ -1,4 +1,4 @@
-#include "args.h"
+#include "worker/args.h"
 
 #include <cstring>
 

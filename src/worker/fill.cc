@@ -1,6 +1,6 @@
-#include "fill.h"
+#include "worker/fill.h"
 
-#include "gen.h"
+#include "worker/gen.h"
 
 namespace plm {
 

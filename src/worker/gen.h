@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "args.h"
+#include "worker/args.h"
 
 namespace plm {
 

@@ -1,7 +1,7 @@
-#include "loop.h"
+#include "worker/loop.h"
 
-#include "fill.h"
-#include "gen.h"
+#include "worker/fill.h"
+#include "worker/gen.h"
 
 namespace plm {
 

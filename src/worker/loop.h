@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "args.h"
+#include "worker/args.h"
 #include "platform/dev.h"
-#include "setup.h"
+#include "worker/setup.h"
 
 namespace plm {
 

@@ -3,13 +3,13 @@
 // devices and ends; on success it prints nothing, the driver's line being
 // the output.
 
-#include "args.h"
-#include "fill.h"
-#include "gen.h"
-#include "late.h"
-#include "loop.h"
+#include "worker/args.h"
+#include "worker/fill.h"
+#include "worker/gen.h"
+#include "worker/late.h"
+#include "worker/loop.h"
 #include "platform/self.h"
-#include "setup.h"
+#include "worker/setup.h"
 
 int main(int argc, char** argv) {
   // Before anything is opened: a device must never become the standard

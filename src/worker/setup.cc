@@ -1,10 +1,10 @@
-#include "setup.h"
+#include "worker/setup.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "fill.h"
+#include "worker/fill.h"
 #include "platform/guard.h"
 #include "platform/layout.h"
 #include "platform/self.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "args.h"
-#include "late.h"
+#include "worker/args.h"
+#include "worker/late.h"
 #include "platform/dev.h"
 #include "platform/guard.h"
 

@@ -1,4 +1,4 @@
-#include "fill.h"
+#include "worker/fill.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gen.h"
+#include "worker/gen.h"
 
 #include <gtest/gtest.h>
 

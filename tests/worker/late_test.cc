@@ -1,4 +1,4 @@
-#include "late.h"
+#include "worker/late.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/layout.h"
+#include "platform/mounts_linux.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/mounts.h"
+#include "platform/mounts_linux.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include "platform/procstat.h"
+#include "platform/procstat_linux.h"
 
 namespace plat {
 

@@ -1,5 +1,5 @@
 // Reading the small text files of /proc and /sys whole. Internal to the
-// POSIX files of the platform layer.
+// Linux files of the platform layer.
 #pragma once
 
 #include <string>

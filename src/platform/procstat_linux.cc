@@ -1,4 +1,4 @@
-#include "platform/procstat.h"
+#include "platform/procstat_linux.h"
 
 namespace plat {
 

@@ -1,5 +1,6 @@
 // Laying out new files on Linux.
 #include "platform/layout.h"
+#include "platform/mounts_linux.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +16,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/readtext.h"
+#include "platform/readtext_linux.h"
 #include "platform/self.h"
 
 namespace plat {

@@ -1,4 +1,4 @@
-#include "platform/readtext.h"
+#include "platform/readtext_linux.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -24,8 +24,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/mounts.h"
-#include "platform/readtext.h"
+#include "platform/mounts_linux.h"
+#include "platform/readtext_linux.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-// What a POSIX system's tables say of its devices, and how the write guard
+// What Linux's tables say of its devices, and how the write guard
 // puts it. The tables: /proc/self/mountinfo (a mount a line, naming its
 // device by number), /proc/swaps (a swap area a line, by path). Blanks and
 // the like inside a field are written as octal escapes (\040).
@@ -52,6 +52,10 @@ std::string said(const finding& f);
 // is mounted at /mnt/x", "its backing file backs loop5, whose partition
 // loop5p1 is in use as swap".
 std::string said_of(const std::string& lead, const finding& f);
+
+// The file system type of the mount of device `maj`:`min` in the text of
+// /proc/self/mountinfo; "" if none is listed.
+std::string mount_type(std::string_view mountinfo, unsigned maj, unsigned min);
 
 // A use only the kernel's exclusive open sees (`e`: the text of its error).
 std::string busy(const std::string& e);
