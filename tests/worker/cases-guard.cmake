@@ -18,4 +18,7 @@ if(NOT WIN32)
   worker_case(guard_part_beside_mounted guard_part_beside_mounted)
   worker_case(guard_reads_mounted guard_reads_mounted)
   worker_case(guard_many_copies guard_many_copies 254)
+  # 254 copies at once starve whatever runs beside them, and the cases that
+  # wait for copies to reach their start moment would see them late.
+  set_tests_properties(worker.guard_many_copies PROPERTIES RUN_SERIAL TRUE)
 endif()

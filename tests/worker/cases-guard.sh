@@ -261,10 +261,13 @@ case_guard_mounted_in_wait() {
     mounts+=("$scratch/mnt")
     wait $pid || true
     grep -qx "Error:  2 of 2 copies of plomet.exe failed" out || fail "the driver did not report the copies"
-    local why="mounted at $scratch/mnt"
+    local why="mounted at $scratch/mnt" busy=
     [[ $which == self ]] || why="its backing file backs ${target#/dev/}, which is $why"
-    [[ $(grep -cxF "plomet.exe: $dev: will not write: came into use during the start allowance: $why" err) == 2 ]] ||
-      fail "message"
+    # A copy that looks while the mount is still under way finds the device
+    # claimed before the mount table lists it.
+    [[ $which == self ]] && busy="in use by the system or another program (it cannot be opened exclusively: Device or resource busy)"
+    local lead="plomet.exe: $dev: will not write: came into use during the start allowance: "
+    [[ $(grep -cxF -e "$lead$why" ${busy:+-e "$lead$busy"} err) == 2 ]] || fail "message"
     echo "the copies refused the device mounted during their wait"
   else
     wait $pid || true
