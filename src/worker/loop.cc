@@ -7,19 +7,19 @@ namespace plm {
 
 namespace {
 
-[[noreturn]] void fail_xfer(const target& t, bool read, std::uint64_t off, std::size_t done,
-                            std::int64_t n, plat::err e) {
+std::string xfer_error(const target& t, bool read, std::uint64_t off, std::size_t done,
+                       std::int64_t n, plat::err e) {
   const std::string what = std::string(t.name) + ": " + (read ? "read" : "write") +
                            " at offset " + std::to_string(off);
-  if (n < 0) fail(what + " failed: " + plat::err_text(e));
+  if (n < 0) return what + " failed: " + plat::err_text(e);
   // Nothing moved: the device ended before the block did.
-  fail(what + " stopped after " + std::to_string(done) + " bytes: end of the device");
+  return what + " stopped after " + std::to_string(done) + " bytes: end of the device";
 }
 
 }  // namespace
 
-void run_ops(const params& p, const targets& ts, const plat::buffer& rbuf,
-             const plat::buffer& wbuf, std::uint64_t key) {
+bool run_ops(const params& p, const targets& ts, const plat::buffer& rbuf,
+             const plat::buffer& wbuf, std::uint64_t key, std::string& why) {
   ops gen(p, key);
   const std::size_t len = p.blksz;
   std::byte* const rd = rbuf.data();
@@ -34,10 +34,14 @@ void run_ops(const params& p, const targets& ts, const plat::buffer& rbuf,
     for (std::size_t done = 0; done < len;) {
       const std::int64_t n = o.read ? plat::read_at(t.d, rd + done, len - done, off + done, e)
                                     : plat::write_at(t.d, wr + done, len - done, off + done, e);
-      if (n <= 0) fail_xfer(t, o.read, off, done, n, e);
+      if (n <= 0) {
+        why = xfer_error(t, o.read, off, done, n, e);
+        return false;
+      }
       done += static_cast<std::size_t>(n);
     }
   }
+  return true;
 }
 
 }  // namespace plm

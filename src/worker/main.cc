@@ -1,15 +1,30 @@
 // plomet: one copy of ravelor's worker. It sets everything up, waits until
 // the moment all copies of the run begin, does its operations on the
 // devices and ends; on success it prints nothing, the driver's line being
-// the output.
+// the output. Every step says what went wrong; this is the one place that
+// reports it and ends the copy.
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/self.h"
 #include "worker/args.h"
 #include "worker/fill.h"
 #include "worker/gen.h"
 #include "worker/late.h"
 #include "worker/loop.h"
-#include "platform/self.h"
 #include "worker/setup.h"
+
+namespace {
+
+// "plomet.exe: <why>" on standard error, status 1.
+[[noreturn]] void fail(const std::string& why) {
+  std::fprintf(stderr, "plomet.exe: %s\n", why.c_str());
+  std::exit(1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Before anything is opened: a device must never become the standard
@@ -25,14 +40,14 @@ int main(int argc, char** argv) {
 
   plm::params p;
   std::string why;
-  if (!plm::parse_params(argc, argv, p, why)) plm::fail(why);
+  if (!plm::parse_params(argc, argv, p, why)) fail(why);
 
   plm::targets ts;
   plm::setup_log log;
   std::uint32_t align = 4096;  // never less than a page, whatever the devices ask
   for (int i = 0; i < p.ndevs; ++i) {
     auto& t = ts[static_cast<std::size_t>(i)];
-    t = plm::open_target(p, p.devs[static_cast<std::size_t>(i)], log);
+    if (!plm::open_target(p, p.devs[static_cast<std::size_t>(i)], log, t, why)) fail(why);
     if (t.align > align) align = t.align;
   }
 
@@ -41,7 +56,7 @@ int main(int argc, char** argv) {
     plat::buffer b;
     if (!used) return b;
     if (plat::err e = plat::alloc(p.blksz, align, b); e != 0)
-      plm::fail(std::string("no memory for a ") + what + " buffer of " + std::to_string(p.blksz) +
+      fail(std::string("no memory for a ") + what + " buffer of " + std::to_string(p.blksz) +
                 " bytes: " + plat::err_text(e));
     return b;
   };
@@ -50,9 +65,9 @@ int main(int argc, char** argv) {
   const std::uint64_t key = plm::copy_key(p.seed, static_cast<std::uint64_t>(plat::self_id()));
   if (wbuf.size()) plm::fill_random(~key, wbuf.data(), wbuf.size());
 
-  plm::wait_for_start(start_ns, moment_ns, parent, log);
-  plm::recheck(p, ts);
-  plm::run_ops(p, ts, rbuf, wbuf, key);
+  if (!plm::wait_for_start(start_ns, moment_ns, parent, log, why)) fail(why);
+  if (!plm::recheck(p, ts, why)) fail(why);
+  if (!plm::run_ops(p, ts, rbuf, wbuf, key, why)) fail(why);
   // The driver's figures run until the last copy has ended.
   plat::end_now(0);
 }

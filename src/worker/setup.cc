@@ -1,27 +1,29 @@
 #include "worker/setup.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <utility>
 #include <vector>
 
-#include "worker/fill.h"
 #include "platform/guard.h"
 #include "platform/layout.h"
 #include "platform/self.h"
+#include "worker/fill.h"
 
 namespace plm {
-
-void fail(const std::string& msg) {
-  std::fprintf(stderr, "plomet.exe: %s\n", msg.c_str());
-  std::exit(1);
-}
 
 namespace {
 
 std::string num(std::uint64_t v) { return std::to_string(v); }
 
-[[noreturn]] void fail_sys(const char* name, const char* what, plat::err e) {
-  fail(std::string(name) + ": " + what + ": " + plat::err_text(e));
+// `why` for a system error: "<name>: <what>: <the system's text>".
+bool sys(const char* name, const std::string& what, plat::err e, std::string& why) {
+  why = std::string(name) + ": " + what + ": " + plat::err_text(e);
+  return false;
+}
+
+bool say(std::string msg, std::string& why) {
+  why = std::move(msg);
+  return false;
 }
 
 // The file system must keep this much free after a layout: a 64th of its
@@ -40,29 +42,32 @@ std::int64_t pause_ns(unsigned tries) {
   return std::int64_t{10000000} * static_cast<std::int64_t>(1 + h % (std::uint64_t{4} << tries));
 }
 
-[[noreturn]] void no_room(const char* name, std::uint64_t size, std::uint64_t avail,
-                          std::uint64_t total) {
-  fail(std::string(name) + ": no room to lay out " + num(size) + " bytes: the file system has " +
-       num(avail) + " free and keeps " + num(margin(total)) + " spare");
+bool no_room(const char* name, std::uint64_t size, std::uint64_t avail, std::uint64_t total,
+             std::string& why) {
+  return say(std::string(name) + ": no room to lay out " + num(size) +
+                 " bytes: the file system has " + num(avail) + " free and keeps " +
+                 num(margin(total)) + " spare",
+             why);
 }
 
 // Makes the missing file `name` with end_blk x blksz bytes of layout data,
 // unless another copy got there first. Copies take turns; the first lays
 // the file out under no name (or a temporary one) and publishes it whole,
-// the others find it there when their turn comes.
-void lay_out(const params& p, const char* name, setup_log& log) {
+// the others find it there when their turn comes. A layout that fails
+// leaves nothing: the unfinished file goes with `f`.
+bool lay_out(const params& p, const char* name, setup_log& log, std::string& why) {
   const std::int64_t asked = plat::now_ns();
   plat::layout_turn turn;
   plat::err e = plat::take_turn(name, turn);
-  if (e != 0) fail_sys(name, "cannot be created", e);
+  if (e != 0) return sys(name, "cannot be created", e, why);
   const std::int64_t begun = plat::now_ns();
   if (plat::probe(name, e) != plat::kind::missing) {
     log.note("waiting for the layout of " + std::string(name), begun - asked, true);
-    return;
+    return true;
   }
 
   plat::new_file f;
-  if ((e = plat::make_new(name, f)) != 0) fail_sys(name, "cannot be created", e);
+  if ((e = plat::make_new(name, f)) != 0) return sys(name, "cannot be created", e, why);
   const std::uint64_t size = p.end_blk * p.blksz;
   // The room is taken before it is counted, so that layouts running at
   // once on one file system cannot all count on the same free room.
@@ -71,14 +76,9 @@ void lay_out(const params& p, const char* name, setup_log& log) {
   plat::err full = 0;
   for (unsigned tries = 0;; ++tries) {
     full = plat::reserve(f, size, reserved);
-    if (full != 0 && !plat::is_full(full)) {
-      f.discard();
-      fail_sys(name, "cannot be created", full);
-    }
-    if ((e = plat::room(name, avail, total)) != 0) {
-      f.discard();
-      fail_sys(name, "cannot tell the room on its file system", e);
-    }
+    if (full != 0 && !plat::is_full(full)) return sys(name, "cannot be created", full, why);
+    if ((e = plat::room(name, avail, total)) != 0)
+      return sys(name, "cannot tell the room on its file system", e, why);
     if (full == 0 || tries == 5) break;
     // Layouts allocating at once can each get part of the room and all
     // fail, and each sees the others' parts still taken. Given back, the
@@ -87,10 +87,8 @@ void lay_out(const params& p, const char* name, setup_log& log) {
     plat::sleep_until(plat::now_ns() + pause_ns(tries));
   }
   if (full != 0 || (reserved ? avail < margin(total)
-                             : avail < size || avail - size < margin(total))) {
-    f.discard();
-    no_room(name, size, reserved ? avail + size : avail, total);
-  }
+                             : avail < size || avail - size < margin(total)))
+    return no_room(name, size, reserved ? avail + size : avail, total, why);
 
   std::vector<std::byte> chunk(std::size_t{1} << 20);
   const std::uint64_t key = layout_key(p.seed);
@@ -101,25 +99,22 @@ void lay_out(const params& p, const char* name, setup_log& log) {
     std::size_t done = 0;
     while (done < len) {
       std::int64_t n = plat::write_at(f.d(), chunk.data() + done, len - done, off + done, e);
-      if (n <= 0) {
-        f.discard();
-        fail_sys(name, ("layout write at offset " + num(off + done) + " failed").c_str(),
-                 n < 0 ? e : 0);
-      }
+      const std::string at = "layout write at offset " + num(off + done);
+      if (n < 0) return sys(name, at + " failed", e, why);
+      // No error, and nothing written: the file system took no more.
+      if (n == 0) return say(std::string(name) + ": " + at + " wrote nothing", why);
       done += static_cast<std::size_t>(n);
     }
     off += len;
   }
-  if ((e = plat::sync(f.d())) != 0) {
-    f.discard();
-    fail_sys(name, "layout cannot be flushed", e);
-  }
+  if ((e = plat::sync(f.d())) != 0) return sys(name, "layout cannot be flushed", e, why);
   bool taken = false;
-  if ((e = plat::publish(f, name, taken)) != 0) fail_sys(name, "cannot be created", e);
+  if ((e = plat::publish(f, name, taken)) != 0) return sys(name, "cannot be created", e, why);
   // Taken: another program made the name meanwhile; it is used as found.
   // The time counts any wait for the turn behind a layout of another file
   // in the same folder.
   if (!taken) log.note("laying out " + std::string(name), plat::now_ns() - asked, true);
+  return true;
 }  // the turn goes: the waiting copies find the file
 
 void announce_buffered(const char* name, const std::string& why) {
@@ -128,33 +123,34 @@ void announce_buffered(const char* name, const std::string& why) {
 
 }  // namespace
 
-target open_target(const params& p, const char* name, setup_log& log) {
+bool open_target(const params& p, const char* name, setup_log& log, target& t,
+                 std::string& why) {
   plat::err e = 0;
   const plat::kind k = plat::probe(name, e);
   if (k == plat::kind::missing) {
     // A missing device is a mistake in its name, never a file to make.
-    if (plat::device_path(name)) fail(std::string(name) + ": no such device");
-    lay_out(p, name, log);
+    if (plat::device_path(name)) return say(std::string(name) + ": no such device", why);
+    if (!lay_out(p, name, log, why)) return false;
   } else if (k == plat::kind::other) {
-    if (e != 0) fail_sys(name, "cannot be looked at", e);
-    fail(std::string(name) + ": neither a block device nor a regular file");
+    if (e != 0) return sys(name, "cannot be looked at", e, why);
+    return say(std::string(name) + ": neither a block device nor a regular file", why);
   }
 
   const bool write = p.read_pct < 100;
-  target t;
+  t = target();
   t.name = name;
   bool direct = true;
-  std::string why;
+  std::string note;  // why the transfers are buffered
   switch (plat::open_dev(name, write, true, t.d, e)) {
     case plat::open_status::ok:
       break;
     case plat::open_status::no_direct:
       direct = false;
-      why = "the file system refuses direct I/O";
+      note = "the file system refuses direct I/O";
       if (plat::open_dev(name, write, false, t.d, e) == plat::open_status::ok) break;
       [[fallthrough]];
     case plat::open_status::failed:
-      fail_sys(name, write ? "cannot be opened for writing" : "cannot be opened", e);
+      return sys(name, write ? "cannot be opened for writing" : "cannot be opened", e, why);
   }
   const bool opened_direct = direct;
   plat::dev_info info;
@@ -163,25 +159,27 @@ target open_target(const params& p, const char* name, setup_log& log) {
   if (k != plat::kind::block) {
     const std::int64_t asked = plat::now_ns();
     bool waited = false;
-    if ((e = plat::wait_unlocked(t.d, waited)) != 0) fail_sys(name, "cannot wait for its lock", e);
+    if ((e = plat::wait_unlocked(t.d, waited)) != 0)
+      return sys(name, "cannot wait for its lock", e, why);
     if (waited) log.note("waiting for the lock on " + std::string(name), plat::now_ns() - asked);
   }
-  if ((e = plat::query(t.d, info)) != 0) fail_sys(name, "cannot be looked at", e);
-  if (info.k == plat::kind::other) fail(std::string(name) + ": neither a block device nor a regular file");
+  if ((e = plat::query(t.d, info)) != 0) return sys(name, "cannot be looked at", e, why);
+  if (info.k == plat::kind::other)
+    return say(std::string(name) + ": neither a block device nor a regular file", why);
 
   if (direct && info.align == 0) {
     direct = false;
-    why = "the file system offers no direct I/O";
+    note = "the file system offers no direct I/O";
   } else if (direct && p.blksz % info.align != 0) {
     // Offsets are blocks x blksz: they line up whenever blksz does.
     direct = false;
-    why = "blksz " + num(p.blksz) + " is not a multiple of its logical block size " +
+    note = "blksz " + num(p.blksz) + " is not a multiple of its logical block size " +
           num(info.align);
   }
   if (!direct) {
-    announce_buffered(name, why);
+    announce_buffered(name, note);
     if (opened_direct && plat::open_dev(name, write, false, t.d, e) != plat::open_status::ok)
-      fail_sys(name, "cannot be opened", e);
+      return sys(name, "cannot be opened", e, why);
   }
   t.align = direct ? info.align : 0;
 
@@ -189,39 +187,44 @@ target open_target(const params& p, const char* name, setup_log& log) {
   if (info.size < need) {
     // A file this short is most likely a layout that was stopped part way
     // by an older version, which made it under its final name.
-    fail(std::string(name) + ": end_blk x blksz is " + num(need) + " bytes, but it holds only " +
-         num(info.size) +
-         (info.k == plat::kind::file
-              ? "; if it is a layout that was cut short, remove it and it is laid out again"
-              : ""));
+    return say(std::string(name) + ": end_blk x blksz is " + num(need) +
+                   " bytes, but it holds only " + num(info.size) +
+                   (info.k == plat::kind::file
+                        ? "; if it is a layout that was cut short, remove it and it is laid out again"
+                        : ""),
+               why);
   }
-  if (write && !plat::may_write(t.d, t.w, why)) fail(std::string(name) + ": will not write: " + why);
-  return t;
+  if (write && !plat::may_write(t.d, t.w, note))
+    return say(std::string(name) + ": will not write: " + note, why);
+  return true;
 }
 
-void recheck(const params& p, const targets& ts) {
+bool recheck(const params& p, const targets& ts, std::string& why) {
   // Something may have claimed a device while the copy waited: a mount
   // made then would see the workload's writes under it. Asked once more
   // as late as can be; the kernel offers no claim that sibling copies
   // could share for the whole run.
-  if (p.read_pct >= 100) return;
+  if (p.read_pct >= 100) return true;
   for (int i = 0; i < p.ndevs; ++i) {
     const target& t = ts[static_cast<std::size_t>(i)];
-    std::string why;
-    if (!plat::still_free(t.d, t.w, why))
-      fail(std::string(t.name) + ": will not write: came into use during the start allowance: " +
-           why);
+    std::string use;
+    if (!plat::still_free(t.d, t.w, use))
+      return say(std::string(t.name) +
+                     ": will not write: came into use during the start allowance: " + use,
+                 why);
   }
+  return true;
 }
 
-void wait_for_start(std::int64_t own_ns, std::int64_t moment_ns, std::int64_t parent,
-                    const setup_log& log) {
+bool wait_for_start(std::int64_t own_ns, std::int64_t moment_ns, std::int64_t parent,
+                    const setup_log& log, std::string& why) {
   // Before the sleep, so that how late the sleep itself ends counts for
   // nothing.
-  if (const std::string late = late_line(log, own_ns, moment_ns, plat::now_ns()); !late.empty())
-    fail(late);
+  if (std::string late = late_line(log, own_ns, moment_ns, plat::now_ns()); !late.empty())
+    return say(std::move(late), why);
   plat::sleep_until(moment_ns);
-  if (plat::parent_id() != parent) fail("the driver has gone; no operation done");
+  if (plat::parent_id() != parent) return say("the driver has gone; no operation done", why);
+  return true;
 }
 
 }  // namespace plm

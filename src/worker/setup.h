@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "worker/args.h"
-#include "worker/late.h"
 #include "platform/dev.h"
 #include "platform/guard.h"
+#include "worker/args.h"
+#include "worker/late.h"
 
 namespace plm {
 
@@ -21,25 +21,26 @@ struct target {
   plat::watch w;            // what the write guard asks of again before the first write
 };
 
-// Ends the copy: "plomet.exe: <msg>" on standard error, status 1.
-[[noreturn]] void fail(const std::string& msg);
-
 using targets = std::array<target, max_devs>;
 
-// Opens `name` for the workload, laying it out first if it is a missing
-// file; ends the copy with a message if it cannot be used. What took time
-// goes into `log`.
-target open_target(const params& p, const char* name, setup_log& log);
+// Each of these returns false with one line in `why` (no newline, the
+// device's name first where there is one) when the copy cannot go on;
+// the worker's main says it and ends the copy.
 
-// Just before the first operation: ends the copy if a device it is to
-// write has come into use since it was opened.
-void recheck(const params& p, const targets& ts);
+// Opens `name` for the workload into `out`, laying it out first if it is a
+// missing file. What took time goes into `log`.
+bool open_target(const params& p, const char* name, setup_log& log, target& out,
+                 std::string& why);
 
-// With the setup over: ends the copy with the line of late_line if it
+// Just before the first operation: false if a device it is to write has
+// come into use since it was opened.
+bool recheck(const params& p, const targets& ts, std::string& why);
+
+// With the setup over: false with the line of late_line if the copy
 // cannot begin at `moment_ns` (see start_moment; `own_ns` its own start);
-// else sleeps until then, and ends the copy if the process that started it
+// else sleeps until then, and false if the process that started it
 // (`parent`) has gone by then.
-void wait_for_start(std::int64_t own_ns, std::int64_t moment_ns, std::int64_t parent,
-                    const setup_log& log);
+bool wait_for_start(std::int64_t own_ns, std::int64_t moment_ns, std::int64_t parent,
+                    const setup_log& log, std::string& why);
 
 }  // namespace plm
