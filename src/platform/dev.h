@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace plat {
@@ -30,39 +31,26 @@ enum class kind {
 // with `e` set.
 kind probe(const char* path, err& e);
 
-// An open device or file, closed when it goes.
-// Closes a handle that `dev` owns: close() or CloseHandle().
-void close_native(std::intptr_t h);
-
+// An open device or file, closed when it goes. What it holds (a descriptor,
+// or a handle and what Windows cannot tell from it) is the platform's own,
+// defined in its files alone.
 class dev {
  public:
-  dev() = default;
-  // `raw`: a whole disk or volume rather than a file, which Windows cannot
-  // tell apart by the handle alone.
-  explicit dev(std::intptr_t h, bool raw = false) : h_(h), raw_(raw) {}
-  dev(dev&& o) noexcept : h_(o.h_), raw_(o.raw_) { o.h_ = -1; }
-  dev& operator=(dev&& o) noexcept {
-    if (this != &o) {
-      if (h_ != -1) close_native(h_);
-      h_ = o.h_;
-      raw_ = o.raw_;
-      o.h_ = -1;
-    }
-    return *this;
-  }
+  struct native;
+
+  dev();
+  explicit dev(std::unique_ptr<native> n);
+  dev(dev&& o) noexcept;
+  dev& operator=(dev&& o) noexcept;
   dev(const dev&) = delete;
   dev& operator=(const dev&) = delete;
-  ~dev() {
-    if (h_ != -1) close_native(h_);
-  }
+  ~dev();
 
-  bool is_open() const { return h_ != -1; }
-  std::intptr_t native() const { return h_; }  // fd, or HANDLE
-  bool raw() const { return raw_; }
+  bool is_open() const { return n_ != nullptr; }
+  const native& get() const { return *n_; }
 
  private:
-  std::intptr_t h_ = -1;
-  bool raw_ = false;
+  std::unique_ptr<native> n_;
 };
 
 enum class open_status {

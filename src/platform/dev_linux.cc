@@ -1,5 +1,6 @@
 // Devices and files on Linux.
 #include "platform/dev.h"
+#include "platform/native_linux.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace plat {
 
@@ -29,13 +31,11 @@ kind probe(const char* path, err& e) {
   return kind::other;
 }
 
-void close_native(std::intptr_t h) { ::close(static_cast<int>(h)); }
-
-namespace {
-
-int fd_of(const dev& d) { return static_cast<int>(d.native()); }
-
-}  // namespace
+dev::dev() = default;
+dev::dev(std::unique_ptr<native> n) : n_(std::move(n)) {}
+dev::dev(dev&& o) noexcept = default;
+dev& dev::operator=(dev&& o) noexcept = default;
+dev::~dev() = default;
 
 open_status open_dev(const char* path, bool write, bool direct, dev& out, err& e) {
   int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | (direct ? O_DIRECT : 0);
@@ -46,7 +46,7 @@ open_status open_dev(const char* path, bool write, bool direct, dev& out, err& e
     return direct && e == EINVAL ? open_status::no_direct : open_status::failed;
   }
   e = 0;
-  out = dev(fd);
+  out = own(fd);
   return open_status::ok;
 }
 

@@ -4,17 +4,17 @@
 // 32-bit program.
 #include "platform/dev.h"
 #include "platform/layout.h"
+#include "platform/native_win32.h"
 
 #include <windows.h>
 #include <winioctl.h>
 
 #include <string>
+#include <utility>
 
 namespace plat {
 
 namespace {
-
-HANDLE hnd(const dev& d) { return reinterpret_cast<HANDLE>(d.native()); }
 
 err last() { return static_cast<err>(::GetLastError()); }
 
@@ -98,7 +98,11 @@ kind probe(const char* path, err& e) {
   return a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE) ? kind::other : kind::file;
 }
 
-void close_native(std::intptr_t h) { ::CloseHandle(reinterpret_cast<HANDLE>(h)); }
+dev::dev() = default;
+dev::dev(std::unique_ptr<native> n) : n_(std::move(n)) {}
+dev::dev(dev&& o) noexcept = default;
+dev& dev::operator=(dev&& o) noexcept = default;
+dev::~dev() = default;
 
 open_status open_dev(const char* path, bool write, bool direct, dev& out, err& e) {
   const DWORD access = GENERIC_READ | (write ? GENERIC_WRITE : 0);
@@ -113,7 +117,7 @@ open_status open_dev(const char* path, bool write, bool direct, dev& out, err& e
     return direct && e == ERROR_INVALID_PARAMETER ? open_status::no_direct : open_status::failed;
   }
   e = 0;
-  out = dev(reinterpret_cast<std::intptr_t>(h), device_path(path));
+  out = own(h, device_path(path));
   return open_status::ok;
 }
 
@@ -126,7 +130,7 @@ err query(const dev& d, dev_info& out) {
     return 0;
   }
   DWORD got = 0;
-  if (d.raw()) {
+  if (d.get().raw) {
     GET_LENGTH_INFORMATION len{};
     if (!::DeviceIoControl(h, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &len, sizeof len, &got,
                            nullptr))

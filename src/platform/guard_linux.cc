@@ -25,13 +25,13 @@
 #include <vector>
 
 #include "platform/mounts_linux.h"
+#include "platform/native_linux.h"
 #include "platform/readtext_linux.h"
 
 namespace plat {
 
 namespace {
 
-int fd_of(const dev& d) { return static_cast<int>(d.native()); }
 
 // "8:1\n" from a sysfs "dev" file.
 bool read_devno(const std::string& path, dev_t& out) {

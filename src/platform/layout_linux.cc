@@ -1,6 +1,7 @@
 // Laying out new files on Linux.
 #include "platform/layout.h"
 #include "platform/mounts_linux.h"
+#include "platform/native_linux.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -49,7 +50,6 @@ void sync_dir(const std::string& dir) {
   ::close(fd);
 }
 
-int fd_of(const dev& d) { return static_cast<int>(d.native()); }
 
 // Temporary names: short, so that any legal final name works, and the same
 // shape in every folder, so that a later layout can find strays.
@@ -127,17 +127,23 @@ err make_new(const char* path, new_file& out) {
   const std::string dir = dir_of(path);
   int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
   if (fd >= 0) {
-    out.d_ = dev(fd);
+    out.d_ = own(fd);
     return 0;
   }
   // Without unnamed files (FUSE, older file systems): a name of our own.
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
   remove_strays(dir);
   std::string tmp = dir + "/" + tmp_prefix + std::to_string(::getpid()) + tmp_suffix;
-  fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
+  // Named for removal before it exists, so that no stop between the two
+  // leaves it; the name is this process's own.
   remove_on_stop(tmp.c_str());
-  out.d_ = dev(fd);
+  fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const err e = errno;
+    remove_on_stop(nullptr);
+    return e;
+  }
+  out.d_ = own(fd);
   out.tmp_ = std::move(tmp);
   return 0;
 }

@@ -1,5 +1,7 @@
 // Laying out new files on Windows.
 #include "platform/layout.h"
+#include "platform/native_win32.h"
+#include "platform/self.h"
 
 #include <windows.h>
 
@@ -9,8 +11,6 @@
 namespace plat {
 
 namespace {
-
-HANDLE hnd(const dev& d) { return reinterpret_cast<HANDLE>(d.native()); }
 
 err last() { return static_cast<err>(::GetLastError()); }
 
@@ -93,21 +93,30 @@ err take_turn(const char* path, layout_turn& out) {
 void new_file::discard() {
   // Marked to go on close: closing it removes it.
   d_ = dev();
+  if (!tmp_.empty()) remove_on_stop(nullptr);
   tmp_.clear();
 }
 
 err make_new(const char* path, new_file& out) {
   // A short name of its own beside the final one, deleted on close until
   // it is published: however the copy ends, the system removes it.
+  // A stop before it is marked, or between the marks of publish(), removes
+  // it by name: named for that before it exists.
   std::string tmp = dir_of(path) + "plomet-" + std::to_string(::GetCurrentProcessId()) + ".tmp";
+  remove_on_stop(tmp.c_str());
   HANDLE h = ::CreateFileA(tmp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, share_all, nullptr,
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return last();
-  out.d_ = dev(reinterpret_cast<std::intptr_t>(h));
+  if (h == INVALID_HANDLE_VALUE) {
+    const err e = last();
+    remove_on_stop(nullptr);
+    return e;
+  }
+  out.d_ = own(h);
   if (!set_delete(h, true)) {
     const err e = last();
     out.d_ = dev();
     ::DeleteFileA(tmp.c_str());
+    remove_on_stop(nullptr);
     return e;
   }
   out.tmp_ = std::move(tmp);
@@ -143,6 +152,7 @@ err publish(new_file& f, const char* path, bool& exists) {
     return exists ? 0 : e;
   }
   f.tmp_.clear();
+  remove_on_stop(nullptr);
   f.d_ = dev();
   return 0;
 }
