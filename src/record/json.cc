@@ -1,0 +1,271 @@
+#include "record/json.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace rec::json {
+
+std::string quote(std::string_view s) {
+  std::string out = "\"";
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += ch;  // UTF-8 passes as it is
+        }
+    }
+  }
+  return out + "\"";
+}
+
+const value* value::get(const std::string& key) const {
+  if (t != type::object) return nullptr;
+  const auto it = members.find(key);
+  return it == members.end() ? nullptr : &it->second;
+}
+
+bool value::as_u64(std::uint64_t& out) const {
+  if (t != type::number || text.empty() || text[0] == '-' ||
+      text.find_first_of(".eE") != std::string::npos)
+    return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool value::as_i64(std::int64_t& out) const {
+  if (t != type::number || text.find_first_of(".eE") != std::string::npos) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool value::as_double(double& out) const {
+  if (t != type::number) return false;
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return *end == '\0';
+}
+
+namespace {
+
+class reader {
+ public:
+  explicit reader(std::string_view s) : s_(s) {}
+
+  bool document(value& out, std::string& why) {
+    if (!parse_value(out, 0)) {
+      why = "at byte " + std::to_string(i_) + ": " + err_;
+      return false;
+    }
+    blanks();
+    if (i_ != s_.size()) {
+      why = "at byte " + std::to_string(i_) + ": text after the document";
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  bool fail(const char* what) {
+    err_ = what;
+    return false;
+  }
+  void blanks() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
+      ++i_;
+  }
+  bool word(std::string_view w) {
+    if (s_.substr(i_, w.size()) != w) return fail("unknown word");
+    i_ += w.size();
+    return true;
+  }
+
+  bool parse_value(value& v, int depth) {
+    if (depth > 64) return fail("nested too deep");
+    blanks();
+    if (i_ >= s_.size()) return fail("unexpected end");
+    const char c = s_[i_];
+    if (c == '{') return object(v, depth);
+    if (c == '[') return array(v, depth);
+    if (c == '"') {
+      v.t = value::type::string;
+      return string(v.text);
+    }
+    if (c == 't' || c == 'f') {
+      v.t = value::type::boolean;
+      v.b = c == 't';
+      return word(v.b ? "true" : "false");
+    }
+    if (c == 'n') {
+      v.t = value::type::null;
+      return word("null");
+    }
+    return number(v);
+  }
+
+  bool number(value& v) {
+    const std::size_t from = i_;
+    auto digits = [&] {
+      const std::size_t d = i_;
+      while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+      return i_ > d;
+    };
+    if (i_ < s_.size() && s_[i_] == '-') ++i_;
+    if (!digits()) return fail("not a value");
+    if (i_ < s_.size() && s_[i_] == '.') {
+      ++i_;
+      if (!digits()) return fail("bad number");
+    }
+    if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+      ++i_;
+      if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
+      if (!digits()) return fail("bad number");
+    }
+    v.t = value::type::number;
+    v.text = std::string(s_.substr(from, i_ - from));
+    return true;
+  }
+
+  static int hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  bool string(std::string& out) {
+    ++i_;  // the opening quote
+    out.clear();
+    while (i_ < s_.size()) {
+      const char c = s_[i_++];
+      if (c == '"') return true;
+      if (static_cast<unsigned char>(c) < 0x20) return fail("control character in a string");
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (i_ >= s_.size()) break;
+      const char e = s_[i_++];
+      switch (e) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          unsigned cp = 0;
+          for (int k = 0; k < 4; ++k) {
+            const int h = i_ < s_.size() ? hex(s_[i_++]) : -1;
+            if (h < 0) return fail("bad \\u escape");
+            cp = cp * 16 + static_cast<unsigned>(h);
+          }
+          // As UTF-8; surrogate pairs are not needed by anything here.
+          if (cp < 0x80) {
+            out += static_cast<char>(cp);
+          } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+          } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+          }
+          break;
+        }
+        default:
+          return fail("bad escape");
+      }
+    }
+    return fail("unterminated string");
+  }
+
+  bool array(value& v, int depth) {
+    ++i_;
+    v.t = value::type::array;
+    blanks();
+    if (i_ < s_.size() && s_[i_] == ']') {
+      ++i_;
+      return true;
+    }
+    for (;;) {
+      v.items.emplace_back();
+      if (!parse_value(v.items.back(), depth + 1)) return false;
+      blanks();
+      if (i_ < s_.size() && s_[i_] == ',') {
+        ++i_;
+        continue;
+      }
+      if (i_ < s_.size() && s_[i_] == ']') {
+        ++i_;
+        return true;
+      }
+      return fail("expected , or ]");
+    }
+  }
+
+  bool object(value& v, int depth) {
+    ++i_;
+    v.t = value::type::object;
+    blanks();
+    if (i_ < s_.size() && s_[i_] == '}') {
+      ++i_;
+      return true;
+    }
+    for (;;) {
+      blanks();
+      if (i_ >= s_.size() || s_[i_] != '"') return fail("expected a member name");
+      std::string key;
+      if (!string(key)) return false;
+      blanks();
+      if (i_ >= s_.size() || s_[i_] != ':') return fail("expected :");
+      ++i_;
+      value m;
+      if (!parse_value(m, depth + 1)) return false;
+      v.members[key] = std::move(m);
+      blanks();
+      if (i_ < s_.size() && s_[i_] == ',') {
+        ++i_;
+        continue;
+      }
+      if (i_ < s_.size() && s_[i_] == '}') {
+        ++i_;
+        return true;
+      }
+      return fail("expected , or }");
+    }
+  }
+
+  std::string_view s_;
+  std::size_t i_ = 0;
+  const char* err_ = "";
+};
+
+}  // namespace
+
+bool parse(std::string_view text, value& out, std::string& why) {
+  out = value();
+  return reader(text).document(out, why);
+}
+
+}  // namespace rec::json

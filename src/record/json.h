@@ -1,0 +1,36 @@
+// The little JSON the records and the companions' output need: escaping a
+// string for output, and a reader of whole documents into a tree. Numbers
+// keep their text, so that 64-bit counts come back exact.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rec::json {
+
+// `s` as a JSON string, quotes included.
+std::string quote(std::string_view s);
+
+struct value {
+  enum class type { null, boolean, number, string, array, object } t = type::null;
+  bool b = false;
+  std::string text;  // a string's bytes, or a number as written
+  std::vector<value> items;
+  std::map<std::string, value> members;
+
+  // The member `key` of an object, or nullptr.
+  const value* get(const std::string& key) const;
+  // A number's value; false if this is no number or it does not fit.
+  bool as_u64(std::uint64_t& out) const;
+  bool as_i64(std::int64_t& out) const;
+  bool as_double(double& out) const;
+};
+
+// Parses one document; false with `why` ("at byte N: ...") if it is not
+// well-formed JSON or has text after it.
+bool parse(std::string_view text, value& out, std::string& why);
+
+}  // namespace rec::json

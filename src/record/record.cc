@@ -1,0 +1,163 @@
+#include "record/record.h"
+
+#include "record/json.h"
+
+namespace rec {
+
+namespace {
+
+std::string num(std::uint64_t v) { return std::to_string(v); }
+std::string num(std::int64_t v) { return std::to_string(v); }
+
+std::string moments_json(const moments& m) {
+  return "{\"start_ns\":" + num(m.start) + ",\"begin_ns\":" + num(m.begin) +
+         ",\"end_ns\":" + num(m.end) + "}";
+}
+
+std::string direction_json(const direction& d) {
+  std::string s = "{\"ops\":" + num(d.ops) + ",\"bytes\":" + num(d.bytes) +
+                  ",\"errors\":" + num(d.errors) + ",\"latency_ns\":{\"count\":" + num(d.lat.n) +
+                  ",\"min\":" + num(d.lat.min) + ",\"max\":" + num(d.lat.max) +
+                  ",\"sum\":" + num(d.lat.sum) + ",\"sub_buckets\":" + std::to_string(sub) +
+                  ",\"buckets\":[";
+  bool first = true;
+  for (int b = 0; b < nbuckets; ++b) {
+    const std::uint64_t c = d.lat.counts[static_cast<std::size_t>(b)];
+    if (c == 0) continue;
+    if (!first) s += ',';
+    first = false;
+    s += "[" + num(bounds_of(b).lo) + "," + num(c) + "]";
+  }
+  return s + "]}}";
+}
+
+bool u64(const json::value& v, const char* key, std::uint64_t& out) {
+  const json::value* m = v.get(key);
+  return m && m->as_u64(out);
+}
+
+bool i64(const json::value& v, const char* key, std::int64_t& out) {
+  const json::value* m = v.get(key);
+  return m && m->as_i64(out);
+}
+
+bool read_moments(const json::value* v, moments& m) {
+  return v && i64(*v, "start_ns", m.start) && i64(*v, "begin_ns", m.begin) &&
+         i64(*v, "end_ns", m.end);
+}
+
+bool read_direction(const json::value* v, direction& d, std::string& why) {
+  const json::value* l = v ? v->get("latency_ns") : nullptr;
+  std::uint64_t subs = 0;
+  if (!v || !u64(*v, "ops", d.ops) || !u64(*v, "bytes", d.bytes) ||
+      !u64(*v, "errors", d.errors) || !l || !u64(*l, "count", d.lat.n) ||
+      !u64(*l, "min", d.lat.min) || !u64(*l, "max", d.lat.max) || !u64(*l, "sum", d.lat.sum) ||
+      !u64(*l, "sub_buckets", subs)) {
+    why = "a count is missing or not a whole number";
+    return false;
+  }
+  if (subs != static_cast<std::uint64_t>(sub)) {
+    why = "histogram of " + num(subs) + " sub-buckets, not " + std::to_string(sub);
+    return false;
+  }
+  const json::value* bs = l->get("buckets");
+  if (!bs || bs->t != json::value::type::array) {
+    why = "no buckets";
+    return false;
+  }
+  std::uint64_t total = 0;
+  for (const json::value& b : bs->items) {
+    std::uint64_t lo = 0, c = 0;
+    if (b.t != json::value::type::array || b.items.size() != 2 || !b.items[0].as_u64(lo) ||
+        !b.items[1].as_u64(c) || bounds_of(bucket_of(lo)).lo != lo) {
+      why = "a bucket is not [lower bound, count]";
+      return false;
+    }
+    d.lat.counts[static_cast<std::size_t>(bucket_of(lo))] += c;
+    total += c;
+  }
+  if (total != d.lat.n) {
+    why = "the buckets hold " + num(total) + " values, the count says " + num(d.lat.n);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string to_json(const record& r) {
+  std::string s = "{\"format\":" + json::quote(format_name) +
+                  ",\"version\":" + std::to_string(r.version) + ",\"host\":" + json::quote(r.host) +
+                  ",\"pid\":" + num(r.pid) + ",\"args\":[";
+  for (std::size_t i = 0; i < r.args.size(); ++i) s += (i ? "," : "") + json::quote(r.args[i]);
+  s += "],\"status\":" + json::quote(r.ok ? "ok" : "failed") + ",\"error\":" + json::quote(r.error) +
+       ",\"clock\":" + moments_json(r.clock) + ",\"wall\":" + moments_json(r.wall) +
+       ",\"read\":" + direction_json(r.read) + ",\"write\":" + direction_json(r.write) + "}\n";
+  return s;
+}
+
+bool from_json(std::string_view text, record& out, std::string& why) {
+  out = record();
+  json::value v;
+  if (!json::parse(text, v, why)) return false;
+  const json::value* f = v.get("format");
+  std::int64_t version = 0;
+  if (!f || f->t != json::value::type::string || f->text != format_name) {
+    why = "not a plomet record";
+    return false;
+  }
+  if (!i64(v, "version", version) || version != format_version) {
+    why = "record version " + (v.get("version") ? v.get("version")->text : "?") + ", not " +
+          std::to_string(format_version);
+    return false;
+  }
+  out.version = static_cast<int>(version);
+  const json::value* host = v.get("host");
+  const json::value* status = v.get("status");
+  const json::value* error = v.get("error");
+  const json::value* args = v.get("args");
+  if (!host || host->t != json::value::type::string || !i64(v, "pid", out.pid) || !status ||
+      status->t != json::value::type::string || !error ||
+      error->t != json::value::type::string || !args ||
+      args->t != json::value::type::array) {
+    why = "host, pid, status, error or args missing";
+    return false;
+  }
+  out.host = host->text;
+  out.ok = status->text == "ok";
+  out.error = error->text;
+  for (const json::value& a : args->items) {
+    if (a.t != json::value::type::string) {
+      why = "an argument is not a string";
+      return false;
+    }
+    out.args.push_back(a.text);
+  }
+  if (!read_moments(v.get("clock"), out.clock) || !read_moments(v.get("wall"), out.wall)) {
+    why = "clock or wall moments missing";
+    return false;
+  }
+  std::string w;
+  if (!read_direction(v.get("read"), out.read, w)) {
+    why = "read: " + w;
+    return false;
+  }
+  if (!read_direction(v.get("write"), out.write, w)) {
+    why = "write: " + w;
+    return false;
+  }
+  return true;
+}
+
+std::string file_name(std::string_view host, std::int64_t pid) {
+  std::string s;
+  for (const char c : host) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_' || c == '.';
+    s += keep ? c : '_';
+  }
+  if (s.empty() || s[0] == '.') s.insert(0, "host");
+  return s + "-" + std::to_string(pid) + ".json";
+}
+
+}  // namespace rec

@@ -1,0 +1,58 @@
+// The record one copy of plomet writes of what it did: one JSON object, a
+// stable format that the companion programs read (described in the
+// README). Version 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "record/hist.h"
+
+namespace rec {
+
+inline constexpr int format_version = 1;
+inline constexpr const char* format_name = "plomet-record";
+// The folder the records of a run go to, when the copies' environment has it.
+inline constexpr const char* records_env = "PLOMET_RECORDS";
+
+// Reads or writes: what was done, and how long each took (ns).
+struct direction {
+  std::uint64_t ops = 0;
+  std::uint64_t bytes = 0;
+  std::uint64_t errors = 0;
+  hist lat;
+};
+
+// Moments in ns: the copy's start, the moment its operations began, and
+// when they ended; 0 for a moment it never reached.
+struct moments {
+  std::int64_t start = 0, begin = 0, end = 0;
+};
+
+struct record {
+  int version = format_version;
+  std::string host;
+  std::int64_t pid = 0;
+  std::vector<std::string> args;  // the workload as the copy received it
+  bool ok = false;
+  std::string error;  // what the copy said when it failed
+  moments clock;      // a steady clock that every process of the host shares
+  moments wall;       // since 1970-01-01 00:00 UTC, to line hosts up
+  direction read, write;
+};
+
+// One line of JSON, with its newline. Only buckets that hold counts are
+// written.
+std::string to_json(const record& r);
+
+// The record in `text`; false with `why` if it is not one of this version.
+bool from_json(std::string_view text, record& out, std::string& why);
+
+// The file name of a record: host and process id, so that copies of one
+// run and of many hosts never collide ("node7-4312.json"); characters
+// other than letters, digits, '-', '_' and '.' in the host name become '_'.
+std::string file_name(std::string_view host, std::int64_t pid);
+
+}  // namespace rec

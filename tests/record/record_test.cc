@@ -1,0 +1,166 @@
+#include "record/record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "record/json.h"
+#include "record/merge.h"
+
+namespace {
+
+rec::record sample() {
+  rec::record r;
+  r.host = "node7";
+  r.pid = 4312;
+  r.args = {"70", "100", "4096", "0", "25600", "7", "3", "a \"b\".img"};
+  r.ok = true;
+  r.clock = {1000, 3001000, 3004000};
+  r.wall = {1700000000000000000, 1700000000003000000, 1700000000003003000};
+  r.read.ops = 2;
+  r.read.bytes = 8192;
+  r.read.lat.add(100);
+  r.read.lat.add(1000);
+  r.write.ops = 1;
+  r.write.bytes = 4096;
+  r.write.lat.add(20000);
+  return r;
+}
+
+// The format is stable: this is its exact text.
+TEST(record, golden_json) {
+  EXPECT_EQ(rec::to_json(sample()),
+            "{\"format\":\"plomet-record\",\"version\":1,\"host\":\"node7\",\"pid\":4312,"
+            "\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"3\",\"a \\\"b\\\".img\"],"
+            "\"status\":\"ok\",\"error\":\"\","
+            "\"clock\":{\"start_ns\":1000,\"begin_ns\":3001000,\"end_ns\":3004000},"
+            "\"wall\":{\"start_ns\":1700000000000000000,\"begin_ns\":1700000000003000000,"
+            "\"end_ns\":1700000000003003000},"
+            "\"read\":{\"ops\":2,\"bytes\":8192,\"errors\":0,\"latency_ns\":{\"count\":2,"
+            "\"min\":100,\"max\":1000,\"sum\":1100,\"sub_buckets\":64,"
+            "\"buckets\":[[100,1],[1000,1]]}},"
+            "\"write\":{\"ops\":1,\"bytes\":4096,\"errors\":0,\"latency_ns\":{\"count\":1,"
+            "\"min\":20000,\"max\":20000,\"sum\":20000,\"sub_buckets\":64,"
+            "\"buckets\":[[19968,1]]}}}\n");
+}
+
+TEST(record, round_trip) {
+  rec::record r = sample();
+  r.ok = false;
+  r.error = "x.img: write at offset 4096 failed: Input/output error";
+  r.write.errors = 1;
+  r.read.lat.add(~std::uint64_t{0});  // the largest value keeps its bucket
+  r.read.lat.sum = 17;                // sums are taken as written
+  rec::record back;
+  std::string why;
+  ASSERT_TRUE(rec::from_json(rec::to_json(r), back, why)) << why;
+  EXPECT_EQ(back.host, r.host);
+  EXPECT_EQ(back.pid, r.pid);
+  EXPECT_EQ(back.args, r.args);
+  EXPECT_FALSE(back.ok);
+  EXPECT_EQ(back.error, r.error);
+  EXPECT_EQ(back.clock.begin, r.clock.begin);
+  EXPECT_EQ(back.wall.end, r.wall.end);
+  EXPECT_EQ(back.read.lat.counts, r.read.lat.counts);
+  EXPECT_EQ(back.read.lat.max, r.read.lat.max);
+  EXPECT_EQ(back.read.lat.sum, 17u);
+  EXPECT_EQ(back.write.errors, 1u);
+  EXPECT_EQ(back.write.bytes, 4096u);
+}
+
+TEST(record, refusals) {
+  const std::string good = rec::to_json(sample());
+  auto swap = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    const auto at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return s.replace(at, from.size(), to);
+  };
+  struct {
+    std::string text, why;
+  } cases[] = {
+      {"{\"format\":\"x\"}", "not a plomet record"},
+      {swap("\"version\":1", "\"version\":2"), "record version 2, not 1"},
+      {swap("\"sub_buckets\":64", "\"sub_buckets\":32"), "read: histogram of 32 sub-buckets, not 64"},
+      {swap("[[100,1],[1000,1]]", "[[100,1]]"), "read: the buckets hold 1 values, the count says 2"},
+      {swap("[1000,1]", "[1001,1]"), "read: a bucket is not [lower bound, count]"},
+      {swap("\"ops\":2", "\"ops\":-2"), "read: a count is missing or not a whole number"},
+      {good.substr(0, 40), "at byte 40: unterminated string"},
+      {good + "x", "at byte " + std::to_string(good.size()) + ": text after the document"},
+  };
+  for (const auto& c : cases) {
+    rec::record r;
+    std::string why;
+    EXPECT_FALSE(rec::from_json(c.text, r, why)) << c.text;
+    EXPECT_EQ(why, c.why) << c.text;
+  }
+}
+
+TEST(record, file_names) {
+  struct {
+    const char* host;
+    std::int64_t pid;
+    const char* name;
+  } cases[] = {
+      {"node7", 42, "node7-42.json"},
+      {"a.b-c_d", 1, "a.b-c_d-1.json"},
+      {"we/ird:host name", 7, "we_ird_host_name-7.json"},
+      {"", 7, "host-7.json"},
+      {".hidden", 7, "host.hidden-7.json"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rec::file_name(c.host, c.pid), c.name) << c.host;
+}
+
+TEST(json, strings_and_numbers) {
+  rec::json::value v;
+  std::string why;
+  ASSERT_TRUE(rec::json::parse(" {\"a\":[1,-2,3.5e1,true,null],\"s\":\"x\\u00e9\\n\\\"\"} ", v, why))
+      << why;
+  const rec::json::value* a = v.get("a");
+  ASSERT_TRUE(a && a->items.size() == 5);
+  std::uint64_t u = 0;
+  std::int64_t i = 0;
+  double d = 0;
+  EXPECT_TRUE(a->items[0].as_u64(u) && u == 1);
+  EXPECT_FALSE(a->items[1].as_u64(u));
+  EXPECT_TRUE(a->items[1].as_i64(i) && i == -2);
+  EXPECT_TRUE(a->items[2].as_double(d) && d == 35.0);
+  EXPECT_FALSE(a->items[2].as_u64(u));
+  EXPECT_EQ(v.get("s")->text, "x\xc3\xa9\n\"");
+  EXPECT_EQ(rec::json::quote("a\"\\\n\x01"), "\"a\\\"\\\\\\n\\u0001\"");
+  rec::json::value big;
+  ASSERT_TRUE(rec::json::parse("18446744073709551615", big, why));
+  EXPECT_TRUE(big.as_u64(u) && u == ~std::uint64_t{0}) << "64-bit counts come back exact";
+  EXPECT_FALSE(rec::json::parse("[1,]", big, why));
+  EXPECT_FALSE(rec::json::parse("{\"a\" 1}", big, why));
+}
+
+TEST(summary, copies_side_by_side) {
+  rec::record a = sample(), b = sample(), c = sample();
+  // Begins 1 ms apart; 3 operations each over 3, 6 and 1.5 ms.
+  a.clock = {0, 3000000, 6000000};
+  b.clock = {0, 4000000, 10000000};
+  c.clock = {0, 3500000, 5000000};
+  const rec::summary s = rec::summarize({a, b, c});
+  EXPECT_EQ(s.copies, 3u);
+  EXPECT_EQ(s.read.ops, 6u);
+  EXPECT_EQ(s.write.bytes, 3u * 4096);
+  EXPECT_EQ(s.all.n, 9u);
+  EXPECT_EQ(s.first_begin, 3000000);
+  EXPECT_EQ(s.begin_spread(), 1000000);
+  EXPECT_EQ(s.end_spread(), 5000000);
+  EXPECT_EQ(s.last_end, 10000000);
+  EXPECT_DOUBLE_EQ(s.slowest, 500.0);
+  EXPECT_DOUBLE_EQ(s.median, 1000.0);
+  EXPECT_DOUBLE_EQ(s.fastest, 2000.0);
+  // Hosts apart: their steady clocks mean nothing to each other, the wall
+  // clock lines them up.
+  b.host = "node8";
+  const rec::summary w = rec::summarize({a, b});
+  EXPECT_EQ(w.first_begin, a.wall.begin);
+  const rec::percentiles p = rec::percentiles_of(s.all);
+  EXPECT_EQ(p.p50, 1003u) << "the midpoint of the bucket 1000 to 1007";
+  EXPECT_EQ(p.max, 20000u);
+}
+
+}  // namespace
