@@ -14,7 +14,9 @@ std::string moments_json(const moments& m) {
          ",\"end_ns\":" + num(m.end) + "}";
 }
 
-std::string direction_json(const direction& d) {
+}  // namespace
+
+std::string to_json(const direction& d) {
   std::string s = "{\"ops\":" + num(d.ops) + ",\"bytes\":" + num(d.bytes) +
                   ",\"errors\":" + num(d.errors) + ",\"latency_ns\":{\"count\":" + num(d.lat.n) +
                   ",\"min\":" + num(d.lat.min) + ",\"max\":" + num(d.lat.max) +
@@ -30,6 +32,8 @@ std::string direction_json(const direction& d) {
   }
   return s + "]}}";
 }
+
+namespace {
 
 bool u64(const json::value& v, const char* key, std::uint64_t& out) {
   const json::value* m = v.get(key);
@@ -92,7 +96,7 @@ std::string to_json(const record& r) {
   for (std::size_t i = 0; i < r.args.size(); ++i) s += (i ? "," : "") + json::quote(r.args[i]);
   s += "],\"status\":" + json::quote(r.ok ? "ok" : "failed") + ",\"error\":" + json::quote(r.error) +
        ",\"clock\":" + moments_json(r.clock) + ",\"wall\":" + moments_json(r.wall) +
-       ",\"read\":" + direction_json(r.read) + ",\"write\":" + direction_json(r.write) + "}\n";
+       ",\"read\":" + to_json(r.read) + ",\"write\":" + to_json(r.write) + "}\n";
   return s;
 }
 

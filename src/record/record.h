@@ -47,6 +47,10 @@ struct record {
 // written.
 std::string to_json(const record& r);
 
+// One direction as a record holds it, without a newline: counts and the
+// sparse histogram, for output that merges records.
+std::string to_json(const direction& d);
+
 // The record in `text`; false with `why` if it is not one of this version.
 bool from_json(std::string_view text, record& out, std::string& why);
 

@@ -44,6 +44,16 @@ TEST(record, golden_json) {
             "\"buckets\":[[19968,1]]}}}\n");
 }
 
+// Output that merges records writes a direction as a record does; one that
+// did nothing has no buckets and no min.
+TEST(record, direction_json) {
+  EXPECT_EQ(rec::to_json(rec::direction()),
+            "{\"ops\":0,\"bytes\":0,\"errors\":0,\"latency_ns\":{\"count\":0,\"min\":0,"
+            "\"max\":0,\"sum\":0,\"sub_buckets\":64,\"buckets\":[]}}");
+  const rec::record r = sample();
+  EXPECT_NE(rec::to_json(r).find("\"write\":" + rec::to_json(r.write) + "}"), std::string::npos);
+}
+
 TEST(record, round_trip) {
   rec::record r = sample();
   r.ok = false;
