@@ -1,0 +1,23 @@
+// Running a program to its end and taking what it wrote on standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+struct outcome {
+  bool started = false;
+  std::string why;    // when it could not be started
+  int status = -1;    // its exit status, when it exited
+  std::string ended;  // how it ended otherwise: "was killed by signal 9"
+  std::string out;    // its standard output, as it was written
+};
+
+// Runs `prog` (a path) with `args` after its name, in folder `dir`, with
+// our environment plus `var`=`value`, our standard input and error, and
+// waits for it. If we are asked to stop meanwhile, it is asked too.
+outcome run(const std::string& prog, const std::vector<std::string>& args,
+            const std::string& dir, const std::string& var, const std::string& value);
+
+}  // namespace plat

@@ -1,0 +1,170 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace plat {
+
+namespace {
+
+std::string cwd() {
+  std::string s(PATH_MAX, '\0');
+  if (!::getcwd(s.data(), s.size())) return ".";
+  s.resize(std::strlen(s.c_str()));
+  return s;
+}
+
+std::string dir_of(const std::string& p) {
+  const std::size_t slash = p.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+}
+
+std::string real(const std::string& p) {
+  char buf[PATH_MAX];
+  return ::realpath(p.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+bool copy(const std::string& from, const std::string& to, std::string& why) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (in < 0 || ::fstat(in, &st) != 0) {
+    why = std::strerror(errno);
+    if (in >= 0) ::close(in);
+    return false;
+  }
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    why = std::strerror(errno);
+    ::close(in);
+    return false;
+  }
+  char buf[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) ok = false;
+      else done += w;
+    }
+    if (!ok) break;
+  }
+  if (!ok) why = std::strerror(errno);
+  ::close(in);
+  if (::close(out) != 0 && ok) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) ::unlink(to.c_str());
+  return ok;
+}
+
+}  // namespace
+
+std::string absolute(const std::string& p) {
+  if (!p.empty() && p[0] == '/') return p;
+  std::string rest = p;
+  while (rest.rfind("./", 0) == 0) rest.erase(0, rest.find_first_not_of('/', 1));
+  return join(cwd(), rest.empty() || rest == "." ? "" : rest);
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (name.empty()) return dir;
+  return dir + (!dir.empty() && dir.back() == '/' ? "" : "/") + name;
+}
+
+std::string program_dir(const char* argv0) {
+  // Where the system says, else where argv[0] leads, as a shell finds it.
+  const std::string self = real("/proc/self/exe");
+  if (!self.empty()) return dir_of(self);
+  const std::string a = argv0 ? argv0 : "";
+  if (a.find('/') != std::string::npos) return dir_of(real(a).empty() ? absolute(a) : real(a));
+  const char* path = std::getenv("PATH");
+  std::string ps = path ? path : "";
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t colon = std::min(ps.find(':', pos), ps.size());
+    const std::string d = ps.substr(pos, colon - pos);
+    const std::string f = join(d.empty() ? "." : d, a);
+    if (::access(f.c_str(), X_OK) == 0 && !real(f).empty()) return dir_of(real(f));
+    if (colon == ps.size()) break;
+    pos = colon + 1;
+  }
+  return cwd();
+}
+
+std::string temp_dir() {
+  const char* t = std::getenv("TMPDIR");
+  return t && *t ? std::string(t) : std::string("/tmp");
+}
+
+bool is_file(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_dir(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool make_dir(const std::string& p, bool& exists, std::string& why) {
+  exists = false;
+  if (::mkdir(p.c_str(), 0755) == 0) return true;
+  exists = errno == EEXIST;
+  why = std::strerror(errno);
+  return false;
+}
+
+bool link_or_copy(const std::string& from, const std::string& to, std::string& why) {
+  // The file a symbolic link names, not the link: its target may be
+  // relative to where the link is.
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST || errno == ENOENT) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return copy(from, to, why);
+}
+
+bool list_dir(const std::string& p, std::vector<std::string>& names) {
+  names.clear();
+  DIR* d = ::opendir(p.c_str());
+  if (!d) return false;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return true;
+}
+
+bool remove_file(const std::string& p) { return ::unlink(p.c_str()) == 0; }
+
+bool remove_tree(const std::string& p) {
+  struct stat st;
+  if (::lstat(p.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode)) return ::unlink(p.c_str()) == 0;
+  std::vector<std::string> names;
+  bool ok = list_dir(p, names);
+  for (const std::string& n : names) ok = remove_tree(join(p, n)) && ok;
+  return ::rmdir(p.c_str()) == 0 && ok;
+}
+
+}  // namespace plat

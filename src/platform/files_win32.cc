@@ -1,0 +1,116 @@
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace plat {
+
+namespace {
+
+bool sep(char c) { return c == '\\' || c == '/'; }
+
+std::string dir_of(const std::string& p) {
+  const std::size_t s = p.find_last_of("\\/");
+  return s == std::string::npos ? "." : p.substr(0, s);
+}
+
+std::string error_text() {
+  const DWORD code = ::GetLastError();
+  char buf[512] = {};
+  DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             code, 0, buf, sizeof buf, nullptr);
+  while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r' || buf[n - 1] == ' ' || buf[n - 1] == '.'))
+    buf[--n] = '\0';
+  return n ? std::string(buf) : "error " + std::to_string(code);
+}
+
+}  // namespace
+
+std::string absolute(const std::string& p) {
+  // "D:" is the raw volume to the worker, not the working folder on D:.
+  const bool drive = p.size() == 2 && p[1] == ':' &&
+                     ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+  if (drive || p.rfind("\\\\.\\", 0) == 0 || p.rfind("\\\\?\\", 0) == 0) return p;
+  char buf[MAX_PATH * 4];
+  const DWORD n = ::GetFullPathNameA(p.c_str(), sizeof buf, buf, nullptr);
+  return n > 0 && n < sizeof buf ? std::string(buf, n) : p;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (name.empty()) return dir;
+  return dir + (!dir.empty() && sep(dir.back()) ? "" : "\\") + name;
+}
+
+std::string program_dir(const char*) {
+  char buf[MAX_PATH * 4];
+  const DWORD n = ::GetModuleFileNameA(nullptr, buf, sizeof buf);
+  return n > 0 && n < sizeof buf ? dir_of(std::string(buf, n)) : absolute(".");
+}
+
+std::string temp_dir() {
+  char buf[MAX_PATH + 1];
+  DWORD n = ::GetTempPathA(sizeof buf, buf);
+  if (n == 0 || n >= sizeof buf) return absolute(".");
+  while (n > 3 && sep(buf[n - 1])) --n;  // but keep "C:\"
+  return std::string(buf, n);
+}
+
+bool is_file(const std::string& p) {
+  const DWORD a = ::GetFileAttributesA(p.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool is_dir(const std::string& p) {
+  const DWORD a = ::GetFileAttributesA(p.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool make_dir(const std::string& p, bool& exists, std::string& why) {
+  exists = false;
+  if (::CreateDirectoryA(p.c_str(), nullptr)) return true;
+  exists = ::GetLastError() == ERROR_ALREADY_EXISTS;
+  why = error_text();
+  return false;
+}
+
+bool link_or_copy(const std::string& from, const std::string& to, std::string& why) {
+  if (::CreateHardLinkA(to.c_str(), from.c_str(), nullptr)) return true;
+  if (::CopyFileA(from.c_str(), to.c_str(), TRUE)) return true;
+  why = error_text();
+  return false;
+}
+
+bool list_dir(const std::string& p, std::vector<std::string>& names) {
+  names.clear();
+  WIN32_FIND_DATAA fd;
+  const HANDLE h = ::FindFirstFileA(join(p, "*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    const std::string n = fd.cFileName;
+    if (n != "." && n != "..") names.push_back(n);
+  } while (::FindNextFileA(h, &fd));
+  ::FindClose(h);
+  std::sort(names.begin(), names.end());
+  return true;
+}
+
+bool remove_file(const std::string& p) { return ::DeleteFileA(p.c_str()) != 0; }
+
+bool remove_tree(const std::string& p) {
+  const DWORD a = ::GetFileAttributesA(p.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return true;
+  if (a & FILE_ATTRIBUTE_READONLY) ::SetFileAttributesA(p.c_str(), a & ~FILE_ATTRIBUTE_READONLY);
+  if (!(a & FILE_ATTRIBUTE_DIRECTORY)) return ::DeleteFileA(p.c_str()) != 0;
+  // A junction or folder link goes, not what it leads to.
+  bool ok = true;
+  if (!(a & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    std::vector<std::string> names;
+    ok = list_dir(p, names);
+    for (const std::string& n : names) ok = remove_tree(join(p, n)) && ok;
+  }
+  return ::RemoveDirectoryA(p.c_str()) != 0 && ok;
+}
+
+}  // namespace plat
