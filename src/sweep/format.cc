@@ -1,0 +1,196 @@
+#include "sweep/format.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "record/json.h"
+#include "record/record.h"
+#include "sweep/opts.h"
+
+namespace sweep {
+
+namespace {
+
+// Non-finite figures spelt alike on every platform, whatever its C library
+// would print.
+std::string num(double v, int decimals) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+  char b[64];
+  std::snprintf(b, sizeof b, "%.*f", decimals, v);
+  return b;
+}
+
+// Nanoseconds as milliseconds, exactly: six decimals.
+std::string ms6(std::int64_t ns) {
+  const bool neg = ns < 0;
+  const std::uint64_t u = neg ? 0 - static_cast<std::uint64_t>(ns) : static_cast<std::uint64_t>(ns);
+  char b[64];
+  std::snprintf(b, sizeof b, "%s%llu.%06llu", neg ? "-" : "", static_cast<unsigned long long>(u / 1000000),
+                static_cast<unsigned long long>(u % 1000000));
+  return b;
+}
+std::string ms6(std::uint64_t ns) { return ms6(static_cast<std::int64_t>(ns)); }
+
+std::string ms3(double ns) { return num(ns / 1e6, 3); }
+
+std::string pct(double v) { return std::isfinite(v) ? num(v * 100, 1) + "%" : "-"; }
+
+std::string pad(const std::string& s, std::size_t w) {
+  return s.size() >= w ? s : std::string(w - s.size(), ' ') + s;
+}
+
+// The table's columns: header and width.
+struct col {
+  const char* head;
+  std::size_t w;
+};
+constexpr col cols[] = {{"copies", 6},  {"runs", 5},    {"ops/s", 11},   {"spread", 7},
+                        {"KiB/s", 11},  {"spread", 7},  {"mean ms", 9},  {"p50 ms", 9},
+                        {"p99 ms", 9},  {"p99.9 ms", 9}, {"max ms", 9},  {"begins ms", 10},
+                        {"slowest ops/s", 14}};
+
+std::string line(const std::vector<std::string>& cells) {
+  std::string s;
+  for (std::size_t i = 0; i < cells.size(); ++i) s += (i ? " " : "") + pad(cells[i], cols[i].w);
+  return s + "\n";
+}
+
+std::string csv_field(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string q = "\"";
+  for (const char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+std::string joined(const std::vector<std::string>& v, std::size_t from) {
+  std::string s;
+  for (std::size_t i = from; i < v.size(); ++i) s += (i > from ? " " : "") + v[i];
+  return s;
+}
+
+// A driver's figure as JSON: the text it printed, null where JSON has no
+// number for it.
+std::string json_fig(const std::string& text, double v) {
+  return std::isfinite(v) && !text.empty() ? text : "null";
+}
+
+std::string json_rate(double v) { return std::isfinite(v) ? num(v, 3) : "null"; }
+
+}  // namespace
+
+std::string title(const std::string& host, const std::vector<std::string>& args, int repeats) {
+  return "ravelor-sweep " + std::string(RAVELOR_VERSION) + " on " + host + ": " + joined(args, 0) +
+         ", " + std::to_string(repeats) + (repeats == 1 ? " run" : " runs") + " a count\n";
+}
+
+std::string table_head() {
+  std::vector<std::string> h;
+  for (const col& c : cols) h.emplace_back(c.head);
+  return line(h);
+}
+
+std::string table_row(const count_row& c) {
+  const std::string runs = std::to_string(c.good) + "/" + std::to_string(c.runs);
+  std::string s;
+  if (c.good == 0) {
+    s = pad(std::to_string(c.copies), cols[0].w) + " " + pad(runs, cols[1].w) + "  failed\n";
+  } else {
+    s = line({std::to_string(c.copies), runs, num(c.ops, 1), pct(c.ops_spread), num(c.kib, 1),
+              pct(c.kib_spread), ms3(c.lat.mean), ms3(static_cast<double>(c.lat.p50)),
+              ms3(static_cast<double>(c.lat.p99)), ms3(static_cast<double>(c.lat.p999)),
+              ms3(static_cast<double>(c.lat.max)), ms3(static_cast<double>(c.begin_spread)),
+              num(c.slowest, 1)});
+  }
+  for (const auto& [repeat, why] : c.failed)
+    s += std::string(cols[0].w + 1, ' ') + "run " + std::to_string(repeat) + " failed: " + why + "\n";
+  return s;
+}
+
+std::string csv_head() {
+  return "time,host,version,read_pct,rand_pct,blksz,begin_blk,end_blk,seed,iters,devices,"
+         "copies,repeat,ms_per_op,ops_per_sec,kib_per_sec,"
+         "lat_mean_ms,lat_p50_ms,lat_p90_ms,lat_p99_ms,lat_p999_ms,lat_p9999_ms,lat_max_ms,"
+         "begin_spread_ms,slowest_ops_per_sec,fastest_ops_per_sec,status,error\n";
+}
+
+std::string csv_row(const run_result& r) {
+  std::vector<std::string> f = {utc(r.time_ns), r.host, RAVELOR_VERSION};
+  for (std::size_t i = 0; i < 7; ++i) f.push_back(i < r.args.size() ? r.args[i] : "");
+  f.push_back(joined(r.args, 7));
+  f.push_back(std::to_string(r.copies));
+  f.push_back(std::to_string(r.repeat));
+  if (r.ok) {
+    const rec::percentiles p = rec::percentiles_of(r.sum.all);
+    for (const std::string& t : r.text) f.push_back(t);
+    f.push_back(num(p.mean / 1e6, 6));
+    for (const std::uint64_t v : {p.p50, p.p90, p.p99, p.p999, p.p9999, p.max}) f.push_back(ms6(v));
+    f.push_back(ms6(r.sum.begin_spread()));
+    f.push_back(num(r.sum.slowest, 3));
+    f.push_back(num(r.sum.fastest, 3));
+  } else {
+    f.resize(f.size() + 13);  // no figures for a failed run
+  }
+  f.push_back(r.ok ? "ok" : "failed");
+  f.push_back(r.why);
+  std::string s;
+  for (std::size_t i = 0; i < f.size(); ++i) s += (i ? "," : "") + csv_field(f[i]);
+  return s + "\n";
+}
+
+std::string json_row(const run_result& r) {
+  using rec::json::quote;
+  std::string s = "{\"time\":" + quote(utc(r.time_ns)) + ",\"host\":" + quote(r.host) +
+                  ",\"version\":" + quote(RAVELOR_VERSION) + ",\"args\":[";
+  for (std::size_t i = 0; i < r.args.size(); ++i) s += (i ? "," : "") + quote(r.args[i]);
+  s += "],\"copies\":" + std::to_string(r.copies) + ",\"repeat\":" + std::to_string(r.repeat) +
+       ",\"status\":" + quote(r.ok ? "ok" : "failed") + ",\"error\":" + quote(r.why);
+  if (!r.ok) {
+    return s + ",\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,"
+               "\"end_spread_ms\":null,\"window_ms\":null,\"copy_ops_per_sec\":null,"
+               "\"read\":null,\"write\":null}\n";
+  }
+  const rec::summary& m = r.sum;
+  const rec::percentiles p = rec::percentiles_of(m.all);
+  s += ",\"driver\":{\"ms_per_op\":" + json_fig(r.text[0], r.fig[0]) +
+       ",\"ops_per_sec\":" + json_fig(r.text[1], r.fig[1]) +
+       ",\"kib_per_sec\":" + json_fig(r.text[2], r.fig[2]) + "}";
+  s += ",\"latency_ms\":{\"mean\":" + num(p.mean / 1e6, 6) + ",\"p50\":" + ms6(p.p50) +
+       ",\"p90\":" + ms6(p.p90) + ",\"p99\":" + ms6(p.p99) + ",\"p999\":" + ms6(p.p999) +
+       ",\"p9999\":" + ms6(p.p9999) + ",\"max\":" + ms6(p.max) + "}";
+  s += ",\"begin_spread_ms\":" + ms6(m.begin_spread()) + ",\"end_spread_ms\":" + ms6(m.end_spread()) +
+       ",\"window_ms\":" + ms6(m.last_end - m.first_begin);
+  s += ",\"copy_ops_per_sec\":{\"slowest\":" + json_rate(m.slowest) +
+       ",\"median\":" + json_rate(m.median) + ",\"fastest\":" + json_rate(m.fastest) + "}";
+  s += ",\"read\":" + rec::to_json(m.read) + ",\"write\":" + rec::to_json(m.write) + "}\n";
+  return s;
+}
+
+std::string utc(std::int64_t ns) {
+  // Whole seconds, rounded down, then the civil date of the day number.
+  std::int64_t secs = ns / 1000000000;
+  if (ns % 1000000000 < 0) --secs;
+  std::int64_t days = secs / 86400, rest = secs % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  // Days to year, month, day: Howard Hinnant's civil_from_days.
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  char b[64];
+  std::snprintf(b, sizeof b, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", static_cast<long long>(y),
+                static_cast<long long>(m), static_cast<long long>(d),
+                static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60),
+                static_cast<long long>(rest % 60));
+  return b;
+}
+
+}  // namespace sweep

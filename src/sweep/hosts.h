@@ -1,0 +1,31 @@
+// The hosts a sweep runs on together. Each runs the driver on its own
+// devices at every step; the lead host prints the table and writes the
+// files. One implementation is linked into each program: hosts_local.cc
+// (this host alone) into ravelor-sweep; another, over MPI, would be a
+// file and a target of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sweep {
+
+class hosts {
+ public:
+  virtual ~hosts() = default;
+  virtual int count() const = 0;
+  // True on the host that reports.
+  virtual bool lead() const = 0;
+  // Returns once every host has reached it: runs start together.
+  virtual void wait_all() = 0;
+  // Every host's `mine`, in host order, on the lead host; nothing on the
+  // others. Every host calls it, once a run.
+  virtual std::vector<std::string> gather(const std::string& mine) = 0;
+};
+
+// The hosts of this program, from its command line (which an
+// implementation may take its own arguments from).
+std::unique_ptr<hosts> open_hosts(int& argc, char**& argv);
+
+}  // namespace sweep

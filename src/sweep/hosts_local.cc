@@ -1,0 +1,20 @@
+// This host alone.
+#include "sweep/hosts.h"
+
+namespace sweep {
+
+namespace {
+
+class local final : public hosts {
+ public:
+  int count() const override { return 1; }
+  bool lead() const override { return true; }
+  void wait_all() override {}
+  std::vector<std::string> gather(const std::string& mine) override { return {mine}; }
+};
+
+}  // namespace
+
+std::unique_ptr<hosts> open_hosts(int&, char**&) { return std::make_unique<local>(); }
+
+}  // namespace sweep

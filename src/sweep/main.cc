@@ -1,0 +1,21 @@
+// ravelor-sweep: runs the driver on one workload at a series of copy
+// counts, a few times each, and reports what the copies' records say of
+// their latencies beside the driver's figures.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sweep/hosts.h"
+#include "sweep/opts.h"
+#include "sweep/sweep.h"
+
+int main(int argc, char** argv) {
+  const std::unique_ptr<sweep::hosts> hs = sweep::open_hosts(argc, argv);
+  const sweep::parsed o = sweep::parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (o.v != sweep::verdict::run) return sweep::answer(o, hs->lead());
+  sweep::setup s;
+  std::string why;
+  if (!sweep::prepare(o.p, argv[0], hs->lead(), s, why)) return sweep::refuse(why, hs->lead());
+  return sweep::run_all(o.p, s, *hs);
+}

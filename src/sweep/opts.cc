@@ -1,0 +1,189 @@
+#include "sweep/opts.h"
+
+#include <algorithm>
+
+namespace sweep {
+
+namespace {
+
+// A plain decimal number from lo to hi: digits only, no sign or blanks.
+bool whole(const std::string& s, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
+  if (s.empty() || s.size() > 10) return false;
+  std::int64_t v = 0;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+bool count(const std::string& s, int& out) {
+  std::int64_t v = 0;
+  if (!whole(s, 1, max_copies, v)) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+std::string q(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+bool parse_counts(const std::string& s, std::vector<int>& out, std::string& why) {
+  out.clear();
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t comma = std::min(s.find(',', pos), s.size());
+    const std::string item = s.substr(pos, comma - pos);
+    const std::size_t dash = item.find('-');
+    std::vector<int> add;
+    int a = 0, b = 0;
+    if (dash == std::string::npos) {
+      if (!count(item, a)) {
+        why = q(item) + " is not a copy count from 1 to " + std::to_string(max_copies);
+        return false;
+      }
+      add.push_back(a);
+    } else {
+      if (!count(item.substr(0, dash), a) || !count(item.substr(dash + 1), b) || a > b) {
+        why = q(item) + " is not a range A-B of copy counts, 1 <= A <= B <= " +
+              std::to_string(max_copies);
+        return false;
+      }
+      for (int c = a; c <= b; c *= 2) add.push_back(c);
+      if (add.back() != b) add.push_back(b);
+    }
+    for (const int c : add) {
+      if (std::find(out.begin(), out.end(), c) != out.end()) {
+        why = "count " + std::to_string(c) + " is given twice";
+        return false;
+      }
+      out.push_back(c);
+    }
+    if (comma == s.size()) return true;
+    pos = comma + 1;
+  }
+}
+
+parsed parse(const std::vector<std::string>& args) {
+  parsed r;
+  plan& p = r.p;
+  std::string err;
+  auto bad = [&](const std::string& why) {
+    r.v = verdict::bad;
+    r.error = "ravelor-sweep: " + why;
+    return r;
+  };
+  std::string copies = "1-64";
+  std::vector<std::string> pos;
+  bool help = false, ver = false, opts_done = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string a = args[i];
+    if (opts_done || a.size() < 2 || a[0] != '-') {
+      pos.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      opts_done = true;
+      continue;
+    }
+    // "--name=value" and "--name value" alike; short options take the
+    // next argument.
+    std::string val;
+    bool has_val = false;
+    if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
+      val = a.substr(a.find('=') + 1);
+      a = a.substr(0, a.find('='));
+      has_val = true;
+    }
+    auto value = [&](std::string& out) {
+      if (!has_val) {
+        if (i + 1 >= args.size()) return false;
+        val = args[++i];
+      }
+      out = val;
+      return true;
+    };
+    auto flag = [&]() { return !has_val; };
+    if (a == "-c" || a == "--copies") {
+      if (!value(copies)) return bad(a + " needs a list of copy counts, such as 1,2,4 or 1-64");
+    } else if (a == "-r" || a == "--repeats") {
+      std::string s;
+      std::int64_t n = 0;
+      if (!value(s)) return bad(a + " needs a number of runs per count");
+      if (!whole(s, 1, max_repeats, n))
+        return bad(a + " " + q(s) + ": not a whole number from 1 to " + std::to_string(max_repeats));
+      p.repeats = static_cast<int>(n);
+    } else if (a == "--csv" || a == "--json" || a == "--ravelor" || a == "--plomet" ||
+               a == "--workdir") {
+      std::string& out = a == "--csv"       ? p.csv
+                         : a == "--json"    ? p.json
+                         : a == "--ravelor" ? p.ravelor
+                         : a == "--plomet"  ? p.plomet
+                                            : p.workdir;
+      if (!value(out) || out.empty())
+        return bad(a + (a == "--workdir" ? " needs a folder" : " needs a file name"));
+    } else if (a == "--keep-records" && flag()) {
+      p.keep = true;
+    } else if ((a == "-h" || a == "--help") && flag()) {
+      help = true;
+    } else if ((a == "-V" || a == "--version") && flag()) {
+      ver = true;
+    } else {
+      return bad("unknown option " + q(has_val ? a + "=" + val : a) + " (see --help)");
+    }
+  }
+  if (help) {
+    r.v = verdict::help;
+    return r;
+  }
+  if (ver) {
+    r.v = verdict::version;
+    return r;
+  }
+  if (!parse_counts(copies, p.copies, err)) return bad("--copies " + q(copies) + ": " + err);
+  if (pos.size() < 8)
+    return bad("a workload of 7 values and at least one device are needed, got " +
+               std::to_string(pos.size()) + " argument" + (pos.size() == 1 ? "" : "s") +
+               " (see --help)");
+  if (pos.size() > 7 + static_cast<std::size_t>(max_devs))
+    return bad("at most " + std::to_string(max_devs) + " devices, got " +
+               std::to_string(pos.size() - 7));
+  std::int64_t iters = 0;
+  if (!whole(pos[6], 1, INT32_MAX, iters))
+    return bad("iters " + q(pos[6]) + " is not a whole number from 1 to 2147483647");
+  p.iters = static_cast<std::int32_t>(iters);
+  p.workload.assign(pos.begin(), pos.begin() + 7);
+  p.devs.assign(pos.begin() + 7, pos.end());
+  r.v = verdict::run;
+  return r;
+}
+
+std::string usage() {
+  return "usage: ravelor-sweep [options] <read%> <rand%> <blksz> <begin_blk> <end_blk> <seed> "
+         "<iters> <dev> [devs...]\n"
+         "\n"
+         "Runs ravelor.exe on the workload at each copy count, a few times each, and\n"
+         "prints a row per count: the driver's figures (the median of the runs, with\n"
+         "their spread) and the latencies the copies recorded.\n"
+         "\n"
+         "  -c, --copies LIST   copy counts: a list such as 1,2,4,8, a range that\n"
+         "                      doubles such as 1-64, or both (1 to 254; default 1-64)\n"
+         "  -r, --repeats N     runs per count (default 3)\n"
+         "      --csv FILE      append a row per run to FILE, with a header if it is new\n"
+         "      --json FILE     append a JSON object per run to FILE, one a line\n"
+         "      --ravelor FILE  the driver (default: ravelor.exe beside ravelor-sweep)\n"
+         "      --plomet FILE   the worker (default: plomet.exe beside ravelor-sweep)\n"
+         "      --workdir DIR   where the runs' folders are made (default: the system's\n"
+         "                      temporary folder); they are removed afterwards\n"
+         "      --keep-records  keep the records of each run there, and say where\n"
+         "  -h, --help          this text\n"
+         "  -V, --version       the version\n"
+         "\n"
+         "Exit status: 0 if every run was good, 1 if any failed, 2 for bad options.\n";
+}
+
+std::string version() { return std::string("ravelor-sweep ") + RAVELOR_VERSION + "\n"; }
+
+}  // namespace sweep

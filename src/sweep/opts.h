@@ -1,0 +1,48 @@
+// The sweep's command line: options and the workload, read into a plan
+// before anything runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sweep {
+
+inline constexpr int max_copies = 254;  // the driver's own limit
+inline constexpr int max_repeats = 1000;
+inline constexpr int max_devs = 31;     // the driver takes 39 arguments at most
+
+struct plan {
+  std::vector<int> copies;             // the counts, in the order given
+  int repeats = 3;                     // runs per count
+  std::string csv, json;               // files rows are appended to; "" none
+  std::string ravelor, plomet;         // the programs; "" beside the companion
+  std::string workdir;                 // where run folders go; "" the temporary folder
+  bool keep = false;                   // keep the records' folders
+  std::vector<std::string> workload;   // read% to iters, as given
+  std::vector<std::string> devs;       // as given
+  std::int32_t iters = 0;              // read from the workload: ops per copy
+};
+
+enum class verdict { run, help, version, bad };
+
+struct parsed {
+  verdict v = verdict::bad;
+  plan p;
+  std::string error;  // for bad: the one line that says why, no newline
+};
+
+// The arguments after the program's name. Options may stand anywhere;
+// "--" ends them.
+parsed parse(const std::vector<std::string>& args);
+
+// A list of copy counts: "1,2,4,8", a range that doubles, "1-64" (1, 2, 4,
+// ... and the end itself if doubling misses it), or both, "1,3-12".
+// False with `why` if it is not one, names a count twice or one outside 1
+// to 254.
+bool parse_counts(const std::string& s, std::vector<int>& out, std::string& why);
+
+std::string usage();
+std::string version();
+
+}  // namespace sweep

@@ -1,0 +1,283 @@
+#include "sweep/result.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "record/json.h"
+#include "record/record.h"
+
+namespace sweep {
+
+namespace {
+
+// A figure as the driver prints it: three decimals, or inf, -inf, nan.
+bool figure(std::string_view s, double& out) {
+  if (s == "inf" || s == "-inf" || s == "nan") {
+    out = s == "nan" ? std::nan("") : s[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    return true;
+  }
+  std::size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
+  const std::size_t digits = i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  if (i == digits || s.size() - i != 4 || s[i] != '.') return false;
+  for (std::size_t k = i + 1; k < s.size(); ++k)
+    if (s[k] < '0' || s[k] > '9') return false;
+  out = std::strtod(std::string(s).c_str(), nullptr);
+  return true;
+}
+
+// "    <count>\t            <ms>\t <ops/s>\t   <KiB/s>"; `out` is left as
+// it was unless `l` is one.
+bool result_line(std::string_view l, driver_out& out) {
+  driver_out d;
+  static constexpr std::string_view seps[3] = {"\t            ", "\t ", "\t   "};
+  if (l.substr(0, 4) != "    ") return false;
+  std::size_t i = 4, from = i;
+  if (i < l.size() && l[i] == '-') ++i;
+  while (i < l.size() && l[i] >= '0' && l[i] <= '9') ++i;
+  if (i == from || (i == from + 1 && l[from] == '-')) return false;
+  const int copies = std::atoi(std::string(l.substr(from, i - from)).c_str());
+  for (int k = 0; k < 3; ++k) {
+    if (l.substr(i, seps[k].size()) != seps[k]) return false;
+    i += seps[k].size();
+    const std::size_t end = std::min(l.find('\t', i), l.size());
+    if (!figure(l.substr(i, end - i), d.fig[k])) return false;
+    d.text[k] = std::string(l.substr(i, end - i));
+    i = end;
+  }
+  if (i != l.size()) return false;
+  for (int k = 0; k < 3; ++k) {
+    out.fig[k] = d.fig[k];
+    out.text[k] = std::move(d.text[k]);
+  }
+  out.copies = copies;
+  return true;
+}
+
+std::string strings(const std::vector<std::string>& v) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + rec::json::quote(v[i]);
+  return s + "]";
+}
+
+bool str(const rec::json::value& v, const char* key, std::string& out) {
+  const rec::json::value* m = v.get(key);
+  if (!m || m->t != rec::json::value::type::string) return false;
+  out = m->text;
+  return true;
+}
+
+std::string f3(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.3f", v);
+  return b;
+}
+
+}  // namespace
+
+driver_out read_driver(std::string_view out) {
+  driver_out d;
+  std::size_t pos = 0;
+  while (pos < out.size()) {
+    std::size_t nl = out.find('\n', pos);
+    if (nl == std::string_view::npos) nl = out.size();
+    std::string_view l = out.substr(pos, nl - pos);
+    pos = nl + 1;
+    // Windows' text mode writes CRLF.
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    if (!d.line && result_line(l, d)) {
+      d.line = true;
+    } else if (l.substr(0, 8) == "Error:  ") {
+      d.errors.emplace_back(l.substr(8));
+    }
+  }
+  return d;
+}
+
+std::string encode(const host_run& h) {
+  std::string s = "{\"host\":" + rec::json::quote(h.host) +
+                  ",\"time_ns\":" + std::to_string(h.time_ns) + ",\"args\":" + strings(h.args) +
+                  ",\"problem\":" + rec::json::quote(h.problem) +
+                  ",\"status\":" + std::to_string(h.status) + ",\"ended\":" + rec::json::quote(h.ended) +
+                  ",\"out\":" + rec::json::quote(h.out) + ",\"records\":[";
+  for (std::size_t i = 0; i < h.records.size(); ++i)
+    s += std::string(i ? "," : "") + "[" + rec::json::quote(h.records[i].first) + "," +
+         rec::json::quote(h.records[i].second) + "]";
+  return s + "]}";
+}
+
+bool decode(std::string_view text, host_run& h, std::string& why) {
+  h = host_run();
+  rec::json::value v;
+  if (!rec::json::parse(text, v, why)) return false;
+  const rec::json::value* args = v.get("args");
+  const rec::json::value* records = v.get("records");
+  const rec::json::value* time = v.get("time_ns");
+  const rec::json::value* status = v.get("status");
+  std::int64_t st = 0;
+  if (!str(v, "host", h.host) || !str(v, "problem", h.problem) || !str(v, "ended", h.ended) ||
+      !str(v, "out", h.out) || !time || !time->as_i64(h.time_ns) || !status ||
+      !status->as_i64(st) || !args || args->t != rec::json::value::type::array || !records ||
+      records->t != rec::json::value::type::array) {
+    why = "not a host's run";
+    return false;
+  }
+  h.status = static_cast<int>(st);
+  for (const rec::json::value& a : args->items) {
+    if (a.t != rec::json::value::type::string) {
+      why = "not a host's run";
+      return false;
+    }
+    h.args.push_back(a.text);
+  }
+  for (const rec::json::value& r : records->items) {
+    if (r.t != rec::json::value::type::array || r.items.size() != 2 ||
+        r.items[0].t != rec::json::value::type::string ||
+        r.items[1].t != rec::json::value::type::string) {
+      why = "not a host's run";
+      return false;
+    }
+    h.records.emplace_back(r.items[0].text, r.items[1].text);
+  }
+  return true;
+}
+
+namespace {
+
+// Why one host's part of a run failed, or "" if it did not; its records
+// that were good go to `good`.
+std::string judge_host(const host_run& h, int copies, std::int32_t iters,
+                       std::vector<rec::record>& good, driver_out& d) {
+  if (!h.problem.empty()) return h.problem;
+  std::vector<std::string> why;
+  d = read_driver(h.out);
+  if (!h.ended.empty()) {
+    why.push_back("ravelor.exe " + h.ended);
+  } else if (h.status != 0) {
+    std::string e;
+    for (const std::string& l : d.errors) e += (e.empty() ? "" : "; ") + l;
+    why.push_back(e.empty() ? "ravelor.exe ended with status " + std::to_string(h.status) : e);
+  } else if (!d.line || d.copies != copies) {
+    why.push_back("ravelor.exe printed no result line for " + std::to_string(copies) + " copies");
+  }
+  const std::size_t n = h.records.size();
+  if (n < static_cast<std::size_t>(copies))
+    why.push_back(std::to_string(static_cast<std::size_t>(copies) - n) + " of " +
+                  std::to_string(copies) + " copies wrote no record");
+  else if (n > static_cast<std::size_t>(copies))
+    why.push_back(std::to_string(n) + " records for " + std::to_string(copies) + " copies");
+  // The first thing wrong with a copy says most; how many more there were.
+  std::string first;
+  int more = 0;
+  auto copy_fault = [&](std::string s) {
+    if (first.empty())
+      first = std::move(s);
+    else
+      ++more;
+  };
+  for (const auto& [name, text] : h.records) {
+    rec::record r;
+    std::string w;
+    if (!rec::from_json(text, r, w)) {
+      copy_fault("record " + name + ": " + w);
+    } else if (r.args != h.args) {
+      copy_fault("record " + name + " is of another workload");
+    } else if (!r.ok) {
+      copy_fault("copy " + std::to_string(r.pid) + " failed: " + r.error);
+    } else if (r.read.ops + r.write.ops != static_cast<std::uint64_t>(iters)) {
+      copy_fault("copy " + std::to_string(r.pid) + " did " +
+                 std::to_string(r.read.ops + r.write.ops) + " operations, not " +
+                 std::to_string(iters));
+    } else if (r.read.errors + r.write.errors != 0) {
+      copy_fault("copy " + std::to_string(r.pid) + " had " +
+                 std::to_string(r.read.errors + r.write.errors) + " I/O errors");
+    } else {
+      good.push_back(std::move(r));
+    }
+  }
+  if (!first.empty())
+    why.push_back(first + (more ? " (and " + std::to_string(more) + " more)" : ""));
+  std::string s;
+  for (const std::string& w : why) s += (s.empty() ? "" : "; ") + w;
+  return s;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t k = v.size();
+  return k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
+}
+
+}  // namespace
+
+run_result judge(const std::vector<host_run>& hosts, int copies, int repeat, std::int32_t iters) {
+  run_result r;
+  r.copies = copies;
+  r.repeat = repeat;
+  if (hosts.empty()) {
+    r.why = "no host took part";
+    return r;
+  }
+  r.time_ns = hosts.front().time_ns;
+  r.args = hosts.front().args;
+  std::vector<rec::record> good;
+  std::string why;
+  double ms = 0;
+  for (const host_run& h : hosts) {
+    r.host += (r.host.empty() ? "" : " ") + h.host;
+    driver_out d;
+    const std::string w = judge_host(h, copies, iters, good, d);
+    if (!w.empty()) why += (why.empty() ? "" : "; ") + (hosts.size() > 1 ? h.host + ": " : "") + w;
+    ms += d.fig[0];
+    r.fig[1] += d.fig[1];
+    r.fig[2] += d.fig[2];
+    for (int k = 0; k < 3; ++k) r.text[k] = d.text[k];
+  }
+  r.fig[0] = ms / static_cast<double>(hosts.size());
+  // Hosts ran side by side: their rates add up, their times per
+  // operation are an average, and no one host's text stands for them.
+  if (hosts.size() > 1)
+    for (int k = 0; k < 3; ++k) r.text[k] = f3(r.fig[k]);
+  r.ok = why.empty();
+  r.why = why;
+  if (r.ok) r.sum = rec::summarize(good);
+  return r;
+}
+
+count_row tally(const std::vector<run_result>& runs) {
+  count_row c;
+  if (runs.empty()) return c;
+  c.copies = runs.front().copies;
+  c.runs = static_cast<int>(runs.size());
+  std::vector<double> ops, kib;
+  rec::hist all;
+  bool first = true;
+  for (const run_result& r : runs) {
+    if (!r.ok) {
+      c.failed.emplace_back(r.repeat, r.why);
+      continue;
+    }
+    ++c.good;
+    ops.push_back(r.fig[1]);
+    kib.push_back(r.fig[2]);
+    all.merge(r.sum.all);
+    c.begin_spread = first ? r.sum.begin_spread() : std::max(c.begin_spread, r.sum.begin_spread());
+    c.slowest = first ? r.sum.slowest : std::min(c.slowest, r.sum.slowest);
+    first = false;
+  }
+  if (c.good == 0) return c;
+  auto spread = [](const std::vector<double>& v, double med) {
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    return (*hi - *lo) / std::fabs(med);
+  };
+  c.ops = median(ops);
+  c.kib = median(kib);
+  c.ops_spread = spread(ops, c.ops);
+  c.kib_spread = spread(kib, c.kib);
+  c.lat = rec::percentiles_of(all);
+  return c;
+}
+
+}  // namespace sweep

@@ -1,0 +1,72 @@
+// What a run of the driver gave, from its output and its copies' records,
+// and what the runs of one copy count give together. No platform code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "record/merge.h"
+
+namespace sweep {
+
+// The driver's standard output, read.
+struct driver_out {
+  bool line = false;  // a result line was there
+  int copies = 0;
+  double fig[3] = {0, 0, 0};  // ms per op, ops/s, KiB/s
+  std::string text[3];        // the same as printed
+  std::vector<std::string> errors;  // its "Error:  " lines, without that
+};
+driver_out read_driver(std::string_view out);
+
+// What one host did in one run; sent to the lead host as text.
+struct host_run {
+  std::string host;
+  std::int64_t time_ns = 0;        // wall clock when the run began
+  std::vector<std::string> args;   // workload and devices as the driver got them
+  std::string problem;             // why the run could not be made, if so
+  int status = -1;                 // the driver's exit status
+  std::string ended;               // how it ended, if not by exiting
+  std::string out;                 // its standard output
+  std::vector<std::pair<std::string, std::string>> records;  // file name, text
+};
+std::string encode(const host_run& h);
+bool decode(std::string_view text, host_run& h, std::string& why);
+
+// One run of one copy count on every host, judged.
+struct run_result {
+  int copies = 0, repeat = 0;
+  std::int64_t time_ns = 0;
+  std::string host;               // the hosts' names
+  std::vector<std::string> args;  // the first host's
+  bool ok = false;
+  std::string why;                // for a failed run
+  double fig[3] = {0, 0, 0};      // the driver's figures, rates summed over hosts
+  std::string text[3];            // as printed, for one host
+  rec::summary sum;               // of every copy's record
+};
+
+// Good when every host's driver ran, ended with status 0 and printed its
+// line for `copies`, and every copy left one record of its workload that
+// did `iters` operations without an error.
+run_result judge(const std::vector<host_run>& hosts, int copies, int repeat, std::int32_t iters);
+
+// The runs of one count together: the driver's figures as medians over
+// the good runs; the latencies of all their operations; the worst begin
+// spread and slowest copy among them. Failed runs only say why.
+struct count_row {
+  int copies = 0;
+  int runs = 0, good = 0;
+  double ops = 0, ops_spread = 0;  // spread: (max - min) / median
+  double kib = 0, kib_spread = 0;
+  rec::percentiles lat;
+  std::int64_t begin_spread = 0;
+  double slowest = 0;
+  std::vector<std::pair<int, std::string>> failed;  // repeat, why
+};
+count_row tally(const std::vector<run_result>& runs);
+
+}  // namespace sweep

@@ -1,0 +1,235 @@
+#include "sweep/sweep.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/command.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "record/record.h"
+#include "sweep/format.h"
+#include "sweep/result.h"
+
+namespace sweep {
+
+namespace {
+
+// Appends `text` to file `path`, opened for this alone, so that no handle
+// of ours is open while the driver runs, for it and its copies to inherit.
+bool append(const std::string& path, const std::string& text, std::string& why) {
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) {
+    why = std::strerror(errno);
+    return false;
+  }
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (!ok) why = std::strerror(errno);
+  if (std::fclose(f) != 0 && ok) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return ok;
+}
+
+// Whether `path` can be appended to; true in `fresh` if it is new or empty.
+bool can_append(const std::string& path, bool& fresh, std::string& why) {
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) {
+    why = std::strerror(errno);
+    return false;
+  }
+  std::fseek(f, 0, SEEK_END);
+  fresh = std::ftell(f) == 0;
+  std::fclose(f);
+  return true;
+}
+
+bool read_text(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// One run on this host, in a folder of its own holding the two programs,
+// with the copies' records in a folder below it.
+host_run run_here(const plan& p, const setup& s, int copies, int repeat) {
+  host_run h;
+  h.host = s.host;
+  h.args = s.args;
+  h.time_ns = plat::wall_ns();
+  const std::string dir = plat::join(s.dir, std::to_string(copies) + "-copies-" + std::to_string(repeat));
+  const std::string recs = plat::join(dir, "records");
+  const std::string driver = plat::join(dir, "ravelor.exe");
+  const std::string worker = plat::join(dir, "plomet.exe");
+  std::string why;
+  bool exists = false;
+  if (!plat::make_dir(dir, exists, why) || !plat::make_dir(recs, exists, why)) {
+    h.problem = "cannot make the folder " + dir + ": " + why;
+  } else if (!plat::link_or_copy(s.ravelor, driver, why)) {
+    h.problem = "cannot put " + s.ravelor + " in " + dir + ": " + why;
+  } else if (!plat::link_or_copy(s.plomet, worker, why)) {
+    h.problem = "cannot put " + s.plomet + " in " + dir + ": " + why;
+  } else {
+    std::vector<std::string> args(s.args.begin(), s.args.begin() + 7);
+    args.push_back(std::to_string(copies));
+    args.insert(args.end(), s.args.begin() + 7, s.args.end());
+    h.time_ns = plat::wall_ns();
+    plat::outcome o = plat::run(driver, args, dir, rec::records_env, recs);
+    if (!o.started) h.problem = "cannot run ravelor.exe: " + o.why;
+    h.status = o.status;
+    h.ended = o.ended;
+    h.out = std::move(o.out);
+    std::vector<std::string> names;
+    plat::list_dir(recs, names);
+    // A copy writes its record under another name first: only whole
+    // records end in .json.
+    for (const std::string& n : names) {
+      std::string text;
+      if (!ends_with(n, ".json")) continue;
+      if (!read_text(plat::join(recs, n), text)) text.clear();
+      h.records.emplace_back(n, std::move(text));
+    }
+  }
+  plat::remove_file(driver);
+  plat::remove_file(worker);
+  if (!p.keep) plat::remove_tree(dir);
+  return h;
+}
+
+// Removes the sweep's folder, or says where the records were kept.
+void finish(const plan& p, const setup& s) {
+  if (p.keep) {
+    std::fprintf(stderr, "ravelor-sweep: records kept in %s\n", s.dir.c_str());
+  } else if (!plat::remove_tree(s.dir)) {
+    std::fprintf(stderr, "ravelor-sweep: could not remove all of %s\n", s.dir.c_str());
+  }
+}
+
+}  // namespace
+
+int answer(const parsed& o, bool lead) {
+  if (!lead) return o.v == verdict::bad ? 2 : 0;
+  switch (o.v) {
+    case verdict::help:
+      std::fputs(usage().c_str(), stdout);
+      return 0;
+    case verdict::version:
+      std::fputs(version().c_str(), stdout);
+      return 0;
+    default:
+      std::fprintf(stderr, "%s\n", o.error.c_str());
+      return 2;
+  }
+}
+
+int refuse(const std::string& why, bool lead) {
+  if (lead) std::fprintf(stderr, "ravelor-sweep: %s\n", why.c_str());
+  return 2;
+}
+
+bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string& why) {
+  const std::string here = plat::program_dir(argv0);
+  s.ravelor = p.ravelor.empty() ? plat::join(here, "ravelor.exe") : plat::absolute(p.ravelor);
+  s.plomet = p.plomet.empty() ? plat::join(here, "plomet.exe") : plat::absolute(p.plomet);
+  if (!plat::is_file(s.ravelor)) {
+    why = "no driver at " + s.ravelor + " (--ravelor names it)";
+    return false;
+  }
+  if (!plat::is_file(s.plomet)) {
+    why = "no worker at " + s.plomet + " (--plomet names it)";
+    return false;
+  }
+  s.args = p.workload;
+  for (const std::string& d : p.devs) s.args.push_back(plat::absolute(d));
+  s.host = plat::host_name();
+  const std::string work = p.workdir.empty() ? plat::temp_dir() : plat::absolute(p.workdir);
+  if (!plat::is_dir(work)) {
+    why = "no folder " + work + " to run in (--workdir names one)";
+    return false;
+  }
+  bool fresh = false;
+  if (lead) {
+    if (!p.csv.empty() && !can_append(p.csv, fresh, why)) {
+      why = "cannot write to " + p.csv + ": " + why;
+      return false;
+    }
+    const bool csv_fresh = fresh;
+    if (!p.json.empty() && !can_append(p.json, fresh, why)) {
+      why = "cannot write to " + p.json + ": " + why;
+      return false;
+    }
+    if (!p.csv.empty() && csv_fresh && !append(p.csv, csv_head(), why)) {
+      why = "cannot write to " + p.csv + ": " + why;
+      return false;
+    }
+  }
+  // Named for the host and process, so that sweeps side by side, or hosts
+  // sharing the folder, never meet; a number after it if an old one of a
+  // sweep that was killed is in the way.
+  std::string base = rec::file_name(s.host, plat::process_id());
+  base = "ravelor-sweep-" + base.substr(0, base.size() - 5);  // less ".json"
+  for (int k = 1; k <= 100; ++k) {
+    s.dir = plat::join(work, k == 1 ? base : base + "-" + std::to_string(k));
+    bool exists = false;
+    if (plat::make_dir(s.dir, exists, why)) return true;
+    if (!exists) {
+      why = "cannot make a folder in " + work + ": " + why;
+      return false;
+    }
+  }
+  why = "cannot make a folder in " + work + ": " + why;
+  return false;
+}
+
+int run_all(const plan& p, const setup& s, hosts& h) {
+  plat::catch_stop();
+  const bool lead = h.lead();
+  if (lead) {
+    std::fputs(title(s.host, s.args, p.repeats).c_str(), stdout);
+    std::fputs(table_head().c_str(), stdout);
+    std::fflush(stdout);
+  }
+  bool good = true;
+  bool files_ok = true;
+  for (const int copies : p.copies) {
+    std::vector<run_result> runs;
+    for (int r = 1; r <= p.repeats; ++r) {
+      h.wait_all();
+      const std::vector<std::string> got = h.gather(encode(run_here(p, s, copies, r)));
+      if (plat::stopped()) {
+        finish(p, s);
+        plat::end_stopped();
+      }
+      if (!lead) continue;
+      std::vector<host_run> hr(got.size());
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        std::string why;
+        if (!decode(got[i], hr[i], why)) hr[i].problem = "its run could not be read: " + why;
+      }
+      runs.push_back(judge(hr, copies, r, p.iters));
+      good = good && runs.back().ok;
+      std::string why;
+      for (const auto& [file, text] : {std::pair{p.csv, csv_row(runs.back())},
+                                       std::pair{p.json, json_row(runs.back())}}) {
+        if (file.empty() || append(file, text, why)) continue;
+        if (files_ok) std::fprintf(stderr, "ravelor-sweep: cannot write to %s: %s\n", file.c_str(), why.c_str());
+        files_ok = false;
+      }
+    }
+    if (lead) {
+      std::fputs(table_row(tally(runs)).c_str(), stdout);
+      std::fflush(stdout);
+    }
+  }
+  finish(p, s);
+  return lead && !(good && files_ok) ? 1 : 0;
+}
+
+}  // namespace sweep

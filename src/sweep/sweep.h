@@ -1,0 +1,36 @@
+// The sweep itself: what it finds before it runs, and the runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sweep/hosts.h"
+#include "sweep/opts.h"
+
+namespace sweep {
+
+struct setup {
+  std::string ravelor, plomet;    // the programs, absolute
+  std::vector<std::string> args;  // the workload, then the devices made absolute
+  std::string host;
+  std::string dir;                // the sweep's own folder, made by prepare
+};
+
+// Help, the version or the line that says what is wrong with the options
+// (on the lead host); the exit status.
+int answer(const parsed& o, bool lead);
+
+// Finds the programs, makes the devices absolute, makes the sweep's folder
+// and, on the lead host, checks that the CSV and JSON files can be
+// appended to (and writes the CSV header to a new file). False with the
+// line that says why, and nothing made.
+bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string& why);
+
+// The line of a failed prepare; status 2.
+int refuse(const std::string& why, bool lead);
+
+// Every count and repeat, the table row of each count after its runs,
+// and the folders removed at the end. Status 0 if every run was good.
+int run_all(const plan& p, const setup& s, hosts& h);
+
+}  // namespace sweep

@@ -1,0 +1,191 @@
+#include "sweep/format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "record/record.h"
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+TEST(utc, civil_dates) {
+  struct {
+    std::int64_t ns;
+    const char* want;
+  } cases[] = {
+      {0, "1970-01-01T00:00:00Z"},
+      {999999999, "1970-01-01T00:00:00Z"},
+      {-1, "1969-12-31T23:59:59Z"},
+      {951782400LL * 1000000000, "2000-02-29T00:00:00Z"},
+      {951868799LL * 1000000000, "2000-02-29T23:59:59Z"},
+      {1700000000LL * 1000000000 + 999999999, "2023-11-14T22:13:20Z"},
+      {4102444800LL * 1000000000, "2100-01-01T00:00:00Z"},
+      {4107542400LL * 1000000000, "2100-03-01T00:00:00Z"},  // 2100 is no leap year
+  };
+  for (const auto& c : cases) EXPECT_EQ(sweep::utc(c.ns), c.want) << c.ns;
+}
+
+TEST(table, golden) {
+  sweep::count_row good;
+  good.copies = 4;
+  good.runs = good.good = 3;
+  good.ops = 21231.42;
+  good.ops_spread = 0.0123;
+  good.kib = 84925.69;
+  good.kib_spread = 0.0124;
+  good.lat.mean = 187654.4;
+  good.lat.p50 = 150123;
+  good.lat.p99 = 1203999;
+  good.lat.p999 = 2500600;
+  good.lat.max = 13700000;
+  good.begin_spread = 2345678;
+  good.slowest = 4801.26;
+  sweep::count_row part = good;
+  part.copies = 128;
+  part.good = 2;
+  part.failed = {{2, "1 of 128 copies wrote no record"}};
+  sweep::count_row none;
+  none.copies = 254;
+  none.runs = 2;
+  none.failed = {{1, "starting 254 copies took 3.412 s, longer than the 3 s start allowance"},
+                 {2, "ravelor.exe was killed by signal 9"}};
+  // The driver's figures where its clock went wrong, spelt alike everywhere.
+  sweep::count_row odd = good;
+  odd.copies = 1;
+  odd.runs = odd.good = 1;
+  odd.ops = HUGE_VAL;
+  odd.ops_spread = std::nan("");
+  odd.kib = -HUGE_VAL;
+  odd.kib_spread = 0;
+  EXPECT_EQ(sweep::table_head() + sweep::table_row(good) + sweep::table_row(part) +
+                sweep::table_row(none) + sweep::table_row(odd),
+            "copies  runs       ops/s  spread       KiB/s  spread   mean ms    p50 ms    p99 ms  "
+            "p99.9 ms    max ms  begins ms  slowest ops/s\n"
+            "     4   3/3     21231.4    1.2%     84925.7    1.2%     0.188     0.150     1.204  "
+            "   2.501    13.700      2.346         4801.3\n"
+            "   128   2/3     21231.4    1.2%     84925.7    1.2%     0.188     0.150     1.204  "
+            "   2.501    13.700      2.346         4801.3\n"
+            "       run 2 failed: 1 of 128 copies wrote no record\n"
+            "   254   0/2  failed\n"
+            "       run 1 failed: starting 254 copies took 3.412 s, longer than the 3 s start "
+            "allowance\n"
+            "       run 2 failed: ravelor.exe was killed by signal 9\n"
+            "     1   1/1         inf       -        -inf    0.0%     0.188     0.150     1.204  "
+            "   2.501    13.700      2.346         4801.3\n");
+  EXPECT_EQ(sweep::title("node7", {"70", "100", "4096", "0", "25600", "7", "10000", "/s/x.img"}, 3),
+            "ravelor-sweep 1.03 on node7: 70 100 4096 0 25600 7 10000 /s/x.img, 3 runs a count\n");
+  EXPECT_EQ(sweep::title("n", {"d"}, 1), "ravelor-sweep 1.03 on n: d, 1 run a count\n");
+}
+
+// A good run of 2 copies: reads of 100 and 300 us, writes of 1 ms, begun
+// 250 us apart.
+sweep::run_result good_run() {
+  rec::record a, b;
+  for (rec::record* r : {&a, &b}) {
+    r->host = "node7";
+    r->ok = true;
+    r->read.ops = 2;
+    r->read.bytes = 8192;
+    r->read.lat.add(100000);
+    r->read.lat.add(300000);
+    r->write.ops = 1;
+    r->write.bytes = 4096;
+    r->write.lat.add(1000000);
+  }
+  a.clock = {0, 3000000000, 3001400000};
+  b.clock = {0, 3000250000, 3002250000};
+  sweep::run_result r;
+  r.copies = 2;
+  r.repeat = 1;
+  r.time_ns = 1700000000LL * 1000000000;
+  r.host = "node7";
+  r.args = {"70", "100", "4096", "0", "25600", "7", "3", "/s/x.img", "/s/y \"2\".img"};
+  r.ok = true;
+  r.fig[0] = 0.5;
+  r.fig[1] = 4000;
+  r.fig[2] = 16000;
+  r.text[0] = "0.500";
+  r.text[1] = "4000.000";
+  r.text[2] = "16000.000";
+  r.sum = rec::summarize({a, b});
+  return r;
+}
+
+sweep::run_result failed_run() {
+  sweep::run_result r = good_run();
+  r.repeat = 2;
+  r.ok = false;
+  r.why = "1 of 2 copies of plomet.exe failed; copy 12 failed: x, \"y\"";
+  return r;
+}
+
+TEST(csv, golden) {
+  sweep::run_result comma = good_run();
+  comma.args[5] = "rec,lat=1:2";
+  EXPECT_EQ(sweep::csv_head(),
+            "time,host,version,read_pct,rand_pct,blksz,begin_blk,end_blk,seed,iters,devices,"
+            "copies,repeat,ms_per_op,ops_per_sec,kib_per_sec,lat_mean_ms,lat_p50_ms,lat_p90_ms,"
+            "lat_p99_ms,lat_p999_ms,lat_p9999_ms,lat_max_ms,begin_spread_ms,"
+            "slowest_ops_per_sec,fastest_ops_per_sec,status,error\n");
+  // Per copy: 3 operations in 1.4 and 2 ms. Percentiles are bucket
+  // midpoints kept within min and max: the median, 300 us, is in [299008,
+  // 303103]; the top ones, 1 ms, in [999424, 1007615], above the max.
+  EXPECT_EQ(sweep::csv_row(good_run()),
+            "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,7,3,\"/s/x.img /s/y \"\"2\"\".img\",2,1,"
+            "0.500,4000.000,16000.000,0.466667,0.301055,1.000000,1.000000,1.000000,1.000000,"
+            "1.000000,0.250000,1500.000,2142.857,ok,\n");
+  EXPECT_EQ(sweep::csv_row(failed_run()),
+            "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,7,3,\"/s/x.img /s/y \"\"2\"\".img\",2,2,"
+            ",,,,,,,,,,,,,failed,\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, "
+            "\"\"y\"\"\"\n");
+  EXPECT_EQ(sweep::csv_row(comma).rfind(
+                "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,\"rec,lat=1:2\",3,", 0),
+            0u);
+  // As many fields in every row as in the header.
+  for (const sweep::run_result& r : {good_run(), failed_run()}) {
+    const std::string row = sweep::csv_row(r);
+    std::size_t fields = 1;
+    bool quoted = false;
+    for (const char c : row) {
+      if (c == '"') quoted = !quoted;
+      if (c == ',' && !quoted) ++fields;
+    }
+    EXPECT_EQ(fields, 28u) << row;
+  }
+}
+
+TEST(json, golden) {
+  EXPECT_EQ(
+      sweep::json_row(good_run()),
+      "{\"time\":\"2023-11-14T22:13:20Z\",\"host\":\"node7\",\"version\":\"1.03\","
+      "\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"3\",\"/s/x.img\",\"/s/y \\\"2\\\".img\"],"
+      "\"copies\":2,\"repeat\":1,\"status\":\"ok\",\"error\":\"\","
+      "\"driver\":{\"ms_per_op\":0.500,\"ops_per_sec\":4000.000,\"kib_per_sec\":16000.000},"
+      "\"latency_ms\":{\"mean\":0.466667,\"p50\":0.301055,\"p90\":1.000000,\"p99\":1.000000,"
+      "\"p999\":1.000000,\"p9999\":1.000000,\"max\":1.000000},"
+      "\"begin_spread_ms\":0.250000,\"end_spread_ms\":0.850000,\"window_ms\":2.250000,"
+      "\"copy_ops_per_sec\":{\"slowest\":1500.000,\"median\":1821.429,\"fastest\":2142.857},"
+      "\"read\":{\"ops\":4,\"bytes\":16384,\"errors\":0,\"latency_ns\":{\"count\":4,\"min\":100000,"
+      "\"max\":300000,\"sum\":800000,\"sub_buckets\":64,\"buckets\":[[99328,2],[299008,2]]}},"
+      "\"write\":{\"ops\":2,\"bytes\":8192,\"errors\":0,\"latency_ns\":{\"count\":2,\"min\":1000000,"
+      "\"max\":1000000,\"sum\":2000000,\"sub_buckets\":64,\"buckets\":[[999424,2]]}}}\n");
+  EXPECT_EQ(sweep::json_row(failed_run()),
+            "{\"time\":\"2023-11-14T22:13:20Z\",\"host\":\"node7\",\"version\":\"1.03\","
+            "\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"3\",\"/s/x.img\",\"/s/y "
+            "\\\"2\\\".img\"],\"copies\":2,\"repeat\":2,\"status\":\"failed\","
+            "\"error\":\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, \\\"y\\\"\","
+            "\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,\"end_spread_ms\":null,"
+            "\"window_ms\":null,\"copy_ops_per_sec\":null,\"read\":null,\"write\":null}\n");
+  // JSON has no infinity: a figure the driver printed as inf is null.
+  sweep::run_result odd = good_run();
+  odd.fig[1] = HUGE_VAL;
+  odd.text[1] = "inf";
+  const std::string s = sweep::json_row(odd);
+  EXPECT_NE(s.find("\"ops_per_sec\":null,"), std::string::npos) << s;
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include "sweep/opts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+TEST(counts, lists_and_ranges) {
+  struct {
+    const char* text;
+    std::vector<int> want;
+  } cases[] = {
+      {"1,2,4,8", {1, 2, 4, 8}},
+      {"1-64", {1, 2, 4, 8, 16, 32, 64}},
+      // The end of a range is always run, doubling or not.
+      {"3-20", {3, 6, 12, 20}},
+      {"5-5", {5}},
+      {"1,3-12", {1, 3, 6, 12}},
+      {"8,1", {8, 1}},  // in the order given
+      {"128-254", {128, 254}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> got;
+    std::string why;
+    EXPECT_TRUE(sweep::parse_counts(c.text, got, why)) << c.text << ": " << why;
+    EXPECT_EQ(got, c.want) << c.text;
+  }
+}
+
+TEST(counts, refusals) {
+  struct {
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {"", "'' is not a copy count from 1 to 254"},
+      {"0", "'0' is not a copy count from 1 to 254"},
+      {"255", "'255' is not a copy count from 1 to 254"},
+      {"1,,2", "'' is not a copy count from 1 to 254"},
+      {"1,", "'' is not a copy count from 1 to 254"},
+      {"+1", "'+1' is not a copy count from 1 to 254"},
+      {" 1", "' 1' is not a copy count from 1 to 254"},
+      {"two", "'two' is not a copy count from 1 to 254"},
+      {"8-4", "'8-4' is not a range A-B of copy counts, 1 <= A <= B <= 254"},
+      {"1-", "'1-' is not a range A-B of copy counts, 1 <= A <= B <= 254"},
+      {"1-300", "'1-300' is not a range A-B of copy counts, 1 <= A <= B <= 254"},
+      {"1-2-4", "'1-2-4' is not a range A-B of copy counts, 1 <= A <= B <= 254"},
+      {"1-8,4", "count 4 is given twice"},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> got;
+    std::string why;
+    EXPECT_FALSE(sweep::parse_counts(c.text, got, why)) << c.text;
+    EXPECT_EQ(why, c.why) << c.text;
+  }
+}
+
+const strings workload = {"70", "100", "4096", "0", "25600", "7", "10000"};
+
+strings with(strings before, const strings& after = {"scratch.img"}) {
+  strings a = std::move(before);
+  a.insert(a.end(), workload.begin(), workload.end());
+  a.insert(a.end(), after.begin(), after.end());
+  return a;
+}
+
+TEST(options, defaults) {
+  const sweep::parsed r = sweep::parse(with({}));
+  ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+  EXPECT_EQ(r.p.copies, (std::vector<int>{1, 2, 4, 8, 16, 32, 64}));
+  EXPECT_EQ(r.p.repeats, 3);
+  EXPECT_EQ(r.p.workload, workload);
+  EXPECT_EQ(r.p.devs, strings{"scratch.img"});
+  EXPECT_EQ(r.p.iters, 10000);
+  EXPECT_TRUE(r.p.csv.empty() && r.p.json.empty() && r.p.ravelor.empty() && r.p.plomet.empty() &&
+              r.p.workdir.empty());
+  EXPECT_FALSE(r.p.keep);
+}
+
+TEST(options, every_option_in_both_spellings_and_anywhere) {
+  struct {
+    strings args;
+    sweep::plan want;
+  } cases[] = {
+      {with({"-c", "1,2", "-r", "1"}), {{1, 2}, 1, "", "", "", "", "", false, {}, {}, 0}},
+      {with({"--copies=4-16", "--repeats=5"}), {{4, 8, 16}, 5, "", "", "", "", "", false, {}, {}, 0}},
+      {with({"--copies", "2", "--repeats", "2", "--keep-records"}),
+       {{2}, 2, "", "", "", "", "", true, {}, {}, 0}},
+      {with({"--csv", "a.csv", "--json=a.json", "--ravelor", "r.exe", "--plomet=p.exe",
+             "--workdir", "w"}),
+       {{1, 2, 4, 8, 16, 32, 64}, 3, "a.csv", "a.json", "r.exe", "p.exe", "w", false, {}, {}, 0}},
+      // After the workload too, as other tools of the field take them.
+      {with({}, {"scratch.img", "-c", "8", "--csv", "x.csv"}),
+       {{8}, 3, "x.csv", "", "", "", "", false, {}, {}, 0}},
+  };
+  for (const auto& c : cases) {
+    const sweep::parsed r = sweep::parse(c.args);
+    ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+    EXPECT_EQ(r.p.copies, c.want.copies);
+    EXPECT_EQ(r.p.repeats, c.want.repeats);
+    EXPECT_EQ(r.p.csv, c.want.csv);
+    EXPECT_EQ(r.p.json, c.want.json);
+    EXPECT_EQ(r.p.ravelor, c.want.ravelor);
+    EXPECT_EQ(r.p.plomet, c.want.plomet);
+    EXPECT_EQ(r.p.workdir, c.want.workdir);
+    EXPECT_EQ(r.p.keep, c.want.keep);
+    EXPECT_EQ(r.p.devs, strings{"scratch.img"});
+    EXPECT_EQ(r.p.workload, workload);
+  }
+}
+
+TEST(options, devices_and_the_end_of_options) {
+  // "--" lets a device begin with "-"; "-" alone is a name.
+  sweep::parsed r = sweep::parse(with({}, {"a.img", "--", "-b.img", "--csv"}));
+  ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+  EXPECT_EQ(r.p.devs, (strings{"a.img", "-b.img", "--csv"}));
+  EXPECT_TRUE(r.p.csv.empty());
+  r = sweep::parse(with({}, {"-"}));
+  ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+  EXPECT_EQ(r.p.devs, strings{"-"});
+  // The seed is the worker's to read: anything passes.
+  strings odd = workload;
+  odd[5] = "rec,lat=1:2";
+  odd.push_back("D:");
+  r = sweep::parse(odd);
+  ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+  EXPECT_EQ(r.p.workload[5], "rec,lat=1:2");
+  strings devs31(31, "d");
+  r = sweep::parse(with({}, devs31));
+  EXPECT_EQ(r.v, sweep::verdict::run) << r.error;
+}
+
+TEST(options, help_and_version_need_no_workload) {
+  EXPECT_EQ(sweep::parse({"--help"}).v, sweep::verdict::help);
+  EXPECT_EQ(sweep::parse({"-h"}).v, sweep::verdict::help);
+  EXPECT_EQ(sweep::parse(with({"-c", "1", "--help"})).v, sweep::verdict::help);
+  EXPECT_EQ(sweep::parse({"--version"}).v, sweep::verdict::version);
+  EXPECT_EQ(sweep::parse({"-V"}).v, sweep::verdict::version);
+  EXPECT_EQ(sweep::version(), "ravelor-sweep 1.03\n");
+  EXPECT_EQ(sweep::usage().rfind("usage: ravelor-sweep [options] <read%> <rand%> <blksz> "
+                                 "<begin_blk> <end_blk> <seed> <iters> <dev> [devs...]\n", 0),
+            0u);
+}
+
+TEST(options, bad_ones_get_one_line) {
+  strings iters_zero = workload, iters_text = workload, iters_big = workload;
+  iters_zero[6] = "0";
+  iters_text[6] = "1e4";
+  iters_big[6] = "2147483648";
+  for (strings* s : {&iters_zero, &iters_text, &iters_big}) s->push_back("d");
+  strings seven = workload;
+  strings devs32(32, "d");
+  struct {
+    strings args;
+    const char* why;
+  } cases[] = {
+      {with({"--bogus"}), "ravelor-sweep: unknown option '--bogus' (see --help)"},
+      {with({"-x"}), "ravelor-sweep: unknown option '-x' (see --help)"},
+      {with({"--keep-records=yes"}), "ravelor-sweep: unknown option '--keep-records=yes' (see --help)"},
+      {with({"--help=1"}), "ravelor-sweep: unknown option '--help=1' (see --help)"},
+      {with({}, {"d", "-c"}), "ravelor-sweep: -c needs a list of copy counts, such as 1,2,4 or 1-64"},
+      {with({"-c", "0"}), "ravelor-sweep: --copies '0': '0' is not a copy count from 1 to 254"},
+      {with({"--copies=1,1"}), "ravelor-sweep: --copies '1,1': count 1 is given twice"},
+      {with({"-r", "0"}), "ravelor-sweep: -r '0': not a whole number from 1 to 1000"},
+      {with({"--repeats=1001"}), "ravelor-sweep: --repeats '1001': not a whole number from 1 to 1000"},
+      {with({}, {"d", "--repeats"}), "ravelor-sweep: --repeats needs a number of runs per count"},
+      {with({"--csv="}), "ravelor-sweep: --csv needs a file name"},
+      {with({}, {"d", "--json"}), "ravelor-sweep: --json needs a file name"},
+      {with({"--workdir="}), "ravelor-sweep: --workdir needs a folder"},
+      {seven, "ravelor-sweep: a workload of 7 values and at least one device are needed, got 7 "
+              "arguments (see --help)"},
+      {{}, "ravelor-sweep: a workload of 7 values and at least one device are needed, got 0 "
+           "arguments (see --help)"},
+      {{"x"}, "ravelor-sweep: a workload of 7 values and at least one device are needed, got 1 "
+              "argument (see --help)"},
+      {with({}, devs32), "ravelor-sweep: at most 31 devices, got 32"},
+      {iters_zero, "ravelor-sweep: iters '0' is not a whole number from 1 to 2147483647"},
+      {iters_text, "ravelor-sweep: iters '1e4' is not a whole number from 1 to 2147483647"},
+      {iters_big, "ravelor-sweep: iters '2147483648' is not a whole number from 1 to 2147483647"},
+  };
+  for (const auto& c : cases) {
+    const sweep::parsed r = sweep::parse(c.args);
+    EXPECT_EQ(r.v, sweep::verdict::bad) << c.why;
+    EXPECT_EQ(r.error, c.why);
+  }
+}
+
+}  // namespace

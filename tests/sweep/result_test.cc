@@ -1,0 +1,250 @@
+#include "sweep/result.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "record/record.h"
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+TEST(driver_out, result_line_and_errors) {
+  struct {
+    const char* out;
+    bool line;
+    int copies;
+    const char* text[3];
+    strings errors;
+  } cases[] = {
+      {"    4\t            10.500\t 380.952\t   761.905\n", true, 4, {"10.500", "380.952", "761.905"}, {}},
+      // Windows' text mode.
+      {"    4\t            10.500\t 380.952\t   761.905\r\n", true, 4, {"10.500", "380.952", "761.905"}, {}},
+      {"    4\t            0.000\t inf\t   inf\n", true, 4, {"0.000", "inf", "inf"}, {}},
+      {"    0\t            nan\t -0.000\t   -0.000\n", true, 0, {"nan", "-0.000", "-0.000"}, {}},
+      {"    -1\t            -1.000\t -4000.000\t   -inf\n", true, -1, {"-1.000", "-4000.000", "-inf"}, {}},
+      {"    4\t            1.000\t 4000.000\t   16000.000\nError:  1 of 4 copies of plomet.exe failed\n",
+       true, 4, {"1.000", "4000.000", "16000.000"}, {"1 of 4 copies of plomet.exe failed"}},
+      {"Error:  numprocs greater than 254, quitting\n", false, 0, {"", "", ""},
+       {"numprocs greater than 254, quitting"}},
+      {"Ravelor Version 1.03\nusage: ravelor.exe <read%> ...\n", false, 0, {"", "", ""}, {}},
+      // Anything else is no result line.
+      {"   4\t            1.000\t 4000.000\t   16000.000\n", false, 0, {"", "", ""}, {}},
+      {"    4\t            1.0\t 4000.000\t   16000.000\n", false, 0, {"", "", ""}, {}},
+      {"    4\t            1.000\t 4000.000\t   16000.000 ms\n", false, 0, {"", "", ""}, {}},
+      {"    4\t            1.000\t 4000.000\n", false, 0, {"", "", ""}, {}},
+      {"    x\t            1.000\t 4000.000\t   16000.000\n", false, 0, {"", "", ""}, {}},
+      {"", false, 0, {"", "", ""}, {}},
+  };
+  for (const auto& c : cases) {
+    const sweep::driver_out d = sweep::read_driver(c.out);
+    EXPECT_EQ(d.line, c.line) << c.out;
+    EXPECT_EQ(d.copies, c.copies) << c.out;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(d.text[k], c.text[k]) << c.out;
+    EXPECT_EQ(d.errors, c.errors) << c.out;
+  }
+  const sweep::driver_out d = sweep::read_driver("    4\t            10.500\t inf\t   -0.000\n");
+  EXPECT_DOUBLE_EQ(d.fig[0], 10.5);
+  EXPECT_TRUE(std::isinf(d.fig[1]) && d.fig[1] > 0);
+  EXPECT_TRUE(d.fig[2] == 0 && std::signbit(d.fig[2]));
+}
+
+const strings args = {"70", "100", "4096", "0", "25600", "7", "10", "/s/x.img"};
+
+// A copy's record: `ops` operations of 100 us, the first 7 of them reads,
+// begun at `begin` ns and taking 100 us each.
+rec::record copy(std::int64_t pid, std::int64_t begin, std::uint64_t ops = 10) {
+  rec::record r;
+  r.host = "node7";
+  r.pid = pid;
+  r.args = args;
+  r.ok = true;
+  r.clock = {0, begin, begin + static_cast<std::int64_t>(ops) * 100000};
+  r.wall = r.clock;
+  for (std::uint64_t i = 0; i < ops; ++i) {
+    rec::direction& d = i < 7 ? r.read : r.write;
+    ++d.ops;
+    d.bytes += 4096;
+    d.lat.add(100000);
+  }
+  return r;
+}
+
+sweep::host_run host(int copies, const std::vector<rec::record>& rs, int status = 0,
+                     const std::string& out = "") {
+  sweep::host_run h;
+  h.host = "node7";
+  h.time_ns = 1700000000000000000;
+  h.args = args;
+  h.status = status;
+  char line[128];
+  std::snprintf(line, sizeof line, "    %d\t            1.000\t 2000.000\t   8000.000\n", copies);
+  h.out = out.empty() ? line : out;
+  for (const rec::record& r : rs) h.records.emplace_back(rec::file_name(r.host, r.pid), rec::to_json(r));
+  return h;
+}
+
+TEST(host_run, travels_as_text) {
+  sweep::host_run h = host(2, {copy(11, 0), copy(12, 0)});
+  h.problem = "a \"quoted\"\nline";
+  h.ended = "was killed by signal 9";
+  h.out += "Error:  \xc3\xa9\t\x01\n";
+  sweep::host_run back;
+  std::string why;
+  ASSERT_TRUE(sweep::decode(sweep::encode(h), back, why)) << why;
+  EXPECT_EQ(back.host, h.host);
+  EXPECT_EQ(back.time_ns, h.time_ns);
+  EXPECT_EQ(back.args, h.args);
+  EXPECT_EQ(back.problem, h.problem);
+  EXPECT_EQ(back.status, h.status);
+  EXPECT_EQ(back.ended, h.ended);
+  EXPECT_EQ(back.out, h.out);
+  EXPECT_EQ(back.records, h.records);
+  EXPECT_FALSE(sweep::decode("{}", back, why));
+  EXPECT_EQ(why, "not a host's run");
+  EXPECT_FALSE(sweep::decode("{", back, why));
+}
+
+TEST(judge, a_good_run) {
+  const sweep::run_result r = sweep::judge({host(2, {copy(11, 0), copy(12, 500000)})}, 2, 3, 10);
+  EXPECT_TRUE(r.ok) << r.why;
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(r.copies, 2);
+  EXPECT_EQ(r.repeat, 3);
+  EXPECT_EQ(r.host, "node7");
+  EXPECT_EQ(r.time_ns, 1700000000000000000);
+  EXPECT_EQ(r.args, args);
+  EXPECT_EQ(r.text[1], "2000.000");
+  EXPECT_DOUBLE_EQ(r.fig[2], 8000.0);
+  EXPECT_EQ(r.sum.copies, 2u);
+  EXPECT_EQ(r.sum.read.ops, 14u);
+  EXPECT_EQ(r.sum.begin_spread(), 500000);
+}
+
+TEST(judge, failed_runs_say_why) {
+  rec::record failed = copy(12, 0, 3);
+  failed.ok = false;
+  failed.error = "/s/x.img: read at offset 4096 failed: Input/output error";
+  rec::record other = copy(12, 0);
+  other.args.back() = "/s/y.img";
+  rec::record with_errors = copy(12, 0);
+  with_errors.write.errors = 2;
+  const std::string line2 = "    2\t            1.000\t 2000.000\t   8000.000\n";
+  sweep::host_run problem = host(2, {});
+  problem.problem = "cannot run ravelor.exe: Permission denied";
+  sweep::host_run killed = host(2, {copy(11, 0), copy(12, 0)}, -1, "");
+  killed.ended = "was killed by signal 9";
+  sweep::host_run unreadable = host(2, {copy(11, 0)});
+  unreadable.records.emplace_back("node7-12.json", "{\"format\":\"plomet-record\",\"ver");
+  struct {
+    sweep::host_run h;
+    const char* why;
+  } cases[] = {
+      {host(2, {copy(11, 0), failed}, 1, line2 + "Error:  1 of 2 copies of plomet.exe failed\n"),
+       "1 of 2 copies of plomet.exe failed; copy 12 failed: /s/x.img: read at offset 4096 failed: "
+       "Input/output error"},
+      {host(2, {copy(11, 0), copy(12, 0)}, 1, "Ravelor Version 1.03\n"),
+       "ravelor.exe ended with status 1"},
+      {killed, "ravelor.exe was killed by signal 9"},
+      {problem, "cannot run ravelor.exe: Permission denied"},
+      {host(2, {copy(11, 0), copy(12, 0)}, 0, "nothing\n"),
+       "ravelor.exe printed no result line for 2 copies"},
+      {host(3, {copy(11, 0), copy(12, 0)}), "ravelor.exe printed no result line for 2 copies"},
+      {host(2, {copy(11, 0)}), "1 of 2 copies wrote no record"},
+      {host(2, {}), "2 of 2 copies wrote no record"},
+      {host(2, {copy(11, 0), copy(12, 0), copy(13, 0)}), "3 records for 2 copies"},
+      {unreadable, "record node7-12.json: at byte 30: unterminated string"},
+      {host(2, {copy(11, 0), other}), "record node7-12.json is of another workload"},
+      {host(2, {copy(11, 0), copy(12, 0, 9)}), "copy 12 did 9 operations, not 10"},
+      {host(2, {copy(11, 0), copy(12, 0, 11)}), "copy 12 did 11 operations, not 10"},
+      {host(2, {copy(11, 0), with_errors}), "copy 12 had 2 I/O errors"},
+      // The first fault of a copy, and how many more there were.
+      {host(2, {copy(11, 0, 1), copy(12, 0, 2)}), "copy 11 did 1 operations, not 10 (and 1 more)"},
+  };
+  for (const auto& c : cases) {
+    const sweep::run_result r = sweep::judge({c.h}, 2, 1, 10);
+    EXPECT_FALSE(r.ok) << c.why;
+    EXPECT_EQ(r.why, c.why);
+  }
+}
+
+TEST(judge, hosts_side_by_side) {
+  sweep::host_run a = host(1, {copy(11, 0)});
+  sweep::host_run b = host(1, {copy(11, 0)});
+  b.host = "node8";
+  for (auto& r : b.records) r.second.replace(r.second.find("node7"), 5, "node8");
+  b.out = "    1\t            3.000\t 1000.000\t   4000.000\n";
+  sweep::run_result r = sweep::judge({a, b}, 1, 1, 10);
+  ASSERT_TRUE(r.ok) << r.why;
+  EXPECT_EQ(r.host, "node7 node8");
+  // Rates add up, times per operation are the mean.
+  EXPECT_EQ(r.text[0], "2.000");
+  EXPECT_EQ(r.text[1], "3000.000");
+  EXPECT_EQ(r.text[2], "12000.000");
+  EXPECT_EQ(r.sum.copies, 2u);
+  b.records.clear();
+  r = sweep::judge({a, b}, 1, 1, 10);
+  EXPECT_EQ(r.why, "node8: 1 of 1 copies wrote no record");
+}
+
+sweep::run_result run(int repeat, double ops, double kib, std::vector<rec::record> rs) {
+  sweep::run_result r;
+  r.copies = static_cast<int>(rs.size());
+  r.repeat = repeat;
+  r.ok = true;
+  r.fig[1] = ops;
+  r.fig[2] = kib;
+  r.sum = rec::summarize(rs);
+  return r;
+}
+
+TEST(tally, medians_of_good_runs_and_the_worst_copies) {
+  // Three good runs of 2 copies; the third's second copy is slow and late.
+  rec::record slow = copy(12, 900000);
+  slow.read.lat = rec::hist();
+  for (int i = 0; i < 7; ++i) slow.read.lat.add(5000000);
+  slow.clock.end = slow.clock.begin + 40000000;
+  sweep::run_result failed;
+  failed.copies = 2;
+  failed.repeat = 2;
+  failed.why = "1 of 2 copies wrote no record";
+  failed.fig[1] = 1e9;  // never averaged in
+  const std::vector<sweep::run_result> runs = {
+      run(1, 1000, 4000, {copy(11, 0), copy(12, 100000)}), failed,
+      run(3, 1100, 4400, {copy(11, 0), copy(12, 300000)}),
+      run(4, 900, 3600, {copy(11, 0), slow})};
+  const sweep::count_row c = sweep::tally(runs);
+  EXPECT_EQ(c.copies, 2);
+  EXPECT_EQ(c.runs, 4);
+  EXPECT_EQ(c.good, 3);
+  EXPECT_DOUBLE_EQ(c.ops, 1000);
+  EXPECT_DOUBLE_EQ(c.kib, 4000);
+  EXPECT_DOUBLE_EQ(c.ops_spread, 0.2);
+  EXPECT_DOUBLE_EQ(c.kib_spread, 0.2);
+  EXPECT_EQ(c.begin_spread, 900000);
+  EXPECT_DOUBLE_EQ(c.slowest, 250.0);  // 10 operations in 40 ms
+  ASSERT_EQ(c.failed.size(), 1u);
+  EXPECT_EQ(c.failed[0].first, 2);
+  EXPECT_EQ(c.failed[0].second, "1 of 2 copies wrote no record");
+  // Percentiles of all 60 operations together: 7 of them took 5 ms.
+  EXPECT_EQ(c.lat.max, 5000000u);
+  EXPECT_EQ(c.lat.p50, 100000u);
+  EXPECT_EQ(c.lat.p90, 5000000u);
+  EXPECT_DOUBLE_EQ(c.lat.mean, (53 * 100000.0 + 7 * 5000000.0) / 60);
+
+  // An even count of good runs: the middle two's mean.
+  const sweep::count_row even =
+      sweep::tally({run(1, 1000, 4000, {copy(11, 0)}), run(2, 2000, 8000, {copy(11, 0)})});
+  EXPECT_DOUBLE_EQ(even.ops, 1500);
+  EXPECT_DOUBLE_EQ(even.ops_spread, 1000.0 / 1500);
+
+  const sweep::count_row none = sweep::tally({failed});
+  EXPECT_EQ(none.good, 0);
+  EXPECT_EQ(none.runs, 1);
+  EXPECT_EQ(none.failed.size(), 1u);
+}
+
+}  // namespace
