@@ -9,6 +9,20 @@
 //   sigs      end with status 5 if it began with a signal ignored or blocked
 //   stall=N   if this copy wrote call-000, stop the driver for N
 //             milliseconds, while it is still starting the other copies
+// and, for the sweep's tests, writes a record as plomet does when told:
+//   rec       write a record into the folder PLOMET_RECORDS names: iters
+//             operations, the first iters x read%/100 of them reads, the
+//             rest writes; failed if the copy ends with a non-zero status
+//   lat=A:B   the operations' latencies in microseconds, taken in turn
+//             (default 1000)
+//   slow=F    the latencies of the copy that wrote call-000 are F times
+//             as long
+//   gap=N     the copy that wrote call-k begins its operations k x N
+//             microseconds after the first
+//   norec=K   the copy that wrote call-K writes no record
+//   short=N   the record of the copy that wrote call-000 has N operations
+//             fewer
+// Its moments are made up from these, so that every figure is known.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,7 +32,9 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "record/record.h"
 #include "standin.h"
 
 namespace {
@@ -38,6 +54,62 @@ int record(int argc, char** argv) {
   return -1;
 }
 
+struct told {
+  bool rec = false;
+  int norec = -1;  // the slot that writes none
+  std::vector<std::int64_t> lat_us{1000};
+  std::int64_t slow = 1, gap_us = 0, short_by = 0;
+};
+
+std::vector<std::int64_t> lats(const std::string& s) {
+  std::vector<std::int64_t> v;
+  std::size_t pos = 0;
+  while (pos <= s.size()) {
+    std::size_t colon = s.find(':', pos);
+    if (colon == std::string::npos) colon = s.size();
+    v.push_back(std::atoll(s.substr(pos, colon - pos).c_str()));
+    pos = colon + 1;
+  }
+  return v;
+}
+
+// Written under a temporary name and renamed, as plomet does.
+void write_record(int argc, char** argv, int slot, int status, const told& t) {
+  const char* dir = std::getenv(rec::records_env);
+  if (!dir || slot == t.norec) return;
+  rec::record r;
+  r.host = "standin";
+  r.pid = ::getpid();
+  for (int i = 1; i < argc; ++i) r.args.emplace_back(argv[i]);
+  r.ok = status == 0;
+  if (!r.ok) r.error = "told to end with status " + std::to_string(status);
+  const std::int64_t iters = argc > 7 ? std::atoll(argv[7]) : 0;
+  const std::int64_t ops = iters - (slot == 0 ? t.short_by : 0);
+  const std::int64_t reads = iters * (argc > 1 ? std::atoll(argv[1]) : 0) / 100;
+  const std::int64_t scale = slot == 0 ? t.slow : 1;
+  std::int64_t took = 0;
+  for (std::int64_t i = 0; i < ops; ++i) {
+    const std::int64_t ns = t.lat_us[static_cast<std::size_t>(i) % t.lat_us.size()] * 1000 * scale;
+    rec::direction& d = i < reads ? r.read : r.write;
+    ++d.ops;
+    d.bytes += static_cast<std::uint64_t>(argc > 3 ? std::atoll(argv[3]) : 0);
+    d.lat.add(static_cast<std::uint64_t>(ns));
+    took += ns;
+  }
+  const std::int64_t base = 1000000000;
+  r.clock = {base, base + 3000000000 + slot * t.gap_us * 1000, 0};
+  r.clock.end = r.clock.begin + took;
+  const std::int64_t epoch = 1700000000000000000;
+  r.wall = {epoch + r.clock.start, epoch + r.clock.begin, epoch + r.clock.end};
+  const std::string path = std::string(dir) + "/" + rec::file_name(r.host, r.pid);
+  const std::string tmp = path + ".tmp";
+  const std::string text = rec::to_json(r);
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (std::fclose(f) == 0 && ok) std::rename(tmp.c_str(), path.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +117,7 @@ int main(int argc, char** argv) {
   if (slot < 0) return 99;
   std::string seed = argc > 6 ? argv[6] : "";
   int status = 0;
+  told t;
   std::size_t pos = 0;
   while (pos <= seed.size()) {
     std::size_t comma = seed.find(',', pos);
@@ -63,7 +136,20 @@ int main(int argc, char** argv) {
       if (!standin::signals_default()) status = 5;
     } else if (tok.rfind("stall=", 0) == 0) {
       if (slot == 0) standin::stall_driver(std::atoi(tok.c_str() + 6));
+    } else if (tok == "rec") {
+      t.rec = true;
+    } else if (tok.rfind("lat=", 0) == 0) {
+      t.lat_us = lats(tok.substr(4));
+    } else if (tok.rfind("slow=", 0) == 0) {
+      t.slow = std::atoll(tok.c_str() + 5);
+    } else if (tok.rfind("gap=", 0) == 0) {
+      t.gap_us = std::atoll(tok.c_str() + 4);
+    } else if (tok.rfind("norec=", 0) == 0) {
+      t.norec = std::atoi(tok.c_str() + 6);
+    } else if (tok.rfind("short=", 0) == 0) {
+      t.short_by = std::atoll(tok.c_str() + 6);
     }
   }
+  if (t.rec) write_record(argc, argv, slot, status, t);
   return status;
 }

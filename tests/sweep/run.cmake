@@ -1,0 +1,183 @@
+# The @NAME@ masks below are text, not variable references.
+cmake_minimum_required(VERSION 3.25)
+
+# Runs the built sweep once in a scratch folder of its own, with the real
+# driver beside it and the stand-in worker (--plomet @STANDIN@), and checks
+# what it printed and wrote.
+#
+#   SWEEP, STANDIN   the built programs; EMULATOR runs them where needed
+#   SCRATCH          the folder, made anew and removed after a pass; it holds
+#                    scratch.img (the device of the runs, never opened by
+#                    the stand-in) and work/, given as --workdir
+#   ARGS             the sweep's arguments, separated by "|"; @STANDIN@
+#                    stands for the stand-in's path
+#   TMPDIR_RUNS      no --workdir: the runs' folders go to the system's
+#                    temporary folder, here SCRATCH/tmp (POSIX only)
+#   STATUS           the expected exit status
+#   OUT              golden file of standard output (none: it must be empty)
+#   ERR              golden file of standard error, or
+#   ERR_LINE         its one line (none of either: it must be empty)
+#   CSV, JSON        golden files of out.csv and out.json; CSV_BEFORE, text
+#                    out.csv holds before the run
+#   KEPT             the number of records the runs' folders must keep;
+#                    without it the sweep must leave work/ empty
+#
+# Before the comparison, what differs from one machine and run to the next
+# is masked: the scratch folder (@SCRATCH@, with "/" after it), the host
+# (@HOST@), times (@TIME@), process ids (@PID@), the sweep's folder name
+# (@FOLDER@), and the driver's own figures, which come from its clock (~).
+# They must still be there in the driver's format.
+
+file(REMOVE_RECURSE "${SCRATCH}")
+file(MAKE_DIRECTORY "${SCRATCH}/work")
+file(WRITE "${SCRATCH}/scratch.img" "the user's data\n")
+if(DEFINED CSV_BEFORE)
+  file(WRITE "${SCRATCH}/out.csv" "${CSV_BEFORE}")
+endif()
+
+string(REPLACE "@STANDIN@" "${STANDIN}" args "${ARGS}")
+string(REPLACE "|" ";" args "${args}")
+set(env "")
+if(DEFINED TMPDIR_RUNS)
+  file(MAKE_DIRECTORY "${SCRATCH}/tmp")
+  set(env ${CMAKE_COMMAND} -E env "TMPDIR=${SCRATCH}/tmp")
+else()
+  list(PREPEND args --workdir work)
+endif()
+execute_process(
+  COMMAND ${env} ${EMULATOR} "${SWEEP}" ${args}
+  WORKING_DIRECTORY "${SCRATCH}"
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+
+# How the sweep writes the scratch folder: under Wine a path of drive Z:.
+set(shown "${SCRATCH}")
+if(EMULATOR)
+  string(REPLACE "/" "\\" shown "Z:${SCRATCH}")
+endif()
+string(REPLACE "\\" "\\\\" shown_json "${shown}")
+
+set(num "(-?[0-9]+\\.[0-9]+|-?inf|nan)")
+function(masked text out_var)
+  set(t "${text}")
+  # Windows' text mode writes CRLF.
+  string(REPLACE "\r" "" t "${t}")
+  foreach(s IN ITEMS "${shown_json}\\\\" "${shown}\\" "${shown_json}" "${shown}")
+    string(REPLACE "${s}" "@SCRATCH@/" t "${t}")
+  endforeach()
+  string(REPLACE "@SCRATCH@//" "@SCRATCH@/" t "${t}")
+  string(REGEX REPLACE "(ravelor-sweep [0-9.]+ on )[^:]*:" "\\1@HOST@:" t "${t}")
+  string(REGEX REPLACE "ravelor-sweep-[^ \n]*" "ravelor-sweep-@FOLDER@" t "${t}")
+  string(REGEX REPLACE "copy [0-9]+ " "copy @PID@ " t "${t}")
+  string(REGEX REPLACE "standin-[0-9]+\\.json" "standin-@PID@.json" t "${t}")
+  # Table rows: copies, runs, then the driver's ops/s and KiB/s with their
+  # spreads.
+  string(REGEX REPLACE
+         "\n( *[0-9]+ +[0-9]+/[0-9]+) +${num} +([0-9]+\\.[0-9]%|-) +${num} +([0-9]+\\.[0-9]%|-)"
+         "\n\\1           ~       ~           ~       ~" t "${t}")
+  # CSV rows: time and host first; the driver's figures after the devices,
+  # the count and the repeat (a failed run has none).
+  string(REGEX REPLACE "\n[0-9]+-[0-9]+-[0-9]+T[0-9]+:[0-9]+:[0-9]+Z,[^,]*," "\n@TIME@,@HOST@," t "\n${t}")
+  string(REGEX REPLACE "^\n" "" t "${t}")
+  string(REGEX REPLACE "(scratch\\.img,[0-9]+,[0-9]+),${num},${num},${num}," "\\1,~,~,~," t "${t}")
+  # JSON lines.
+  string(REGEX REPLACE "\"time\":\"[^\"]*\",\"host\":\"[^\"]*\"" "\"time\":\"@TIME@\",\"host\":\"@HOST@\"" t "${t}")
+  string(REGEX REPLACE "\"driver\":{\"ms_per_op\":(${num}|null),\"ops_per_sec\":(${num}|null),\"kib_per_sec\":(${num}|null)}"
+         "\"driver\":~" t "${t}")
+  set(${out_var} "${t}" PARENT_SCOPE)
+endfunction()
+
+set(failures "")
+macro(fail msg)
+  string(APPEND failures "${msg}\n")
+endmacro()
+# A text that differs from its golden file is also kept, masked, in the
+# scratch folder as got-<file>, to compare or take as the new golden file.
+macro(compare what got golden)
+  set(want "")
+  if(EXISTS "${golden}")
+    file(READ "${golden}" want)
+  endif()
+  if(NOT "${got}" STREQUAL "${want}")
+    get_filename_component(g "${golden}" NAME)
+    file(WRITE "${SCRATCH}/got-${g}" "${got}")
+    fail("${what}: got\n[${got}]\nwant\n[${want}]")
+  endif()
+endmacro()
+
+if(NOT status STREQUAL "${STATUS}")
+  fail("status: got '${status}', want '${STATUS}'")
+endif()
+
+masked("${out}" out)
+if(DEFINED OUT)
+  compare(stdout "${out}" "${OUT}")
+elseif(NOT out STREQUAL "")
+  fail("stdout: got\n[${out}]\nwant nothing")
+endif()
+
+masked("${err}" err)
+if(DEFINED ERR)
+  compare(stderr "${err}" "${ERR}")
+elseif(DEFINED ERR_LINE)
+  if(NOT err STREQUAL "${ERR_LINE}\n")
+    fail("stderr: got\n[${err}]\nwant\n[${ERR_LINE}\n]")
+  endif()
+elseif(NOT err STREQUAL "")
+  fail("stderr: got\n[${err}]\nwant nothing")
+endif()
+
+foreach(k CSV JSON)
+  string(TOLOWER ${k} ext)
+  if(DEFINED ${k})
+    if(EXISTS "${SCRATCH}/out.${ext}")
+      file(READ "${SCRATCH}/out.${ext}" got)
+      masked("${got}" got)
+      compare("out.${ext}" "${got}" "${${k}}")
+    else()
+      fail("no out.${ext}")
+    endif()
+  endif()
+endforeach()
+
+# Nothing of the user's moved or removed, and nothing of the sweep's left
+# but the files asked for.
+file(READ "${SCRATCH}/scratch.img" data)
+if(NOT data STREQUAL "the user's data\n")
+  fail("scratch.img was changed")
+endif()
+file(GLOB here RELATIVE "${SCRATCH}" "${SCRATCH}/*")
+list(REMOVE_ITEM here scratch.img work tmp)
+list(FILTER here EXCLUDE REGEX "^got-")
+if(DEFINED CSV OR DEFINED CSV_BEFORE)
+  list(REMOVE_ITEM here out.csv)
+endif()
+if(DEFINED JSON)
+  list(REMOVE_ITEM here out.json)
+endif()
+if(here)
+  fail("the sweep left in its working folder: ${here}")
+endif()
+if(NOT EXISTS "${STANDIN}")
+  fail("the worker it was given is gone")
+endif()
+file(GLOB_RECURSE left RELATIVE "${SCRATCH}" LIST_DIRECTORIES true "${SCRATCH}/work/*" "${SCRATCH}/tmp/*")
+if(DEFINED KEPT)
+  file(GLOB kept "${SCRATCH}/work/*/*/records/*.json")
+  list(LENGTH kept nkept)
+  if(NOT nkept EQUAL KEPT)
+    fail("records kept: got ${nkept}, want ${KEPT}")
+  endif()
+  list(FILTER left INCLUDE REGEX "\\.exe$")
+  if(left)
+    fail("the programs were left beside the records: ${left}")
+  endif()
+elseif(left)
+  fail("the sweep left behind: ${left}")
+endif()
+
+if(failures)
+  message(FATAL_ERROR "${failures}(scratch folder kept: ${SCRATCH})")
+endif()
+file(REMOVE_RECURSE "${SCRATCH}")
