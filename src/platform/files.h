@@ -36,7 +36,7 @@ bool link_or_copy(const std::string& from, const std::string& to, std::string& w
 bool list_dir(const std::string& p, std::vector<std::string>& names);
 
 // Removes file `p`, or folder `p` and all that is in it, never following a
-// link out of it. False if anything stayed.
+// link out of it. False if anything is still there.
 bool remove_file(const std::string& p);
 bool remove_tree(const std::string& p);
 

@@ -155,7 +155,7 @@ bool list_dir(const std::string& p, std::vector<std::string>& names) {
   return true;
 }
 
-bool remove_file(const std::string& p) { return ::unlink(p.c_str()) == 0; }
+bool remove_file(const std::string& p) { return ::unlink(p.c_str()) == 0 || errno == ENOENT; }
 
 bool remove_tree(const std::string& p) {
   struct stat st;

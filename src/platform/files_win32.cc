@@ -26,6 +26,24 @@ std::string error_text() {
   return n ? std::string(buf) : "error " + std::to_string(code);
 }
 
+// Removes with `del` (DeleteFileA or RemoveDirectoryA), waiting a little
+// for whoever still holds the file: a program's image stays open a moment
+// after its process has ended, and a virus scanner may look at any file.
+// Meanwhile the file is only marked for deletion, and is still there.
+bool gone(BOOL(WINAPI* del)(LPCSTR), const std::string& p) {
+  for (int i = 0; i < 250; ++i) {
+    const bool done = del(p.c_str());
+    const DWORD e = ::GetLastError();
+    if (done || e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) {
+      if (::GetFileAttributesA(p.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    } else if (e != ERROR_ACCESS_DENIED && e != ERROR_SHARING_VIOLATION && e != ERROR_DIR_NOT_EMPTY) {
+      return false;
+    }
+    ::Sleep(20);
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string absolute(const std::string& p) {
@@ -96,13 +114,13 @@ bool list_dir(const std::string& p, std::vector<std::string>& names) {
   return true;
 }
 
-bool remove_file(const std::string& p) { return ::DeleteFileA(p.c_str()) != 0; }
+bool remove_file(const std::string& p) { return gone(::DeleteFileA, p); }
 
 bool remove_tree(const std::string& p) {
   const DWORD a = ::GetFileAttributesA(p.c_str());
   if (a == INVALID_FILE_ATTRIBUTES) return true;
   if (a & FILE_ATTRIBUTE_READONLY) ::SetFileAttributesA(p.c_str(), a & ~FILE_ATTRIBUTE_READONLY);
-  if (!(a & FILE_ATTRIBUTE_DIRECTORY)) return ::DeleteFileA(p.c_str()) != 0;
+  if (!(a & FILE_ATTRIBUTE_DIRECTORY)) return gone(::DeleteFileA, p);
   // A junction or folder link goes, not what it leads to.
   bool ok = true;
   if (!(a & FILE_ATTRIBUTE_REPARSE_POINT)) {
@@ -110,7 +128,7 @@ bool remove_tree(const std::string& p) {
     ok = list_dir(p, names);
     for (const std::string& n : names) ok = remove_tree(join(p, n)) && ok;
   }
-  return ::RemoveDirectoryA(p.c_str()) != 0 && ok;
+  return gone(::RemoveDirectoryA, p) && ok;
 }
 
 }  // namespace plat
