@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,12 +26,9 @@ int main(int argc, char** argv) {
       std::printf("tmp %s\n", name.c_str());
       continue;
     }
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
     rec::record r;
     std::string why;
-    if (!rec::from_json(text.str(), r, why)) {
+    if (!rec::load(f.string(), r, why)) {
       std::printf("bad %s: %s\n", name.c_str(), why.c_str());
       status = 1;
       continue;
