@@ -230,17 +230,19 @@ case_layout() {
   pass
 }
 
-# A file smaller than the workload's range is refused with both sizes
-# named and the hint that a layout cut short is to be removed, and left as
-# it was.
+# A file smaller than the workload's range [begin_blk, end_blk) is refused
+# with both sizes named and the hint that a layout cut short is to be
+# removed, and left as it was. The range ends at end_blk x blksz, however
+# few blocks it has.
 case_too_small() {
+  local begin=$1 end=$2
   pattern small.img 100000
   local before
   before=$(sha256sum small.img)
-  driver 50 50 4096 0 100 7 10 2 small.img
+  driver 50 50 4096 "$begin" "$end" 7 10 2 small.img
   ((status == 1)) || fail "status $status"
   grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
-  [[ $(grep -c "small.img: end_blk x blksz is 409600 bytes, but it holds only 100000; if it is a layout that was cut short, remove it and it is laid out again$" err) == 2 ]] ||
+  [[ $(grep -c "small.img: end_blk x blksz is $((end * 4096)) bytes, but it holds only 100000; if it is a layout that was cut short, remove it and it is laid out again$" err) == 2 ]] ||
     fail "message"
   [[ $(sha256sum small.img) == "$before" ]] || fail "the file was changed"
   pass
