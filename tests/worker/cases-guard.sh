@@ -276,24 +276,6 @@ case_guard_mounted_in_wait() {
   pass
 }
 
-# in_wait <pid> <copies>: waits until the copies of the driver that <pid>
-# (the shell running it) started have all done their setup and sleep for
-# the start moment, so that what follows happens during their wait.
-in_wait() {
-  local i c d n
-  for ((i = 0; i < 100; i++)); do
-    n=0
-    for c in $(for d in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
-      cat /proc/"$d"/task/*/children 2>/dev/null
-    done); do
-      grep -q nanosleep /proc/"$c"/wchan 2>/dev/null && n=$((n + 1))
-    done
-    ((n == $2)) && return
-    sleep 0.02
-  done
-  fail "the copies were not seen waiting for the start"
-}
-
 # Swap has no mount point.
 case_guard_swap() {
   need_root

@@ -126,6 +126,24 @@ quiet() {
   fail "the devices never went quiet"
 }
 
+# in_wait <pid> <copies>: waits until the copies of the driver that <pid>
+# (the shell running it) started have all done their setup and sleep for
+# the start moment, so that what follows happens during their wait.
+in_wait() {
+  local i c d n
+  for ((i = 0; i < 100; i++)); do
+    n=0
+    for c in $(for d in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+      cat /proc/"$d"/task/*/children 2>/dev/null
+    done); do
+      grep -q nanosleep /proc/"$c"/wchan 2>/dev/null && n=$((n + 1))
+    done
+    ((n == $2)) && return
+    sleep 0.02
+  done
+  fail "the copies were not seen waiting for the start"
+}
+
 # pattern <file> <bytes>: a file of the byte 0xA5.
 pattern() { head -c "$2" /dev/zero | tr '\0' '\245' >"$1"; }
 
