@@ -24,9 +24,13 @@ mounts=()
 fuses=()
 frozen=()
 outside=()
+# Drivers a case left running in the background: killed first, and their
+# copies end with them.
+drivers=()
 passed=0
 cleanup() {
   set +e
+  for d in "${drivers[@]}"; do kill -KILL "$d" && wait "$d"; done 2>/dev/null
   for f in "${frozen[@]}"; do fsfreeze -u "$f"; done
   for ((i = ${#fuses[@]} - 1; i >= 0; i--)); do fusermount -u "${fuses[i]}" || fusermount -uz "${fuses[i]}"; done
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" || umount -l "${mounts[i]}"; done
