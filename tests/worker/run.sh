@@ -421,11 +421,13 @@ case_loop_mounted() {
     [[ -b $dev ]] || fail "no partition device $dev"
   fi
   mkfs.ext4 -q -E lazy_itable_init=0,lazy_journal_init=0 "$dev"
-  mount_at "$scratch/mnt point" "$dev"
-  # Frozen, the file system itself writes nothing while the counters are
-  # watched.
-  fsfreeze -f "$scratch/mnt point"
-  frozen+=("$scratch/mnt point")
+  # Read-only without a journal replay, so that nothing but the copies can
+  # move the device's counters: the file system writes nothing, and a
+  # sync(2) elsewhere sends it no flush. A writable one, even frozen, gets
+  # one, counted as a flush a moment before the kernel counts the empty
+  # write it came in: a reading taken in between, whose flushes are taken
+  # out of its writes, is one write short.
+  mount_at "$scratch/mnt point" -o ro,noload "$dev"
   local before after
   quiet "$loop"
   before=($(stat_of "$loop"))
