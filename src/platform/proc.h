@@ -1,6 +1,7 @@
 // Starting and waiting for worker processes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plat {
@@ -14,6 +15,30 @@ enum class ended {
   failed,  // non-zero status, a signal or an exception
   lost,    // the wait itself failed; nothing is known
 };
+
+// Why an argument list would not reach a program started with it as it is.
+// Windows gives a program one command line, the arguments joined by single
+// blanks with no quoting, which the program's C runtime splits again.
+struct passage {
+  enum class fault {
+    none,
+    empty,     // it would vanish
+    blank,     // it would be split
+    tab,
+    quote,     // it would change how the line is split
+    too_long,  // the line is longer than the system takes
+  };
+  fault f = fault::none;
+  int at = 0;           // the argument at fault; too_long: none
+  std::size_t len = 0;  // too_long: the line's length, its null not counted,
+  std::size_t max = 0;  // and the most the system takes
+};
+
+// Whether every argument of the null-terminated list `argv` (argv[0] the
+// program's name) reaches a program that start() is given it with as it
+// is, and if not the first that would not. Always so on POSIX, where the
+// list is passed as it is.
+passage check_passage(const char* const* argv);
 
 // Makes the copies about to be started waitable: an inherited ignored
 // SIGCHLD would have the kernel reap them before any wait could see how they

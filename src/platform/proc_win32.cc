@@ -11,6 +11,10 @@ namespace plat {
 
 namespace {
 
+// The longest command line CreateProcessA takes: 32767 characters with its
+// terminating null.
+constexpr std::size_t cmd_max = 32766;
+
 // The C runtime's error number nearest to a Windows error code, so that the
 // report reads the same as on other platforms.
 int to_errno(DWORD code) {
@@ -43,7 +47,41 @@ int to_errno(DWORD code) {
   }
 }
 
+// What the C runtime's splitting of a command line does to an argument
+// placed in it as it is. Blanks and tabs end an argument, so an empty one
+// is never seen; a double quote starts or ends quoting, or is kept when
+// backslashes escape it. Backslashes are plain text anywhere else, so
+// without a quote they need no escape.
+passage::fault fault_of(const char* a) {
+  if (*a == '\0') return passage::fault::empty;
+  for (; *a; ++a) {
+    if (*a == ' ') return passage::fault::blank;
+    if (*a == '\t') return passage::fault::tab;
+    if (*a == '"') return passage::fault::quote;
+  }
+  return passage::fault::none;
+}
+
 }  // namespace
+
+passage check_passage(const char* const* argv) {
+  passage g;
+  std::size_t len = 0;
+  for (int i = 0; argv[i]; ++i) {
+    if (const passage::fault f = fault_of(argv[i]); f != passage::fault::none) {
+      g.f = f;
+      g.at = i;
+      return g;
+    }
+    len += (i == 0 ? 0 : 1) + std::strlen(argv[i]);
+  }
+  if (len > cmd_max) {
+    g.f = passage::fault::too_long;
+    g.len = len;
+    g.max = cmd_max;
+  }
+  return g;
+}
 
 // Windows has no signals; a process handle can always be waited for.
 void prepare_starts() {}
@@ -55,13 +93,13 @@ bool start(const char* file, const char* const* argv, proc& out) {
   }
 
   // One command line: the arguments joined by single blanks, none quoted;
-  // the worker splits it again. The longest a process may be given.
-  std::array<char, 32768> cmd;
+  // the worker splits it again.
+  std::array<char, cmd_max + 1> cmd;
   std::size_t len = 0;
   for (const char* const* a = argv; *a; ++a) {
     const std::size_t n = std::strlen(*a);
     const std::size_t sep = a == argv ? 0 : 1;
-    if (len + sep + n >= cmd.size()) {
+    if (len + sep + n > cmd_max) {
       errno = E2BIG;
       return false;
     }
