@@ -40,6 +40,9 @@ struct passage {
 // list is passed as it is.
 passage check_passage(const char* const* argv);
 
+// Why a start failed: errno on POSIX, GetLastError() on Windows.
+using cause = unsigned long;
+
 // Makes the copies about to be started waitable: an inherited ignored
 // SIGCHLD would have the kernel reap them before any wait could see how they
 // ended. Nothing to do where there are no signals.
@@ -49,14 +52,18 @@ void prepare_starts();
 // path) with the null-terminated argument list `argv`, inheriting the
 // environment, the working directory and the standard handles, with every
 // signal at its default and none blocked, whatever the caller's. Returns as
-// soon as the process exists. On failure returns false with errno set; a
-// missing file gives ENOENT.
-bool start(const char* file, const char* const* argv, proc& out);
+// soon as the process exists. On failure returns false with `why` set; a
+// missing file gives the cause whose text is "No such file or directory".
+bool start(const char* file, const char* const* argv, proc& out, cause& why);
 
 // Blocks until `p` has ended and releases it.
 ended wait(proc p);
 
-// Writes "<prefix>: <text for errno>\n" to standard error.
-void report(const char* prefix);
+// The text for `why`, without a line break, in `buf` (cut to `size`).
+// Returns `buf`.
+const char* cause_text(cause why, char* buf, std::size_t size);
+
+// Writes "<prefix>: <text for why>\n" to standard error.
+void report(const char* prefix, cause why);
 
 }  // namespace plat

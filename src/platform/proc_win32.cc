@@ -15,8 +15,9 @@ namespace {
 // terminating null.
 constexpr std::size_t cmd_max = 32766;
 
-// The C runtime's error number nearest to a Windows error code, so that the
-// report reads the same as on other platforms.
+// The C runtime's error number for a Windows error code whose C runtime
+// text says the same, so that the report reads as on other platforms; 0
+// for the others, which get the system's own text.
 int to_errno(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
@@ -26,8 +27,6 @@ int to_errno(DWORD code) {
     case ERROR_BAD_PATHNAME:
       return ENOENT;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
       return EACCES;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
@@ -43,7 +42,7 @@ int to_errno(DWORD code) {
     case ERROR_MAX_THRDS_REACHED:
       return EAGAIN;
     default:
-      return EINVAL;
+      return 0;
   }
 }
 
@@ -86,9 +85,9 @@ passage check_passage(const char* const* argv) {
 // Windows has no signals; a process handle can always be waited for.
 void prepare_starts() {}
 
-bool start(const char* file, const char* const* argv, proc& out) {
+bool start(const char* file, const char* const* argv, proc& out, cause& why) {
   if (::GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES) {
-    errno = to_errno(::GetLastError());
+    why = ::GetLastError();
     return false;
   }
 
@@ -100,7 +99,8 @@ bool start(const char* file, const char* const* argv, proc& out) {
     const std::size_t n = std::strlen(*a);
     const std::size_t sep = a == argv ? 0 : 1;
     if (len + sep + n > cmd_max) {
-      errno = E2BIG;
+      // What CreateProcessA says of a line too long for it.
+      why = ERROR_FILENAME_EXCED_RANGE;
       return false;
     }
     if (sep) cmd[len++] = ' ';
@@ -116,7 +116,7 @@ bool start(const char* file, const char* const* argv, proc& out) {
   PROCESS_INFORMATION pi{};
   if (!::CreateProcessA(file, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
                         &pi)) {
-    errno = to_errno(::GetLastError());
+    why = ::GetLastError();
     return false;
   }
   ::CloseHandle(pi.hThread);
@@ -135,6 +135,31 @@ ended wait(proc p) {
   return code == 0 ? ended::ok : ended::failed;
 }
 
-void report(const char* prefix) { std::perror(prefix); }
+const char* cause_text(cause why, char* buf, std::size_t size) {
+  if (size == 0) return buf;
+  const DWORD code = static_cast<DWORD>(why);
+  if (const int e = to_errno(code)) {
+    std::snprintf(buf, size, "%s", std::strerror(e));
+    return buf;
+  }
+  // The system's text on one line (the width mask turns its line breaks
+  // into blanks), and without its closing period, as the C runtime's are.
+  DWORD n = ::FormatMessageA(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+      nullptr, code, 0, buf, static_cast<DWORD>(size), nullptr);
+  while (n > 0 && (buf[n - 1] == ' ' || buf[n - 1] == '\r' || buf[n - 1] == '\n')) --n;
+  if (n > 0 && buf[n - 1] == '.') --n;
+  if (n == 0) {
+    std::snprintf(buf, size, "error %lu", static_cast<unsigned long>(code));
+    return buf;
+  }
+  buf[n] = '\0';
+  return buf;
+}
+
+void report(const char* prefix, cause why) {
+  char text[512];
+  std::fprintf(stderr, "%s: %s\n", prefix, cause_text(why, text, sizeof text));
+}
 
 }  // namespace plat

@@ -3,7 +3,7 @@
 #   DRIVER, STANDIN   the built programs; EMULATOR runs them where needed
 #   WORKER            copy: the stand-in as plomet.exe; missing; noexec: the
 #                     stand-in without execute permission; text: a file
-#                     that is no program
+#                     that is no program; folder: a folder of that name
 #   SCRATCH           the folder, made anew and removed after a pass
 #   ARGS              the driver's arguments, separated by "|"
 #   PREFIX            a command the driver is run under, words separated
@@ -39,6 +39,8 @@ if(WORKER STREQUAL "copy" OR WORKER STREQUAL "noexec")
   endif()
 elseif(WORKER STREQUAL "text")
   file(WRITE "${SCRATCH}/plomet.exe" "not a program\n")
+elseif(WORKER STREQUAL "folder")
+  file(MAKE_DIRECTORY "${SCRATCH}/plomet.exe")
 endif()
 
 string(REPLACE "|" ";" args "${ARGS}")
