@@ -33,19 +33,15 @@ std::string device_of(const std::string& name) {
   return !name.empty() && name.back() == '\\' ? name.substr(0, name.size() - 1) : name;
 }
 
-// The disks of its extents. A volume that tells none (a CD, a card reader
-// without a card) lies on no disk.
-void read_extents(volume& v) {
-  // No access asked: the open mounts nothing.
-  handle h(::CreateFileA(device_of(v.name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, 0, nullptr));
-  if (!h.ok()) return;
+// The disks of the extents of the volume open as `h`. A volume that tells
+// none (a CD, a card reader without a card) lies on no disk.
+void read_extents(HANDLE h, volume& v) {
   // Room for as many extents as it says it has.
   std::vector<std::uint64_t> buf((sizeof(VOLUME_DISK_EXTENTS) + 7) / 8);
   for (;;) {
     DWORD got = 0;
     const DWORD size = static_cast<DWORD>(buf.size() * 8);
-    if (::DeviceIoControl(h.h, IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS, nullptr, 0, buf.data(), size,
+    if (::DeviceIoControl(h, IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS, nullptr, 0, buf.data(), size,
                           &got, nullptr))
       break;
     const auto* x = reinterpret_cast<const VOLUME_DISK_EXTENTS*>(buf.data());
@@ -77,6 +73,8 @@ void read_paths(volume& v) {
 }
 
 void read_mounted(volume& v) {
+  // Opened for reading, so that the question reaches the volume's file
+  // system.
   handle h(::CreateFileA(device_of(v.name).c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!h.ok()) {
@@ -136,10 +134,17 @@ err list_volumes(std::uint32_t n, std::vector<volume>& out) {
   for (;;) {
     volume v;
     v.name = name;
-    read_extents(v);
+    // No access asked: the open mounts nothing.
+    handle h(::CreateFileA(device_of(v.name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr));
+    if (h.ok()) read_extents(h.h, v);
     if (on_disk(v, n)) {
       read_paths(v);
-      read_mounted(v);
+      // An offline volume (mountvol /p) is mounted by nothing, not even by
+      // the asking.
+      DWORD got = 0;
+      if (!::DeviceIoControl(h.h, IOCTL_VOLUME_IS_OFFLINE, nullptr, 0, nullptr, 0, &got, nullptr))
+        read_mounted(v);
     }
     out.push_back(std::move(v));
     if (!::FindNextVolumeA(f, name, sizeof name)) {

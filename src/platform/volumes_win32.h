@@ -33,7 +33,7 @@ int disk_refusal(std::uint32_t n, const std::vector<volume>& vs, std::string& wh
 
 // The system's volumes; whether one is mounted, and where, is asked only
 // of those on disk `n`, as asking opens it for reading, which mounts its
-// file system.
+// file system. An offline one is not mounted.
 err list_volumes(std::uint32_t n, std::vector<volume>& out);
 
 }  // namespace plat
