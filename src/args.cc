@@ -43,11 +43,62 @@ args_verdict check_args(int argc, const char* const* argv, run_params& p) {
   return args_verdict::ok;
 }
 
+const char* worker_arg_name(int at) {
+  static constexpr const char* names[] = {
+      worker_file, "read%", "rand%", "blksz", "begin_blk", "end_blk", "seed", "iters"};
+  return at >= 0 && at < 8 ? names[at] : "dev";
+}
+
+namespace {
+
+// What an argument with fault `f` would suffer on its way to the copies.
+const char* lost_text(plat::passage::fault f) {
+  using F = plat::passage::fault;
+  switch (f) {
+    case F::empty:
+      return "is empty, which would drop it from plomet.exe's command line";
+    case F::blank:
+      return "has a blank, which would split it in plomet.exe's command line";
+    case F::tab:
+      return "has a tab, which would split it in plomet.exe's command line";
+    case F::quote:
+      return "has a double quote, which would change how plomet.exe's command line is split";
+    case F::none:
+    case F::too_long:
+      break;
+  }
+  return "";
+}
+
+// False, with the line that says why, if a copy would not get every
+// argument as it is. With no copy to start there is nothing to pass.
+bool passes(const run_params& p) {
+  if (p.numprocs < 1) return true;
+  const plat::passage g = plat::check_passage(p.worker_args.data());
+  switch (g.f) {
+    case plat::passage::fault::none:
+      return true;
+    case plat::passage::fault::too_long:
+      std::printf(
+          "Error:  plomet.exe's command line would be %zu characters, more than the %zu the "
+          "system takes, quitting\n",
+          g.len, g.max);
+      return false;
+    default:
+      std::printf("Error:  %s \"%s\" %s, quitting\n", worker_arg_name(g.at),
+                  p.worker_args[static_cast<std::size_t>(g.at)], lost_text(g.f));
+      return false;
+  }
+}
+
+}  // namespace
+
 run_params parse_args(int argc, const char* const* argv) {
   run_params p;
   switch (check_args(argc, argv, p)) {
     case args_verdict::ok:
-      return p;
+      if (passes(p)) return p;
+      break;
     case args_verdict::usage:
       std::printf("Ravelor Version 1.03\n");
       std::printf(

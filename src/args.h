@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/proc.h"
 #include "run.h"
 
 namespace rav {
@@ -24,8 +25,12 @@ enum class args_verdict {
 // The checks, in order; fills `p` as far as they get.
 args_verdict check_args(int argc, const char* const* argv, run_params& p);
 
-// check_args, and on any verdict but ok its message on standard output and
-// status 1.
+// The usage line's name of worker argument `at`: read% to iters, then dev
+// for every device.
+const char* worker_arg_name(int at);
+
+// check_args, then whether the copies, if any, get every argument as it
+// is; on any fault its message on standard output and status 1.
 run_params parse_args(int argc, const char* const* argv);
 
 }  // namespace rav

@@ -10,8 +10,9 @@ void start_workers(const run_params& p, worker_table& t) {
   plat::prepare_starts();
   for (int i = 0; i < p.numprocs; ++i) {
     plat::proc h;
-    if (!plat::start(worker_file, p.worker_args.data(), h)) {
-      plat::report("spawnl");
+    plat::cause why = 0;
+    if (!plat::start(worker_file, p.worker_args.data(), h, why)) {
+      plat::report("spawnl", why);
       std::printf("Error:  Unable to spawn plomet.exe.\n");
       std::printf("        Make sure ravelor.exe and plomet.exe are in the current directory.\n");
       std::printf("        Another possible cause for this error is low memory.\n");

@@ -5,6 +5,7 @@
 #include "platform/dev.h"
 #include "platform/layout.h"
 #include "platform/native_win32.h"
+#include "platform/volumes_win32.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -117,7 +118,8 @@ open_status open_dev(const char* path, bool write, bool direct, dev& out, err& e
     return direct && e == ERROR_INVALID_PARAMETER ? open_status::no_direct : open_status::failed;
   }
   e = 0;
-  out = own(h, device_path(path));
+  std::uint32_t n = 0;
+  out = own(h, device_path(path), whole_disk(path, n) ? std::int64_t{n} : -1);
   return open_status::ok;
 }
 

@@ -25,7 +25,8 @@ bool may_write(const dev& d, watch& w, std::string& why);
 
 // Asked again of a device may_write() allowed, just before the first
 // write: whether it is still not in use. Where the guard's claim lasts as
-// long as the handle (a locked Windows volume) this is always true. Every
+// long as the handle (a locked Windows volume) this is always true, but for
+// the volumes on a whole Windows disk, which are asked again. Every
 // copy of a run asks at the same moment, so this asks only what can have
 // changed cheaply: the device itself, and the loop devices of `w` if any.
 bool still_free(const dev& d, const watch& w, std::string& why);

@@ -1,15 +1,37 @@
 // The write guard on Windows: a raw volume or disk is written only through
-// a handle that has locked it.
+// a handle that has locked it, and a whole disk only while no volume on it
+// is mounted.
 #include "platform/guard.h"
 #include "platform/native_win32.h"
+#include "platform/volumes_win32.h"
 
 #include <windows.h>
 #include <winioctl.h>
 
+#include <vector>
+
 namespace plat {
+
+namespace {
+
+// Windows lets a disk's writes through only outside its mounted volumes,
+// and refuses the others only when they come, in the middle of a run.
+bool volumes_free(const dev& d, std::string& why) {
+  if (d.get().disk < 0) return true;
+  const auto n = static_cast<std::uint32_t>(d.get().disk);
+  std::vector<volume> vs;
+  if (const err e = list_volumes(n, vs); e != 0) {
+    why = "cannot list the volumes that may lie on it: " + err_text(e);
+    return false;
+  }
+  return disk_refusal(n, vs, why) < 0;
+}
+
+}  // namespace
 
 bool may_write(const dev& d, watch&, std::string& why) {
   if (!d.get().raw) return true;
+  if (!volumes_free(d, why)) return false;
   // Windows writes into a volume's file system only through a handle that
   // has locked the volume, and the lock is granted only while nothing else
   // has it open. It lasts until the handle is closed.
@@ -22,6 +44,8 @@ bool may_write(const dev& d, watch&, std::string& why) {
   return false;
 }
 
-bool still_free(const dev&, const watch&, std::string&) { return true; }
+// The lock lasts as long as the handle; a volume on a disk may have been
+// mounted since.
+bool still_free(const dev& d, const watch&, std::string& why) { return volumes_free(d, why); }
 
 }  // namespace plat

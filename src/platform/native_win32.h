@@ -1,10 +1,12 @@
-// What a plat::dev holds on Windows: its handle, and whether it is a whole
-// disk or volume rather than a file, which the handle alone does not tell.
+// What a plat::dev holds on Windows: its handle, whether it is a whole
+// disk or volume rather than a file, and which disk, which the handle alone
+// does not tell.
 // Internal to the Windows files of the platform layer.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/dev.h"
@@ -14,14 +16,18 @@ namespace plat {
 struct dev::native {
   HANDLE h;
   bool raw;
-  native(HANDLE v, bool r) : h(v), raw(r) {}
+  std::int64_t disk;  // the N of \\.\PhysicalDriveN; -1 for any other name
+  native(HANDLE v, bool r, std::int64_t n) : h(v), raw(r), disk(n) {}
   native(const native&) = delete;
   native& operator=(const native&) = delete;
   ~native() { ::CloseHandle(h); }
 };
 
-// A dev that owns `h`; `raw` for a disk or volume.
-inline dev own(HANDLE h, bool raw = false) { return dev(std::make_unique<dev::native>(h, raw)); }
+// A dev that owns `h`; `raw` for a disk or volume, `disk` the number of a
+// whole disk.
+inline dev own(HANDLE h, bool raw = false, std::int64_t disk = -1) {
+  return dev(std::make_unique<dev::native>(h, raw, disk));
+}
 
 inline HANDLE hnd(const dev& d) { return d.get().h; }
 

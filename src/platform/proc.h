@@ -1,6 +1,7 @@
 // Starting and waiting for worker processes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plat {
@@ -15,6 +16,33 @@ enum class ended {
   lost,    // the wait itself failed; nothing is known
 };
 
+// Why an argument list would not reach a program started with it as it is.
+// Windows gives a program one command line, the arguments joined by single
+// blanks with no quoting, which the program's C runtime splits again.
+struct passage {
+  enum class fault {
+    none,
+    empty,     // it would vanish
+    blank,     // it would be split
+    tab,
+    quote,     // it would change how the line is split
+    too_long,  // the line is longer than the system takes
+  };
+  fault f = fault::none;
+  int at = 0;           // the argument at fault; too_long: none
+  std::size_t len = 0;  // too_long: the line's length, its null not counted,
+  std::size_t max = 0;  // and the most the system takes
+};
+
+// Whether every argument of the null-terminated list `argv` (argv[0] the
+// program's name) reaches a program that start() is given it with as it
+// is, and if not the first that would not. Always so on POSIX, where the
+// list is passed as it is.
+passage check_passage(const char* const* argv);
+
+// Why a start failed: errno on POSIX, GetLastError() on Windows.
+using cause = unsigned long;
+
 // Makes the copies about to be started waitable: an inherited ignored
 // SIGCHLD would have the kernel reap them before any wait could see how they
 // ended. Nothing to do where there are no signals.
@@ -24,14 +52,18 @@ void prepare_starts();
 // path) with the null-terminated argument list `argv`, inheriting the
 // environment, the working directory and the standard handles, with every
 // signal at its default and none blocked, whatever the caller's. Returns as
-// soon as the process exists. On failure returns false with errno set; a
-// missing file gives ENOENT.
-bool start(const char* file, const char* const* argv, proc& out);
+// soon as the process exists. On failure returns false with `why` set; a
+// missing file gives the cause whose text is "No such file or directory".
+bool start(const char* file, const char* const* argv, proc& out, cause& why);
 
 // Blocks until `p` has ended and releases it.
 ended wait(proc p);
 
-// Writes "<prefix>: <text for errno>\n" to standard error.
-void report(const char* prefix);
+// The text for `why`, without a line break, in `buf` (cut to `size`).
+// Returns `buf`.
+const char* cause_text(cause why, char* buf, std::size_t size);
+
+// Writes "<prefix>: <text for why>\n" to standard error.
+void report(const char* prefix, cause why);
 
 }  // namespace plat

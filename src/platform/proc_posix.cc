@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -13,6 +14,10 @@ extern char** environ;
 
 namespace plat {
 
+// posix_spawn passes the list as it is: every argument arrives, and the
+// driver's own list, which is longer, fitted the system's limit.
+passage check_passage(const char* const*) { return {}; }
+
 void prepare_starts() {
   struct sigaction sa {};
   sa.sa_handler = SIG_DFL;
@@ -20,23 +25,26 @@ void prepare_starts() {
   ::sigaction(SIGCHLD, &sa, nullptr);
 }
 
-bool start(const char* file, const char* const* argv, proc& out) {
+bool start(const char* file, const char* const* argv, proc& out, cause& why) {
   // Relative to the working directory, never through PATH.
   char path[4096];
   int n = std::snprintf(path, sizeof path, "./%s", file);
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof path) {
-    errno = ENAMETOOLONG;
+    why = ENAMETOOLONG;
     return false;
   }
   struct stat st;
-  if (::stat(path, &st) != 0) return false;  // errno says why, ENOENT if missing
+  if (::stat(path, &st) != 0) {
+    why = static_cast<cause>(errno);  // ENOENT if missing
+    return false;
+  }
 
   // A copy owes nothing to what the driver's own parent ignored or blocked
   // (a nohup, a CI runner): every signal at its default, an empty mask.
   posix_spawnattr_t attr;
   int rc = ::posix_spawnattr_init(&attr);
   if (rc != 0) {
-    errno = rc;
+    why = static_cast<cause>(rc);
     return false;
   }
   sigset_t all, none;
@@ -51,7 +59,7 @@ bool start(const char* file, const char* const* argv, proc& out) {
   rc = ::posix_spawn(&pid, path, nullptr, &attr, const_cast<char* const*>(argv), environ);
   ::posix_spawnattr_destroy(&attr);
   if (rc != 0) {
-    errno = rc;
+    why = static_cast<cause>(rc);
     return false;
   }
   out = pid;
@@ -69,6 +77,14 @@ ended wait(proc p) {
   return ended::failed;
 }
 
-void report(const char* prefix) { std::perror(prefix); }
+const char* cause_text(cause why, char* buf, std::size_t size) {
+  std::snprintf(buf, size, "%s", std::strerror(static_cast<int>(why)));
+  return buf;
+}
+
+void report(const char* prefix, cause why) {
+  char text[256];
+  std::fprintf(stderr, "%s: %s\n", prefix, cause_text(why, text, sizeof text));
+}
 
 }  // namespace plat

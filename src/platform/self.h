@@ -49,6 +49,13 @@ std::int64_t now_ns();
 // Sleeps until now_ns() has reached `ns`.
 void sleep_until(std::int64_t ns);
 
+// Nanoseconds since 1970-01-01 00:00 UTC by the system's wall clock, as
+// finely as the system tells it: to line up records of several hosts.
+std::int64_t wall_ns();
+
+// The name of this host, "" if it cannot be told.
+std::string host_name();
+
 // A file to remove if the copy is stopped (by a signal, or by its driver
 // ending) while it is being made, such as a layout under a temporary
 // name; nullptr for none. The path is copied into static storage that a

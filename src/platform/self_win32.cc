@@ -175,11 +175,36 @@ parent_info parent_start() {
 }
 
 std::int64_t now_ns() {
-  LARGE_INTEGER f, t;
-  ::QueryPerformanceFrequency(&f);
+  // Fixed at boot: asked once.
+  static const LONGLONG f = [] {
+    LARGE_INTEGER v;
+    ::QueryPerformanceFrequency(&v);
+    return v.QuadPart;
+  }();
+  LARGE_INTEGER t;
   ::QueryPerformanceCounter(&t);
   // Whole seconds first, so the scaling cannot overflow.
-  return t.QuadPart / f.QuadPart * 1000000000 + t.QuadPart % f.QuadPart * 1000000000 / f.QuadPart;
+  return t.QuadPart / f * 1000000000 + t.QuadPart % f * 1000000000 / f;
+}
+
+std::int64_t wall_ns() {
+  using now_fn = void(WINAPI*)(LPFILETIME);
+  static const auto precise = reinterpret_cast<now_fn>(reinterpret_cast<void (*)()>(
+      ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
+  FILETIME sys{};
+  if (precise)
+    precise(&sys);
+  else
+    ::GetSystemTimeAsFileTime(&sys);
+  // FILETIME counts 100 ns from 1601-01-01.
+  return (ticks(sys) - 116444736000000000) * 100;
+}
+
+std::string host_name() {
+  char buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD n = sizeof buf;
+  if (!::GetComputerNameA(buf, &n)) return {};
+  return std::string(buf, n);
 }
 
 void sleep_until(std::int64_t ns) {

@@ -1,5 +1,8 @@
 #include "record/record.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "record/json.h"
 
 namespace rec {
@@ -151,6 +154,17 @@ bool from_json(std::string_view text, record& out, std::string& why) {
     return false;
   }
   return true;
+}
+
+bool load(const std::string& path, record& out, std::string& why) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  if (!in) {
+    why = "cannot be read";
+    return false;
+  }
+  return from_json(text.str(), out, why);
 }
 
 std::string file_name(std::string_view host, std::int64_t pid) {

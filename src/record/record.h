@@ -54,6 +54,10 @@ std::string to_json(const direction& d);
 // The record in `text`; false with `why` if it is not one of this version.
 bool from_json(std::string_view text, record& out, std::string& why);
 
+// The record in the file `path`; false with `why` if it cannot be read or
+// is not a record.
+bool load(const std::string& path, record& out, std::string& why);
+
 // The file name of a record: host and process id, so that copies of one
 // run and of many hosts never collide ("node7-4312.json"); characters
 // other than letters, digits, '-', '_' and '.' in the host name become '_'.

@@ -8,6 +8,7 @@
 
 #include "platform/dev.h"
 #include "worker/args.h"
+#include "worker/records.h"
 #include "worker/setup.h"
 
 namespace plm {
@@ -16,7 +17,12 @@ namespace plm {
 // (blksz bytes each, `wbuf` filled beforehand); the operations follow the
 // generator keyed by `key`. An error stops them: false, with one line in
 // `why` naming the device, the offset and the system's text.
+//
+// With `out`, each operation is timed into it (its counts, bytes, errors
+// and latencies, and the moments the operations began and ended); without,
+// the loop reads no clock at all.
 bool run_ops(const params& p, const targets& ts, const plat::buffer& rbuf,
-             const plat::buffer& wbuf, std::uint64_t key, std::string& why);
+             const plat::buffer& wbuf, std::uint64_t key, std::string& why,
+             recorder* out = nullptr);
 
 }  // namespace plm

@@ -14,13 +14,20 @@
 #include "worker/gen.h"
 #include "worker/late.h"
 #include "worker/loop.h"
+#include "worker/records.h"
 #include "worker/setup.h"
 
 namespace {
 
+// This copy's record, where one is asked for; its failures go into it too.
+plm::recorder records;
+
 // "plomet.exe: <why>" on standard error, status 1.
 [[noreturn]] void fail(const std::string& why) {
   std::fprintf(stderr, "plomet.exe: %s\n", why.c_str());
+  std::string not_written;
+  if (records.is_open() && !records.finish(why, not_written))
+    std::fprintf(stderr, "plomet.exe: %s\n", not_written.c_str());
   std::exit(1);
 }
 
@@ -38,8 +45,13 @@ int main(int argc, char** argv) {
   plat::end_with_parent(parent);
   const std::int64_t moment_ns = plm::start_moment(start_ns, plat::parent_start());
 
-  plm::params p;
   std::string why;
+  // Opened first, so that a folder that cannot take the record fails the
+  // copy before any I/O, and every later failure is recorded.
+  if (const char* dir = std::getenv(rec::records_env); dir && *dir)
+    if (!records.open(dir, argc, argv, start_ns, why)) fail(why);
+
+  plm::params p;
   if (!plm::parse_params(argc, argv, p, why)) fail(why);
 
   plm::targets ts;
@@ -67,7 +79,9 @@ int main(int argc, char** argv) {
 
   if (!plm::wait_for_start(start_ns, moment_ns, parent, log, why)) fail(why);
   if (!plm::recheck(p, ts, why)) fail(why);
-  if (!plm::run_ops(p, ts, rbuf, wbuf, key, why)) fail(why);
+  if (!plm::run_ops(p, ts, rbuf, wbuf, key, why, records.is_open() ? &records : nullptr))
+    fail(why);
+  if (records.is_open() && !records.finish("", why)) fail(why);
   // The driver's figures run until the last copy has ended.
   plat::end_now(0);
 }

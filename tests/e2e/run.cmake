@@ -3,7 +3,7 @@
 #   DRIVER, STANDIN   the built programs; EMULATOR runs them where needed
 #   WORKER            copy: the stand-in as plomet.exe; missing; noexec: the
 #                     stand-in without execute permission; text: a file
-#                     that is no program
+#                     that is no program; folder: a folder of that name
 #   SCRATCH           the folder, made anew and removed after a pass
 #   ARGS              the driver's arguments, separated by "|"
 #   PREFIX            a command the driver is run under, words separated
@@ -18,6 +18,13 @@
 #   ERR               golden file of standard error (none: it must be empty)
 #   CALLS             how many copies must have run
 #   ARGLIST           golden file of the argument list every copy got
+#   PAD               a last device of x's is added that makes the copies'
+#                     command line, their arguments joined by blanks, this
+#                     many characters long
+#   LAUNCHER          the driver is started by this program (launch.exe) with
+#                     the command line "r", a blank and ARGS joined by
+#                     blanks, each as written, quotes and all; its own name
+#                     is the short "r"
 #   OUT_FILE          send standard output there instead of checking it
 #   STARTS_MAY_OVERRUN  where starting the copies may take longer than the
 #                     start allowance: the driver's line that says so, last,
@@ -32,17 +39,41 @@ if(WORKER STREQUAL "copy" OR WORKER STREQUAL "noexec")
   endif()
 elseif(WORKER STREQUAL "text")
   file(WRITE "${SCRATCH}/plomet.exe" "not a program\n")
+elseif(WORKER STREQUAL "folder")
+  file(MAKE_DIRECTORY "${SCRATCH}/plomet.exe")
 endif()
 
 string(REPLACE "|" ";" args "${ARGS}")
 string(REPLACE "|" ";" prefix "${PREFIX}")
+if(DEFINED PAD)
+  # "plomet.exe" and every argument but numprocs, the 8th, after a blank.
+  set(len 10)
+  set(i 0)
+  foreach(a IN LISTS args)
+    math(EXPR i "${i} + 1")
+    if(NOT i EQUAL 8)
+      string(LENGTH "${a}" n)
+      math(EXPR len "${len} + 1 + ${n}")
+    endif()
+  endforeach()
+  math(EXPR n "${PAD} - ${len} - 1")
+  string(REPEAT "x" ${n} pad)
+  list(APPEND args "${pad}")
+endif()
+if(DEFINED LAUNCHER)
+  list(JOIN args " " line)
+  file(WRITE "${SCRATCH}/cmdline" "r ${line}")
+  set(command ${EMULATOR} "${LAUNCHER}" "${DRIVER}" cmdline)
+else()
+  set(command ${prefix} ${EMULATOR} "${DRIVER}" ${args})
+endif()
 if(DEFINED OUT_FILE)
   set(out_to OUTPUT_FILE "${OUT_FILE}")
 else()
   set(out_to OUTPUT_VARIABLE out)
 endif()
 execute_process(
-  COMMAND ${prefix} ${EMULATOR} "${DRIVER}" ${args}
+  COMMAND ${command}
   WORKING_DIRECTORY "${SCRATCH}"
   RESULT_VARIABLE status
   ${out_to}

@@ -9,6 +9,7 @@
 //   sigs      end with status 5 if it began with a signal ignored or blocked
 //   stall=N   if this copy wrote call-000, stop the driver for N
 //             milliseconds, while it is still starting the other copies
+//   env=K=V   end with status 6 unless the environment has K set to V
 // and, for the sweep's tests, writes a record as plomet does when told:
 //   rec       write a record into the folder PLOMET_RECORDS names: iters
 //             operations, the first iters x read%/100 of them reads, the
@@ -136,6 +137,10 @@ int main(int argc, char** argv) {
       if (!standin::signals_default()) status = 5;
     } else if (tok.rfind("stall=", 0) == 0) {
       if (slot == 0) standin::stall_driver(std::atoi(tok.c_str() + 6));
+    } else if (tok.rfind("env=", 0) == 0) {
+      const std::size_t eq = tok.find('=', 4);
+      const char* v = std::getenv(tok.substr(4, eq - 4).c_str());
+      if (eq == std::string::npos || !v || tok.compare(eq + 1, std::string::npos, v) != 0) status = 6;
     } else if (tok == "rec") {
       t.rec = true;
     } else if (tok.rfind("lat=", 0) == 0) {

@@ -130,4 +130,13 @@ TEST(check_args, total_ios_is_wide) {
   EXPECT_EQ(p.total_ios, std::int64_t{2147483647} * 254);
 }
 
+// The refusal of an argument that would not reach the copies names it as
+// the usage line does; every device is a dev.
+TEST(worker_arg_name, the_usage_names) {
+  const char* want[] = {"plomet.exe", "read%", "rand%", "blksz", "begin_blk", "end_blk", "seed",
+                        "iters", "dev"};
+  for (int at = 0; at <= 8; ++at) EXPECT_STREQ(rav::worker_arg_name(at), want[at]) << at;
+  EXPECT_STREQ(rav::worker_arg_name(38), "dev");
+}
+
 }  // namespace

@@ -58,19 +58,21 @@ TEST(parse_params, device_counts) {
 }
 
 TEST(parse_params, accepts_the_edges) {
-  struct {
-    int arg;
-    const char* text;
-  } cases[] = {
-      {1, "0"}, {1, "100"}, {2, "0"}, {2, "100"}, {3, "1"}, {3, "2147483647"},
-      {3, "0004096"},                                     // the driver reads 4096 as well
-      {4, "999"},                                          // one block: 999 to 1000
-      {5, "1"}, {6, "0"}, {6, "4294967295"}, {6, "-2147483648"}, {7, "0"},
+  const std::vector<std::string> cases[] = {
+      with(1, "0"), with(1, "100"), with(2, "0"), with(2, "100"), with(3, "1"),
+      with(3, "2147483647"),
+      with(3, "0004096"),  // the driver reads 4096 as well
+      with(4, "999"),      // one block: 999 to 1000
+      with(5, "1"), with(6, "0"), with(6, "4294967295"), with(6, "-2147483648"), with(7, "0"),
+      // The largest ranges: the last block of 4096 bytes that ends within
+      // 2^63 - 1, and a range that ends on it exactly (7 x 1317624576693539401).
+      with(5, "2251799813685247"),
+      {"50", "0", "7", "0", "1317624576693539401", "7", "100", "img"},
   };
   for (const auto& c : cases) {
     plm::params p;
     std::string why;
-    EXPECT_TRUE(parse(with(c.arg, c.text), p, why)) << c.arg << " " << c.text << ": " << why;
+    EXPECT_TRUE(parse(c, p, why)) << testing::PrintToString(c) << ": " << why;
   }
 }
 

@@ -5,12 +5,15 @@
 # devices watched and the checksums of the images stay as they were.
 
 # Undone before run.sh's own cleanup (which detaches the loop devices):
-# swap areas switched off, processes holding a mount namespace killed.
+# device maps removed, swap areas switched off, processes holding a mount
+# namespace killed.
+maps=()
 swaps=()
 holders=()
 guard_cleanup() {
   set +e
   for p in "${holders[@]}"; do kill -KILL "$p" && wait "$p"; done 2>/dev/null
+  for m in "${maps[@]}"; do dmsetup remove --retry "$m"; done
   for s in "${swaps[@]}"; do swapoff "$s"; done
   cleanup
 }
@@ -279,24 +282,6 @@ case_guard_mounted_in_wait() {
   pass
 }
 
-# in_wait <pid> <copies>: waits until the copies of the driver that <pid>
-# (the shell running it) started have all done their setup and sleep for
-# the start moment, so that what follows happens during their wait.
-in_wait() {
-  local i c d n
-  for ((i = 0; i < 100; i++)); do
-    n=0
-    for c in $(for d in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
-      cat /proc/"$d"/task/*/children 2>/dev/null
-    done); do
-      grep -q nanosleep /proc/"$c"/wchan 2>/dev/null && n=$((n + 1))
-    done
-    ((n == $2)) && return
-    sleep 0.02
-  done
-  fail "the copies were not seen waiting for the start"
-}
-
 # Swap has no mount point.
 case_guard_swap() {
   need_root
@@ -307,6 +292,53 @@ case_guard_swap() {
   swaps+=("$loop")
   guard_traps
   refused "$loop" "in use as swap" swap.img "$loop"
+  pass
+}
+
+# A device that device mapper or RAID builds on (a linear map over it) is
+# named by its holder. A kernel built without device mapper, with no
+# modules to load it from, cannot make one: there the holder is stood in
+# for by all the guard reads of it, an entry in the device's holders folder
+# in sysfs, bound over that folder in a mount namespace of the case's own,
+# where the copies run. Nothing else holds the device then, so a guard
+# that misses the entry lets the writes through.
+case_guard_holder() {
+  need_root
+  truncate -s 32M disk.img
+  attach disk.img
+  if ! dmsetup version >/dev/null 2>&1 && command -v modprobe >/dev/null; then
+    modprobe dm-mod 2>/dev/null || true
+  fi
+  if dmsetup version >/dev/null 2>&1; then
+    local name=ravelor-test-$$ held
+    guard_traps
+    dmsetup create --noudevsync "$name" --table "0 $((32 << 11)) linear $loop 0"
+    maps+=("$name")
+    held=$(dmsetup info -c --noheadings -o blkdevname "$name")
+    refused "$loop" "in use by $held" disk.img "$loop"
+    pass
+  fi
+  command -v dmsetup >/dev/null || fail "dmsetup missing (scripts/install-deps --tests)"
+  if [[ -e /proc/config.gz ]] && zgrep -qE '^CONFIG_BLK_DEV_DM=(y|m)$' /proc/config.gz; then
+    fail "the kernel has device mapper, but dmsetup cannot reach it (modprobe dm-mod)"
+  fi
+  echo "NOTE: this kernel has no device mapper; its holder is stood in for in sysfs"
+  local sys
+  sys=$(realpath /sys/class/block/"${loop#/dev/}")
+  mkdir held
+  ln -s ../../dm-99 held/dm-99
+  unshare -m --propagation private sh -c "mount --bind '$scratch/held' '$sys/holders' && exec sleep 60" &
+  holders+=($!)
+  guard_traps
+  local i
+  for ((i = 0; i < 50; i++)); do
+    grep -qF " $sys/holders " /proc/"${holders[0]}"/mountinfo 2>/dev/null && break
+    sleep 0.1
+  done
+  ((i < 50)) || fail "the holders folder was not bound over"
+  [[ -z $(ls -A "$sys/holders") ]] || fail "the device has a holder here"
+  run=(nsenter -t "${holders[0]}" -m --wd="$scratch")
+  refused "$loop" "in use by dm-99" disk.img "$loop"
   pass
 }
 

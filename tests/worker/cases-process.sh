@@ -52,6 +52,7 @@ case_driver_killed() {
   attach backing.img
   ./ravelor.exe 30 100 4096 0 2048 7 2000000000 4 "$loop" >out 2>err &
   local pid=$!
+  drivers+=("$pid")
   local kids=() i
   for ((i = 0; i < 50 && ${#kids[@]} < 4; i++)); do
     sleep 0.1

@@ -34,7 +34,8 @@ TEST(mulhi, is_the_high_half_of_the_product) {
   for (const auto& c : cases) EXPECT_EQ(plm::mulhi(c.a, c.b), c.want) << c.a << " x " << c.b;
 }
 
-// The mix of reads and random blocks follows the percentages, every block
+// The mix of reads and random blocks follows the percentages, each alone
+// and together (a read is no likelier random than a write), every block
 // lies in the range, and devices take turns.
 TEST(ops, proportions_range_and_turns) {
   struct {
@@ -46,6 +47,7 @@ TEST(ops, proportions_range_and_turns) {
     plm::ops g(p, plm::copy_key(7, 1234));
     int reads = 0;
     int jumps = 0;  // not the block after the device's previous one
+    int read_jumps = 0;
     std::uint64_t prev[3] = {~0ull, ~0ull, ~0ull};
     for (int i = 0; i < n; ++i) {
       const plm::op o = g.next();
@@ -54,7 +56,10 @@ TEST(ops, proportions_range_and_turns) {
       ASSERT_LT(o.blk, 74u);
       reads += o.read;
       std::uint64_t& pr = prev[o.dev];
-      if (pr != ~0ull && o.blk != (pr + 1 == 74 ? 10 : pr + 1)) ++jumps;
+      if (pr != ~0ull && o.blk != (pr + 1 == 74 ? 10 : pr + 1)) {
+        ++jumps;
+        read_jumps += o.read;
+      }
       pr = o.blk;
     }
     // Within 6 standard deviations; 0 and 100 are exact.
@@ -65,6 +70,10 @@ TEST(ops, proportions_range_and_turns) {
     const double want_jumps = n * c.rand_pct / 100.0 * 63 / 64;
     EXPECT_NEAR(jumps, want_jumps, 6 * std::sqrt(want_jumps) + 0.5)
         << c.read_pct << "/" << c.rand_pct;
+    // Drawn apart, the two choices meet in the product of their odds.
+    const double want_both = want_jumps * c.read_pct / 100.0;
+    EXPECT_NEAR(read_jumps, want_both, 6 * std::sqrt(want_both) + 0.5)
+        << c.read_pct << "/" << c.rand_pct << ": random reads";
   }
 }
 

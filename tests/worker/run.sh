@@ -24,9 +24,13 @@ mounts=()
 fuses=()
 frozen=()
 outside=()
+# Drivers a case left running in the background: killed first, and their
+# copies end with them.
+drivers=()
 passed=0
 cleanup() {
   set +e
+  for d in "${drivers[@]}"; do kill -KILL "$d" && wait "$d"; done 2>/dev/null
   for f in "${frozen[@]}"; do fsfreeze -u "$f"; done
   for ((i = ${#fuses[@]} - 1; i >= 0; i--)); do fusermount -u "${fuses[i]}" || fusermount -uz "${fuses[i]}"; done
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" || umount -l "${mounts[i]}"; done
@@ -124,6 +128,24 @@ quiet() {
     sleep 0.2
   done
   fail "the devices never went quiet"
+}
+
+# in_wait <pid> <copies>: waits until the copies of the driver that <pid>
+# (the shell running it) started have all done their setup and sleep for
+# the start moment, so that what follows happens during their wait.
+in_wait() {
+  local i c d n
+  for ((i = 0; i < 100; i++)); do
+    n=0
+    for c in $(for d in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+      cat /proc/"$d"/task/*/children 2>/dev/null
+    done); do
+      grep -q nanosleep /proc/"$c"/wchan 2>/dev/null && n=$((n + 1))
+    done
+    ((n == $2)) && return
+    sleep 0.02
+  done
+  fail "the copies were not seen waiting for the start"
 }
 
 # pattern <file> <bytes>: a file of the byte 0xA5.
@@ -230,17 +252,19 @@ case_layout() {
   pass
 }
 
-# A file smaller than the workload's range is refused with both sizes
-# named and the hint that a layout cut short is to be removed, and left as
-# it was.
+# A file smaller than the workload's range [begin_blk, end_blk) is refused
+# with both sizes named and the hint that a layout cut short is to be
+# removed, and left as it was. The range ends at end_blk x blksz, however
+# few blocks it has.
 case_too_small() {
+  local begin=$1 end=$2
   pattern small.img 100000
   local before
   before=$(sha256sum small.img)
-  driver 50 50 4096 0 100 7 10 2 small.img
+  driver 50 50 4096 "$begin" "$end" 7 10 2 small.img
   ((status == 1)) || fail "status $status"
   grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
-  [[ $(grep -c "small.img: end_blk x blksz is 409600 bytes, but it holds only 100000; if it is a layout that was cut short, remove it and it is laid out again$" err) == 2 ]] ||
+  [[ $(grep -c "small.img: end_blk x blksz is $((end * 4096)) bytes, but it holds only 100000; if it is a layout that was cut short, remove it and it is laid out again$" err) == 2 ]] ||
     fail "message"
   [[ $(sha256sum small.img) == "$before" ]] || fail "the file was changed"
   pass
@@ -397,11 +421,13 @@ case_loop_mounted() {
     [[ -b $dev ]] || fail "no partition device $dev"
   fi
   mkfs.ext4 -q -E lazy_itable_init=0,lazy_journal_init=0 "$dev"
-  mount_at "$scratch/mnt point" "$dev"
-  # Frozen, the file system itself writes nothing while the counters are
-  # watched.
-  fsfreeze -f "$scratch/mnt point"
-  frozen+=("$scratch/mnt point")
+  # Read-only without a journal replay, so that nothing but the copies can
+  # move the device's counters: the file system writes nothing, and a
+  # sync(2) elsewhere sends it no flush. A writable one, even frozen, gets
+  # one, counted as a flush a moment before the kernel counts the empty
+  # write it came in: a reading taken in between, whose flushes are taken
+  # out of its writes, is one write short.
+  mount_at "$scratch/mnt point" -o ro,noload "$dev"
   local before after
   quiet "$loop"
   before=($(stat_of "$loop"))
