@@ -1,0 +1,77 @@
+# The sweep with the real driver and worker beside it, on a small scratch
+# file that the first run lays out in the test's own folder: every run is
+# good, and the records account for every operation.
+#
+#   SWEEP      the built sweep; EMULATOR runs it where needed
+#   SCRATCH    the folder, made anew and removed after a pass
+
+set(iters 200)
+set(blksz 4096)
+file(REMOVE_RECURSE "${SCRATCH}")
+file(MAKE_DIRECTORY "${SCRATCH}/work")
+execute_process(
+  COMMAND ${EMULATOR} "${SWEEP}" --workdir work -c 1,3 -r 1 --csv out.csv --json out.json
+          70 50 ${blksz} 0 256 7 ${iters} scratch.img
+  WORKING_DIRECTORY "${SCRATCH}"
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+string(REPLACE "\r" "" out "${out}")
+
+set(failures "")
+if(NOT status STREQUAL "0")
+  string(APPEND failures "status: got '${status}', want 0\nstdout:\n${out}\nstderr:\n${err}\n")
+endif()
+foreach(copies 1 3)
+  if(NOT out MATCHES "\n +${copies} +1/1 +[0-9]")
+    string(APPEND failures "no good row for ${copies} copies in\n${out}\n")
+  endif()
+endforeach()
+
+if(EXISTS "${SCRATCH}/out.json")
+  file(STRINGS "${SCRATCH}/out.json" rows)
+else()
+  set(rows "")
+endif()
+list(LENGTH rows n)
+if(NOT n EQUAL 2)
+  string(APPEND failures "out.json: got ${n} lines, want 2\n")
+endif()
+foreach(row IN LISTS rows)
+  string(JSON st GET "${row}" status)
+  string(JSON copies GET "${row}" copies)
+  string(JSON reads GET "${row}" read ops)
+  string(JSON writes GET "${row}" write ops)
+  string(JSON bytes GET "${row}" read bytes)
+  string(JSON wbytes GET "${row}" write bytes)
+  string(JSON lat GET "${row}" read latency_ns count)
+  math(EXPR ops "${reads} + ${writes}")
+  math(EXPR want "${iters} * ${copies}")
+  math(EXPR want_bytes "(${reads} + ${writes}) * ${blksz}")
+  math(EXPR got_bytes "${bytes} + ${wbytes}")
+  if(NOT st STREQUAL "ok" OR NOT ops EQUAL want OR NOT got_bytes EQUAL want_bytes OR NOT lat EQUAL reads)
+    string(APPEND failures "a run's figures do not add up: status ${st}, ${ops} operations "
+                          "(want ${want}), ${got_bytes} bytes, ${lat} read latencies of ${reads}\n${row}\n")
+  endif()
+  if(reads EQUAL 0 OR writes EQUAL 0)
+    string(APPEND failures "70% reads gave ${reads} reads and ${writes} writes\n")
+  endif()
+endforeach()
+
+file(STRINGS "${SCRATCH}/out.csv" csv)
+list(LENGTH csv n)
+if(NOT n EQUAL 3)
+  string(APPEND failures "out.csv: got ${n} lines, want a header and 2 rows\n")
+endif()
+file(GLOB_RECURSE left "${SCRATCH}/work/*")
+if(left)
+  string(APPEND failures "left behind: ${left}\n")
+endif()
+if(NOT EXISTS "${SCRATCH}/scratch.img")
+  string(APPEND failures "the worker laid out no scratch.img\n")
+endif()
+
+if(failures)
+  message(FATAL_ERROR "${failures}(scratch folder kept: ${SCRATCH})")
+endif()
+file(REMOVE_RECURSE "${SCRATCH}")
