@@ -9,7 +9,8 @@ namespace plat {
 
 // `p` made absolute against the working folder. On Windows a drive letter
 // alone ("D:", the raw volume) and names in the device namespace ("\\.\")
-// stay as they are.
+// stay as they are, and a path with a blank is given in its short form
+// where the volume has one.
 std::string absolute(const std::string& p);
 
 // `name` in folder `dir`.
