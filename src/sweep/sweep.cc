@@ -97,8 +97,11 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat) {
       h.records.emplace_back(n, std::move(text));
     }
   }
-  plat::remove_file(driver);
-  plat::remove_file(worker);
+  // The run's folder goes, or all of it but the records.
+  std::vector<std::string> names;
+  plat::list_dir(dir, names);
+  for (const std::string& n : names)
+    if (!p.keep || n != "records") plat::remove_tree(plat::join(dir, n));
   if (!p.keep) plat::remove_tree(dir);
   return h;
 }
