@@ -52,8 +52,21 @@ std::string absolute(const std::string& p) {
                      ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
   if (drive || p.rfind("\\\\.\\", 0) == 0 || p.rfind("\\\\?\\", 0) == 0) return p;
   char buf[MAX_PATH * 4];
-  const DWORD n = ::GetFullPathNameA(p.c_str(), sizeof buf, buf, nullptr);
-  return n > 0 && n < sizeof buf ? std::string(buf, n) : p;
+  DWORD n = ::GetFullPathNameA(p.c_str(), sizeof buf, buf, nullptr);
+  if (n == 0 || n >= sizeof buf) return p;
+  const std::string full(buf, n);
+  // The copies' command line cannot carry a blank, which the working
+  // folder may have added: the short form of the path (its 8.3 names),
+  // where the volume keeps them; of the folder alone if the file is not
+  // there yet.
+  if (full.find_first_of(" \t") == std::string::npos) return full;
+  n = ::GetShortPathNameA(full.c_str(), buf, sizeof buf);
+  if (n > 0 && n < sizeof buf) return std::string(buf, n);
+  const std::size_t s = full.find_last_of('\\');
+  if (s == std::string::npos) return full;
+  n = ::GetShortPathNameA(full.substr(0, s).c_str(), buf, sizeof buf);
+  if (n == 0 || n >= sizeof buf) return full;
+  return std::string(buf, n) + full.substr(s);
 }
 
 std::string join(const std::string& dir, const std::string& name) {
