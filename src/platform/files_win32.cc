@@ -31,7 +31,8 @@ std::string error_text() {
 // after its process has ended, and a virus scanner may look at any file.
 // Meanwhile the file is only marked for deletion, and is still there.
 bool gone(BOOL(WINAPI* del)(LPCSTR), const std::string& p) {
-  for (int i = 0; i < 250; ++i) {
+  // Wine, busy, has been seen to take seconds.
+  for (int i = 0; i < 500; ++i) {
     const bool done = del(p.c_str());
     const DWORD e = ::GetLastError();
     if (done || e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) {

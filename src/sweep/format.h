@@ -10,7 +10,8 @@
 
 namespace sweep {
 
-// The line above the table: what is swept, where.
+// The line above the table: what is swept, on which hosts ("node7", or
+// "node7 and 3 other hosts").
 std::string title(const std::string& host, const std::vector<std::string>& args, int repeats);
 // The table's header line, and a count's row with a line under it for
 // each of its failed runs.

@@ -57,6 +57,17 @@ bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Removes a run's folder, or all of it but its records.
+bool clear(const std::string& dir, bool keep) {
+  if (!keep) return plat::remove_tree(dir);
+  std::vector<std::string> names;
+  plat::list_dir(dir, names);
+  bool ok = true;
+  for (const std::string& n : names)
+    if (n != "records") ok = plat::remove_tree(plat::join(dir, n)) && ok;
+  return ok;
+}
+
 // One run on this host, in a folder of its own holding the two programs,
 // with the copies' records in a folder below it.
 host_run run_here(const plan& p, const setup& s, int copies, int repeat) {
@@ -97,22 +108,24 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat) {
       h.records.emplace_back(n, std::move(text));
     }
   }
-  // The run's folder goes, or all of it but the records.
-  std::vector<std::string> names;
-  plat::list_dir(dir, names);
-  for (const std::string& n : names)
-    if (!p.keep || n != "records") plat::remove_tree(plat::join(dir, n));
-  if (!p.keep) plat::remove_tree(dir);
+  clear(dir, p.keep);
   return h;
 }
 
-// Removes the sweep's folder, or says where the records were kept.
+// Removes the sweep's folder, or all of it but the records; what a run
+// could not remove at once (a program's file still held) has a second
+// chance here.
 void finish(const plan& p, const setup& s) {
+  bool ok = true;
   if (p.keep) {
+    std::vector<std::string> runs;
+    plat::list_dir(s.dir, runs);
+    for (const std::string& r : runs) ok = clear(plat::join(s.dir, r), true) && ok;
     std::fprintf(stderr, "ravelor-sweep: records kept in %s\n", s.dir.c_str());
-  } else if (!plat::remove_tree(s.dir)) {
-    std::fprintf(stderr, "ravelor-sweep: could not remove all of %s\n", s.dir.c_str());
+  } else {
+    ok = plat::remove_tree(s.dir);
   }
+  if (!ok) std::fprintf(stderr, "ravelor-sweep: could not remove all of %s\n", s.dir.c_str());
 }
 
 }  // namespace
@@ -195,7 +208,11 @@ int run_all(const plan& p, const setup& s, hosts& h) {
   plat::catch_stop();
   const bool lead = h.lead();
   if (lead) {
-    std::fputs(title(s.host, s.args, p.repeats).c_str(), stdout);
+    const int others = h.count() - 1;
+    const std::string where =
+        others > 0 ? s.host + " and " + std::to_string(others) + (others > 1 ? " other hosts" : " other host")
+                   : s.host;
+    std::fputs(title(where, s.args, p.repeats).c_str(), stdout);
     std::fputs(table_head().c_str(), stdout);
     std::fflush(stdout);
   }
