@@ -8,10 +8,13 @@
 
 #include "sweep/hosts.h"
 #include "sweep/opts.h"
+#include "sweep/plot.h"
 #include "sweep/sweep.h"
 
 int main(int argc, char** argv) {
   const std::unique_ptr<sweep::hosts> hs = sweep::open_hosts(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "plot")
+    return hs->lead() ? sweep::plot_command(std::vector<std::string>(argv + 2, argv + argc)) : 0;
   const sweep::parsed o = sweep::parse(std::vector<std::string>(argv + 1, argv + argc));
   if (o.v != sweep::verdict::run) return sweep::answer(o, hs->lead());
   sweep::setup s;

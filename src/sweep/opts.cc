@@ -116,14 +116,17 @@ parsed parse(const std::vector<std::string>& args) {
         return bad(a + " " + q(s) + ": not a whole number from 1 to " + std::to_string(max_repeats));
       p.repeats = static_cast<int>(n);
     } else if (a == "--csv" || a == "--json" || a == "--ravelor" || a == "--plomet" ||
-               a == "--workdir") {
+               a == "--workdir" || a == "--plot") {
       std::string& out = a == "--csv"       ? p.csv
                          : a == "--json"    ? p.json
                          : a == "--ravelor" ? p.ravelor
                          : a == "--plomet"  ? p.plomet
+                         : a == "--plot"    ? p.plot
                                             : p.workdir;
       if (!value(out) || out.empty())
-        return bad(a + (a == "--workdir" ? " needs a folder" : " needs a file name"));
+        return bad(a + (a == "--workdir" ? " needs a folder"
+                        : a == "--plot"  ? " needs a prefix for the charts' files"
+                                         : " needs a file name"));
     } else if (a == "--keep-records" && flag()) {
       p.keep = true;
     } else if ((a == "-h" || a == "--help") && flag()) {
@@ -163,6 +166,7 @@ parsed parse(const std::vector<std::string>& args) {
 std::string usage() {
   return "usage: ravelor-sweep [options] <read%> <rand%> <blksz> <begin_blk> <end_blk> <seed> "
          "<iters> <dev> [devs...]\n"
+         "       ravelor-sweep plot FILE.csv --plot PREFIX\n"
          "\n"
          "Runs ravelor.exe on the workload at each copy count, a few times each, and\n"
          "prints a row per count: the driver's figures (the median of the runs, with\n"
@@ -173,6 +177,8 @@ std::string usage() {
          "  -r, --repeats N     runs per count (default 3)\n"
          "      --csv FILE      append a row per run to FILE, with a header if it is new\n"
          "      --json FILE     append a JSON object per run to FILE, one a line\n"
+         "      --plot PREFIX   draw PREFIX-throughput and PREFIX-latency, .png and .svg,\n"
+         "                      with gnuplot once the sweep is done\n"
          "      --ravelor FILE  the driver (default: ravelor.exe beside ravelor-sweep)\n"
          "      --plomet FILE   the worker (default: plomet.exe beside ravelor-sweep)\n"
          "      --workdir DIR   where the runs' folders are made (default: the system's\n"
@@ -180,6 +186,9 @@ std::string usage() {
          "      --keep-records  keep the records of each run there, and say where\n"
          "  -h, --help          this text\n"
          "  -V, --version       the version\n"
+         "\n"
+         "The second form draws the charts from the rows of an earlier sweep's CSV, a\n"
+         "line for each workload in it.\n"
          "\n"
          "Exit status: 0 if every run was good, 1 if any failed, 2 for bad options.\n";
 }

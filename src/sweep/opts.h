@@ -22,6 +22,7 @@ struct plan {
   std::vector<std::string> workload;   // read% to iters, as given
   std::vector<std::string> devs;       // as given
   std::int32_t iters = 0;              // read from the workload: ops per copy
+  std::string plot;                    // the charts' files' prefix; "" none
 };
 
 enum class verdict { run, help, version, bad };

@@ -11,7 +11,10 @@
 #include "platform/host.h"
 #include "record/record.h"
 #include "sweep/format.h"
+#include "sweep/plot.h"
+#include "sweep/progress.h"
 #include "sweep/result.h"
+#include "sweep/saturation.h"
 
 namespace sweep {
 
@@ -172,6 +175,10 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
   }
   bool fresh = false;
   if (lead) {
+    if (!p.plot.empty() && (s.gnuplot = find_gnuplot()).empty()) {
+      why = no_gnuplot();
+      return false;
+    }
     if (!p.csv.empty() && !can_append(p.csv, fresh, why)) {
       why = "cannot write to " + p.csv + ": " + why;
       return false;
@@ -218,12 +225,18 @@ int run_all(const plan& p, const setup& s, hosts& h) {
   }
   bool good = true;
   bool files_ok = true;
+  const int steps = static_cast<int>(p.copies.size()) * p.repeats;
+  progress shown(steps, p.repeats, lead);
+  std::vector<count_row> rows;
+  std::string csv = csv_head();  // what the charts are drawn from
   for (const int copies : p.copies) {
     std::vector<run_result> runs;
     for (int r = 1; r <= p.repeats; ++r) {
+      shown.show(copies, r, static_cast<int>(rows.size()) * p.repeats + r - 1);
       h.wait_all();
       const std::vector<std::string> got = h.gather(encode(run_here(p, s, copies, r)));
       if (plat::stopped()) {
+        shown.clear();
         finish(p, s);
         plat::end_stopped();
       }
@@ -235,21 +248,36 @@ int run_all(const plan& p, const setup& s, hosts& h) {
       }
       runs.push_back(judge(hr, copies, r, p.iters));
       good = good && runs.back().ok;
+      csv += csv_row(runs.back());
       std::string why;
       for (const auto& [file, text] : {std::pair{p.csv, csv_row(runs.back())},
                                        std::pair{p.json, json_row(runs.back())}}) {
         if (file.empty() || append(file, text, why)) continue;
+        shown.clear();
         if (files_ok) std::fprintf(stderr, "ravelor-sweep: cannot write to %s: %s\n", file.c_str(), why.c_str());
         files_ok = false;
       }
     }
+    rows.push_back(tally(runs));
     if (lead) {
-      std::fputs(table_row(tally(runs)).c_str(), stdout);
+      shown.clear();
+      std::fputs(table_row(rows.back()).c_str(), stdout);
       std::fflush(stdout);
     }
   }
+  shown.clear();
+  if (lead) {
+    std::fputs(saturation_line(rows).c_str(), stdout);
+    std::fflush(stdout);
+  }
   finish(p, s);
-  return lead && !(good && files_ok) ? 1 : 0;
+  bool drawn = true;
+  if (lead && !p.plot.empty()) {
+    std::string why;
+    drawn = draw(s.gnuplot, csv, p.plot, why);
+    if (!drawn) std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
+  }
+  return lead && !(good && files_ok && drawn) ? 1 : 0;
 }
 
 }  // namespace sweep

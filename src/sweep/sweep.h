@@ -14,6 +14,7 @@ struct setup {
   std::vector<std::string> args;  // the workload, then the devices made absolute
   std::string host;
   std::string dir;                // the sweep's own folder, made by prepare
+  std::string gnuplot;            // what draws the charts, for --plot
 };
 
 // Help, the version or the line that says what is wrong with the options

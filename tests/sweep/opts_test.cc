@@ -85,16 +85,16 @@ TEST(options, every_option_in_both_spellings_and_anywhere) {
     strings args;
     sweep::plan want;
   } cases[] = {
-      {with({"-c", "1,2", "-r", "1"}), {{1, 2}, 1, "", "", "", "", "", false, {}, {}, 0}},
-      {with({"--copies=4-16", "--repeats=5"}), {{4, 8, 16}, 5, "", "", "", "", "", false, {}, {}, 0}},
+      {with({"-c", "1,2", "-r", "1"}), {{1, 2}, 1, "", "", "", "", "", false, {}, {}, 0, ""}},
+      {with({"--copies=4-16", "--repeats=5"}), {{4, 8, 16}, 5, "", "", "", "", "", false, {}, {}, 0, ""}},
       {with({"--copies", "2", "--repeats", "2", "--keep-records"}),
-       {{2}, 2, "", "", "", "", "", true, {}, {}, 0}},
+       {{2}, 2, "", "", "", "", "", true, {}, {}, 0, ""}},
       {with({"--csv", "a.csv", "--json=a.json", "--ravelor", "r.exe", "--plomet=p.exe",
-             "--workdir", "w"}),
-       {{1, 2, 4, 8, 16, 32, 64}, 3, "a.csv", "a.json", "r.exe", "p.exe", "w", false, {}, {}, 0}},
+             "--workdir", "w", "--plot", "out"}),
+       {{1, 2, 4, 8, 16, 32, 64}, 3, "a.csv", "a.json", "r.exe", "p.exe", "w", false, {}, {}, 0, "out"}},
       // After the workload too, as other tools of the field take them.
-      {with({}, {"scratch.img", "-c", "8", "--csv", "x.csv"}),
-       {{8}, 3, "x.csv", "", "", "", "", false, {}, {}, 0}},
+      {with({}, {"scratch.img", "-c", "8", "--csv", "x.csv", "--plot=o"}),
+       {{8}, 3, "x.csv", "", "", "", "", false, {}, {}, 0, "o"}},
   };
   for (const auto& c : cases) {
     const sweep::parsed r = sweep::parse(c.args);
@@ -107,6 +107,7 @@ TEST(options, every_option_in_both_spellings_and_anywhere) {
     EXPECT_EQ(r.p.plomet, c.want.plomet);
     EXPECT_EQ(r.p.workdir, c.want.workdir);
     EXPECT_EQ(r.p.keep, c.want.keep);
+    EXPECT_EQ(r.p.plot, c.want.plot);
     EXPECT_EQ(r.p.devs, strings{"scratch.img"});
     EXPECT_EQ(r.p.workload, workload);
   }
@@ -170,6 +171,7 @@ TEST(options, bad_ones_get_one_line) {
       {with({"--csv="}), "ravelor-sweep: --csv needs a file name"},
       {with({}, {"d", "--json"}), "ravelor-sweep: --json needs a file name"},
       {with({"--workdir="}), "ravelor-sweep: --workdir needs a folder"},
+      {with({"--plot="}), "ravelor-sweep: --plot needs a prefix for the charts' files"},
       {seven, "ravelor-sweep: a workload of 7 values and at least one device are needed, got 7 "
               "arguments (see --help)"},
       {{}, "ravelor-sweep: a workload of 7 values and at least one device are needed, got 0 "

@@ -21,12 +21,16 @@ cmake_minimum_required(VERSION 3.25)
 #                    out.csv holds before the run
 #   KEPT             the number of records the runs' folders must keep;
 #                    without it the sweep must leave work/ empty
+#   SATURATION       ON: the stand-in's device makes the saturation point
+#                    known, and only its ops/s (the driver's) is masked
 #
 # Before the comparison, what differs from one machine and run to the next
 # is masked: the scratch folder (@SCRATCH@, with "/" after it), the host
 # (@HOST@), times (@TIME@), process ids (@PID@), the sweep's folder name
 # (@FOLDER@), and the driver's own figures, which come from its clock (~).
-# They must still be there in the driver's format.
+# They must still be there in the driver's format. The saturation point
+# comes from those figures too: without SATURATION its line is
+# @SATURATION@.
 
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}/work")
@@ -77,6 +81,11 @@ function(masked text out_var)
   string(REGEX REPLACE
          "\n( *[0-9]+ +[0-9]+/[0-9]+) +${num} +([0-9]+\\.[0-9]%|-) +${num} +([0-9]+\\.[0-9]%|-)"
          "\n\\1           ~       ~           ~       ~" t "${t}")
+  if(DEFINED SATURATION)
+    string(REGEX REPLACE "\n(saturates at [0-9]+ copies: )[0-9]+\\.[0-9] ops/s" "\n\\1~ ops/s" t "${t}")
+  else()
+    string(REGEX REPLACE "\n(saturates at|does not saturate by) [^\n]*" "\n@SATURATION@" t "${t}")
+  endif()
   # CSV rows: time and host first; the driver's figures after the devices,
   # the count and the repeat (a failed run has none).
   string(REGEX REPLACE "\n[0-9]+-[0-9]+-[0-9]+T[0-9]+:[0-9]+:[0-9]+Z,[^,]*," "\n@TIME@,@HOST@," t "\n${t}")

@@ -1,0 +1,407 @@
+#include "sweep/plot.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "platform/command.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/tools.h"
+
+namespace sweep {
+
+namespace {
+
+// One record of CSV text from `pos`: fields, quotes doubled inside
+// quotes; false at the end of the text.
+bool csv_record(std::string_view t, std::size_t& pos, std::vector<std::string>& f, bool& ok) {
+  f.clear();
+  ok = true;
+  if (pos >= t.size()) return false;
+  std::string cur;
+  bool quoted = false;
+  while (pos < t.size()) {
+    const char c = t[pos++];
+    if (quoted) {
+      if (c != '"') {
+        cur += c;
+      } else if (pos < t.size() && t[pos] == '"') {
+        cur += '"';
+        ++pos;
+      } else {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      f.push_back(std::move(cur));
+      cur.clear();
+    } else if (c == '\n') {
+      break;
+    } else if (c != '\r') {
+      cur += c;
+    }
+  }
+  ok = !quoted;
+  f.push_back(std::move(cur));
+  return true;
+}
+
+double number(const std::string& s) {
+  if (s.empty()) return std::nan("");
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  return *end == '\0' ? v : std::nan("");
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t k = v.size();
+  return k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
+}
+
+// A text in gnuplot's single quotes, where only the quote itself is
+// special.
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (const char c : s) q += c == '\'' ? std::string("''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string fixed(double v, int decimals) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.*f", decimals, v);
+  return b;
+}
+
+const char* const needed[] = {"read_pct",    "rand_pct",    "blksz",      "begin_blk",  "end_blk",
+                              "seed",        "iters",       "devices",    "copies",     "ops_per_sec",
+                              "kib_per_sec", "lat_p50_ms",  "lat_p99_ms", "lat_p999_ms", "status"};
+
+// The copies of one run and its figures, as the CSV gives them.
+struct run_figs {
+  int copies = 0;
+  double ops = 0, kib = 0, p50 = 0, p99 = 0, p999 = 0;
+};
+
+point point_of(int copies, const std::vector<run_figs>& runs) {
+  point p;
+  p.copies = copies;
+  p.runs = static_cast<int>(runs.size());
+  std::vector<double> ops, mib, p50, p99, p999;
+  for (const run_figs& r : runs) {
+    ops.push_back(r.ops);
+    mib.push_back(r.kib / 1024);
+    p50.push_back(r.p50);
+    p99.push_back(r.p99);
+    p999.push_back(r.p999);
+  }
+  p.ops = median(ops);
+  p.ops_lo = *std::min_element(ops.begin(), ops.end());
+  p.ops_hi = *std::max_element(ops.begin(), ops.end());
+  p.mib = median(mib);
+  p.mib_lo = *std::min_element(mib.begin(), mib.end());
+  p.mib_hi = *std::max_element(mib.begin(), mib.end());
+  p.p50 = median(p50);
+  p.p99 = median(p99);
+  p.p999 = median(p999);
+  return p;
+}
+
+const point* sat_point(const series& s) {
+  for (const point& p : s.pts)
+    if (p.copies == s.sat.copies) return &p;
+  return nullptr;
+}
+
+std::string label(const series& s) { return s.workload + " on " + s.devices; }
+
+// What a chart's key calls a line of series `s`: its own name when there
+// are several.
+std::string key(const std::string& what, const series& s, bool several) {
+  return several ? what + ": " + label(s) : what;
+}
+
+std::string throughput(const std::vector<series>& all) {
+  const bool several = all.size() > 1;
+  std::vector<int> counts;
+  for (const series& s : all)
+    for (const point& p : s.pts) counts.push_back(p.copies);
+  std::sort(counts.begin(), counts.end());
+  counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+  std::string t =
+      "set xlabel 'copies'\n"
+      "set logscale x 2\n"
+      "set xrange [" + fixed(counts.front() / 1.4, 3) + ":" + fixed(counts.back() * 1.4, 3) + "]\n"
+      "set xtics (";
+  for (std::size_t i = 0; i < counts.size(); ++i) t += (i ? ", " : "") + std::to_string(counts[i]);
+  t += ")\n"
+       "set ylabel 'ops/s'\n"
+       "set y2label 'MiB/s'\n"
+       "set yrange [0:*]\n"
+       "set y2range [0:*]\n"
+       "set ytics nomirror\n"
+       "set y2tics\n"
+       "set grid\n"
+       "set key top left\n"
+       "plot ";
+  std::string sep;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const std::string d = "$s" + std::to_string(i + 1);
+    const std::string lc = " linecolor " + std::to_string(2 * i + 1);
+    t += sep + d + " using 1:2:3:4 with yerrorlines" + lc + " pointtype 7 title " +
+         quoted(key("ops/s", all[i], several));
+    sep = ", \\\n     ";
+    t += sep + d + " using 1:5:6:7 axes x1y2 with yerrorlines linecolor " + std::to_string(2 * i + 2) +
+         " dashtype 2 pointtype 4 title " +
+         quoted(key("MiB/s", all[i], several));
+    if (const point* p = sat_point(all[i]))
+      t += sep + "$sat" + std::to_string(i + 1) + " using 1:2 with points" + lc +
+           " pointtype 6 pointsize 3 linewidth 2 title " +
+           quoted(key("saturates at " + std::to_string(p->copies) + " copies", all[i], several));
+  }
+  return t + "\n";
+}
+
+std::string latency(const std::vector<series>& all) {
+  const bool several = all.size() > 1;
+  std::string t =
+      "set xlabel 'ops/s'\n"
+      "set ylabel 'latency (ms)'\n"
+      "set logscale y 10\n"
+      "set offsets graph 0.05, graph 0.05, 0, 0\n"
+      "set grid\n"
+      "set key top left\n"
+      "plot ";
+  std::string sep;
+  static const char* const pcts[] = {"p50", "p99", "p99.9"};
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const std::string d = "$s" + std::to_string(i + 1);
+    for (int k = 0; k < 3; ++k) {
+      t += sep + d + " using 2:" + std::to_string(8 + k) + " with linespoints linecolor " +
+           std::to_string(3 * i + static_cast<std::size_t>(k) + 1) + " pointtype 7 title " +
+           quoted(key(pcts[k], all[i], several));
+      sep = ", \\\n     ";
+    }
+    // Each point of the p99 line labelled with its copy count.
+    t += sep + d + " using 2:9:(sprintf('%d', $1)) with labels offset 0,1 notitle";
+    if (const point* p = sat_point(all[i]))
+      t += sep + "$sat" + std::to_string(i + 1) + " using 3:5 with points linecolor " +
+           std::to_string(3 * i + 2) + " pointtype 6 pointsize 3 linewidth 2 title " +
+           quoted(key("saturates at " + std::to_string(p->copies) + " copies (p99)", all[i], several));
+  }
+  return t + "\n";
+}
+
+std::string read_file(const std::string& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = static_cast<bool>(in);
+  std::string s(std::istreambuf_iterator<char>(in), {});
+  ok = ok && !in.bad();
+  return s;
+}
+
+}  // namespace
+
+bool read_csv(std::string_view text, std::vector<series>& out, std::string& why) {
+  out.clear();
+  std::size_t pos = 0;
+  std::vector<std::string> head, f;
+  bool ok = true;
+  if (!csv_record(text, pos, head, ok) || !ok) {
+    why = "no header line";
+    return false;
+  }
+  std::size_t col[std::size(needed)];
+  for (std::size_t k = 0; k < std::size(needed); ++k) {
+    const auto it = std::find(head.begin(), head.end(), needed[k]);
+    if (it == head.end()) {
+      why = "no column " + std::string(needed[k]) + " in its header";
+      return false;
+    }
+    col[k] = static_cast<std::size_t>(it - head.begin());
+  }
+  // Runs by workload and devices, in the order they first appear, then by
+  // copy count.
+  std::vector<std::pair<std::string, std::string>> order;
+  std::map<std::pair<std::string, std::string>, std::map<int, std::vector<run_figs>>> runs;
+  int line = 1;
+  while (csv_record(text, pos, f, ok)) {
+    ++line;
+    if (f.size() == 1 && f[0].empty()) continue;  // a blank line
+    if (f == head) continue;                      // a file appended to by another version
+    if (!ok || f.size() != head.size()) {
+      why = "line " + std::to_string(line) + " is not a row of the header's " +
+            std::to_string(head.size()) + " columns";
+      return false;
+    }
+    if (f[col[14]] != "ok") continue;
+    std::string w;
+    for (std::size_t k = 0; k < 7; ++k) w += (k ? " " : "") + f[col[k]];
+    const std::pair<std::string, std::string> id{w, f[col[7]]};
+    run_figs r;
+    const double copies = number(f[col[8]]);
+    r.ops = number(f[col[9]]);
+    r.kib = number(f[col[10]]);
+    r.p50 = number(f[col[11]]);
+    r.p99 = number(f[col[12]]);
+    r.p999 = number(f[col[13]]);
+    if (!(copies >= 1 && copies <= 1e6 && copies == std::floor(copies))) {
+      why = "line " + std::to_string(line) + " has no copy count";
+      return false;
+    }
+    // A run too short for the driver to time has no rate to draw.
+    if (!std::isfinite(r.ops) || !std::isfinite(r.kib) || !std::isfinite(r.p50) ||
+        !std::isfinite(r.p99) || !std::isfinite(r.p999))
+      continue;
+    r.copies = static_cast<int>(copies);
+    if (runs.find(id) == runs.end()) order.push_back(id);
+    runs[id][r.copies].push_back(r);
+  }
+  for (const auto& id : order) {
+    series s;
+    s.workload = id.first;
+    s.devices = id.second;
+    std::vector<level> levels;
+    for (const auto& [copies, rs] : runs[id]) {
+      s.pts.push_back(point_of(copies, rs));
+      levels.push_back({copies, s.pts.back().ops});
+    }
+    s.sat = saturates(levels);
+    out.push_back(std::move(s));
+  }
+  if (out.empty()) {
+    why = "no good runs in it";
+    return false;
+  }
+  return true;
+}
+
+std::string script(const std::vector<series>& all, const std::string& prefix) {
+  std::string t = "# ravelor-sweep's charts. Data: copies, ops/s (median, lowest, highest),\n"
+                  "# MiB/s (likewise), p50, p99 and p99.9 latency in ms (medians of the runs).\n";
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    t += "$s" + n + " << EOD\n";
+    for (const point& p : all[i].pts)
+      t += std::to_string(p.copies) + " " + fixed(p.ops, 3) + " " + fixed(p.ops_lo, 3) + " " +
+           fixed(p.ops_hi, 3) + " " + fixed(p.mib, 6) + " " + fixed(p.mib_lo, 6) + " " +
+           fixed(p.mib_hi, 6) + " " + fixed(p.p50, 6) + " " + fixed(p.p99, 6) + " " +
+           fixed(p.p999, 6) + "\n";
+    t += "EOD\n";
+    if (const point* p = sat_point(all[i]))
+      t += "$sat" + n + " << EOD\n" + std::to_string(p->copies) + " " + fixed(p->ops, 3) + " " +
+           fixed(p->ops, 3) + " " + fixed(p->mib, 6) + " " + fixed(p->p99, 6) + "\nEOD\n";
+  }
+  const std::string title =
+      all.size() == 1 ? label(all[0]) : std::to_string(all.size()) + " workloads";
+  struct chart {
+    const char* name;
+    const char* what;
+    std::string body;
+  };
+  const chart charts[] = {{"throughput", "throughput", throughput(all)},
+                          {"latency", "latency against throughput", latency(all)}};
+  for (const chart& c : charts) {
+    for (const char* term : {"pngcairo", "svg"}) {
+      const std::string ext = std::string(term) == "svg" ? ".svg" : ".png";
+      t += "\nreset\n"
+           "set terminal " + std::string(term) + " size 1000,600 noenhanced font 'sans,10'\n"
+           "set output " + quoted(prefix + "-" + c.name + ext) + "\n"
+           "set title " + quoted("ravelor-sweep " + std::string(c.what) + ": " + title) + "\n" +
+           c.body + "unset output\n";
+    }
+  }
+  return t;
+}
+
+std::string no_gnuplot() {
+  return "--plot draws with gnuplot, and there is none on the PATH: install it (on Debian "
+         "and Ubuntu the package gnuplot-nox)";
+}
+
+std::string find_gnuplot() { return plat::on_path("gnuplot"); }
+
+bool draw(const std::string& gnuplot, std::string_view csv, const std::string& prefix, std::string& why) {
+  std::vector<series> s;
+  if (!read_csv(csv, s, why)) return false;
+  // The script goes into a file of its own, which any gnuplot reads, and
+  // the charts' names in it are absolute, so that it runs anywhere.
+  const std::string file = plat::join(
+      plat::temp_dir(), "ravelor-sweep-plot-" + std::to_string(plat::process_id()) + ".gp");
+  const std::string text = script(s, plat::absolute(prefix));
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) {
+      why = "cannot write " + file;
+      plat::remove_file(file);
+      return false;
+    }
+  }
+  const plat::outcome o = plat::run(gnuplot, {file}, plat::temp_dir(), "GNUTERM", "svg");
+  plat::remove_file(file);
+  if (!o.started) {
+    why = "cannot run " + gnuplot + ": " + o.why;
+  } else if (!o.ended.empty()) {
+    why = gnuplot + " " + o.ended;
+  } else if (o.status != 0) {
+    why = gnuplot + " ended with status " + std::to_string(o.status);
+  } else {
+    return true;
+  }
+  return false;
+}
+
+int plot_command(const std::vector<std::string>& args) {
+  std::string file, prefix;
+  bool bad = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--plot" && i + 1 < args.size()) {
+      prefix = args[++i];
+    } else if (a.rfind("--plot=", 0) == 0) {
+      prefix = a.substr(7);
+    } else if (file.empty() && !a.empty() && a[0] != '-') {
+      file = a;
+    } else {
+      bad = true;
+    }
+  }
+  if (bad || file.empty() || prefix.empty()) {
+    std::fputs("ravelor-sweep: usage: ravelor-sweep plot FILE.csv --plot PREFIX\n", stderr);
+    return 2;
+  }
+  const std::string gnuplot = find_gnuplot();
+  if (gnuplot.empty()) {
+    std::fprintf(stderr, "ravelor-sweep: %s\n", no_gnuplot().c_str());
+    return 2;
+  }
+  bool ok = false;
+  const std::string text = read_file(file, ok);
+  if (!ok) {
+    std::fprintf(stderr, "ravelor-sweep: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
+    return 2;
+  }
+  std::vector<series> s;
+  std::string why;
+  if (!read_csv(text, s, why)) {
+    std::fprintf(stderr, "ravelor-sweep: %s: %s\n", file.c_str(), why.c_str());
+    return 2;
+  }
+  if (!draw(gnuplot, text, prefix, why)) {
+    std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace sweep

@@ -1,0 +1,54 @@
+// The charts of a sweep, drawn by gnuplot from the rows of its CSV: the
+// live sweep hands over the rows it makes, `ravelor-sweep plot` those of
+// a file, so that both draw the same.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sweep/saturation.h"
+
+namespace sweep {
+
+// One copy count of a workload, over its good runs: the median of the
+// driver's figures with the lowest and highest, and the median of the
+// runs' latency percentiles (ms).
+struct point {
+  int copies = 0;
+  int runs = 0;
+  double ops = 0, ops_lo = 0, ops_hi = 0;
+  double mib = 0, mib_lo = 0, mib_hi = 0;
+  double p50 = 0, p99 = 0, p999 = 0;
+};
+
+// The points of one workload on its devices, by copy count.
+struct series {
+  std::string workload;  // the seven values, blank between
+  std::string devices;
+  std::vector<point> pts;
+  saturation sat;
+};
+
+// The series of the good rows of a sweep's CSV, in the order their
+// workloads first appear; false with `why` if `text` is not one.
+bool read_csv(std::string_view text, std::vector<series>& out, std::string& why);
+
+// The gnuplot script that draws PREFIX-throughput and PREFIX-latency, each
+// as .png and .svg, with the series in data blocks of its own.
+std::string script(const std::vector<series>& s, const std::string& prefix);
+
+// The line of a --plot that cannot be drawn: no gnuplot to run.
+std::string no_gnuplot();
+
+// gnuplot on the PATH, or "".
+std::string find_gnuplot();
+
+// Draws the charts of `csv` with `gnuplot`; false with the reason.
+bool draw(const std::string& gnuplot, std::string_view csv, const std::string& prefix, std::string& why);
+
+// ravelor-sweep plot FILE.csv --plot PREFIX: the arguments after "plot";
+// the exit status.
+int plot_command(const std::vector<std::string>& args);
+
+}  // namespace sweep
