@@ -23,6 +23,12 @@
 //   norec=K   the copy that wrote call-K writes no record
 //   short=N   the record of the copy that wrote call-000 has N operations
 //             fewer
+//   cap=C     a device that serves C copies at full speed: with more, each
+//             operation takes copies/C times as long, and every copy
+//             sleeps as long as its operations took after the 3 seconds
+//             the driver allows the copies to start, so that its ops/s
+//             stops growing at C copies; the copies are read from
+//             the folder the sweep runs the driver in ("8-copies-2")
 // Its moments are made up from these, so that every figure is known.
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,7 +67,15 @@ struct told {
   int norec = -1;  // the slot that writes none
   std::vector<std::int64_t> lat_us{1000};
   std::int64_t slow = 1, gap_us = 0, short_by = 0;
+  std::int64_t cap = 0;  // none
 };
+
+// The copy count of the sweep's run this copy is one of, or 0.
+std::int64_t run_copies() {
+  std::error_code ec;
+  const std::string dir = std::filesystem::current_path(ec).filename().string();
+  return dir.find("-copies-") == std::string::npos ? 0 : std::atoll(dir.c_str());
+}
 
 std::vector<std::int64_t> lats(const std::string& s) {
   std::vector<std::int64_t> v;
@@ -88,9 +103,12 @@ void write_record(int argc, char** argv, int slot, int status, const told& t) {
   const std::int64_t ops = iters - (slot == 0 ? t.short_by : 0);
   const std::int64_t reads = iters * (argc > 1 ? std::atoll(argv[1]) : 0) / 100;
   const std::int64_t scale = slot == 0 ? t.slow : 1;
+  const std::int64_t copies = t.cap > 0 ? run_copies() : 0;
+  const std::int64_t over = copies > t.cap ? copies : 1, under = copies > t.cap ? t.cap : 1;
   std::int64_t took = 0;
   for (std::int64_t i = 0; i < ops; ++i) {
-    const std::int64_t ns = t.lat_us[static_cast<std::size_t>(i) % t.lat_us.size()] * 1000 * scale;
+    const std::int64_t ns =
+        t.lat_us[static_cast<std::size_t>(i) % t.lat_us.size()] * 1000 * scale * over / under;
     rec::direction& d = i < reads ? r.read : r.write;
     ++d.ops;
     d.bytes += static_cast<std::uint64_t>(argc > 3 ? std::atoll(argv[3]) : 0);
@@ -100,6 +118,7 @@ void write_record(int argc, char** argv, int slot, int status, const told& t) {
   const std::int64_t base = 1000000000;
   r.clock = {base, base + 3000000000 + slot * t.gap_us * 1000, 0};
   r.clock.end = r.clock.begin + took;
+  if (t.cap > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(3000000000 + took));
   const std::int64_t epoch = 1700000000000000000;
   r.wall = {epoch + r.clock.start, epoch + r.clock.begin, epoch + r.clock.end};
   const std::string path = std::string(dir) + "/" + rec::file_name(r.host, r.pid);
@@ -153,6 +172,8 @@ int main(int argc, char** argv) {
       t.norec = std::atoi(tok.c_str() + 6);
     } else if (tok.rfind("short=", 0) == 0) {
       t.short_by = std::atoll(tok.c_str() + 6);
+    } else if (tok.rfind("cap=", 0) == 0) {
+      t.cap = std::atoll(tok.c_str() + 4);
     }
   }
   if (t.rec) write_record(argc, argv, slot, status, t);
