@@ -12,6 +12,8 @@ class local final : public hosts {
   void wait_all() override {}
   std::vector<std::string> gather(const std::string& mine) override { return {mine}; }
   std::vector<std::int64_t> offsets() const override { return {0}; }
+  void running() override {}
+  int end(int status) override { return status; }
 };
 
 }  // namespace
