@@ -157,10 +157,21 @@ int refuse(const std::string& why, bool lead) {
   return 2;
 }
 
+// A program of the tool: beside the companion (a build, an unpacked zip),
+// else in ../lib/ravelor (installed: the driver finds its worker only in
+// its own folder, so the two sit together there); named beside if neither.
+std::string tool(const std::string& here, const char* name) {
+  const std::string beside = plat::join(here, name);
+  if (plat::is_file(beside)) return beside;
+  const std::string lib = plat::join(plat::join(plat::join(here, ".."), "lib"), "ravelor");
+  const std::string installed = plat::join(lib, name);
+  return plat::is_file(installed) ? installed : beside;
+}
+
 bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string& why) {
   const std::string here = plat::program_dir(argv0);
-  s.ravelor = p.ravelor.empty() ? plat::join(here, "ravelor.exe") : plat::absolute(p.ravelor);
-  s.plomet = p.plomet.empty() ? plat::join(here, "plomet.exe") : plat::absolute(p.plomet);
+  s.ravelor = p.ravelor.empty() ? tool(here, "ravelor.exe") : plat::absolute(p.ravelor);
+  s.plomet = p.plomet.empty() ? tool(here, "plomet.exe") : plat::absolute(p.plomet);
   if (!plat::is_file(s.ravelor)) {
     why = "no driver at " + s.ravelor + " (--ravelor names it)";
     return false;

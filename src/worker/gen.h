@@ -78,7 +78,9 @@ class ops {
   // Devices in turn; a read with probability read%/100; a random block with
   // probability rand%/100, else the block after the device's previous one,
   // wrapping at the end of the range.
-  op next() {
+  // Inlined into each of the loop's instances, timed or not, so that the
+  // untimed loop costs what it cost before there was a timed one.
+  [[gnu::always_inline]] op next() {
     op o;
     o.dev = dev_;
     if (++dev_ == ndevs_) dev_ = 0;

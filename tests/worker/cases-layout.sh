@@ -57,7 +57,14 @@ case_layout_stopped() {
   [[ ! -e big.img ]] || fail "SIG$sig: the final name is there, $(stat -c %s big.img) bytes"
   [[ -z $(left_in .) ]] || fail "SIG$sig: left behind: $(left_in .)"
   driver 100 0 1048576 0 $mib 7 1 2 big.img
-  ((status == 0)) || fail "rerun: status $status"
+  # On a slow or busy machine the layout itself may outlast the start
+  # allowance; the copies then say so and do nothing, which is not what
+  # this case is about: the layout must be whole all the same.
+  if ((status != 0)); then
+    [[ -s err ]] &&
+      ! grep -qvE "^plomet.exe: (laying out|waiting for the layout of) big.img took [0-9.]+ s, [0-9.]+ s past the 3 s start allowance; no operation done; run again to measure \(the layout is kept for the next run\)$" err ||
+      fail "rerun: status $status"
+  fi
   [[ $(stat -c %s big.img) == $((mib << 20)) ]] || fail "rerun: size $(stat -c %s big.img)"
   (($(stat -c '%b * %B' big.img) >= mib << 20)) || fail "rerun: sparse"
   pass
