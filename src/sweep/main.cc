@@ -13,9 +13,10 @@
 int main(int argc, char** argv) {
   const std::unique_ptr<sweep::hosts> hs = sweep::open_hosts(argc, argv);
   const sweep::parsed o = sweep::parse(std::vector<std::string>(argv + 1, argv + argc));
-  if (o.v != sweep::verdict::run) return sweep::answer(o, hs->lead());
+  if (o.v != sweep::verdict::run) return hs->end(sweep::answer(o, hs->lead()));
   sweep::setup s;
   std::string why;
-  if (!sweep::prepare(o.p, argv[0], hs->lead(), s, why)) return sweep::refuse(why, hs->lead());
-  return sweep::run_all(o.p, s, *hs);
+  if (!sweep::prepare(o.p, argv[0], hs->lead(), s, why)) return hs->end(sweep::refuse(why, hs->lead()));
+  hs->running();
+  return hs->end(sweep::run_all(o.p, s, *hs));
 }
