@@ -14,7 +14,12 @@ if(RAVELOR_OS STREQUAL linux)
 
   # Manual pages and the changelog, compressed as Debian keeps them.
   set(docs "")
-  file(GLOB pages ${PROJECT_SOURCE_DIR}/man/*.1)
+  set(pages ravelor plomet ravelor-sweep)
+  if(TARGET ravelor-sweep-mpi)
+    list(APPEND pages ravelor-sweep-mpi)
+  endif()
+  list(TRANSFORM pages PREPEND ${PROJECT_SOURCE_DIR}/man/)
+  list(TRANSFORM pages APPEND .1)
   foreach(src ${pages} ${PROJECT_SOURCE_DIR}/packaging/changelog)
     get_filename_component(name ${src} NAME)
     set(out ${CMAKE_BINARY_DIR}/packaging/${name}.gz)

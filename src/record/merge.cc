@@ -1,6 +1,9 @@
 #include "record/merge.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "record/json.h"
 
 namespace rec {
 
@@ -25,20 +28,34 @@ void add(direction& to, const direction& d) {
   to.lat.merge(d.lat);
 }
 
+// Slowest, median and fastest of the rates, sorted.
+void rank_rates(summary& s) {
+  const std::vector<double>& r = s.rates;
+  const std::size_t k = r.size();
+  if (k == 0) return;
+  s.slowest = r.front();
+  s.fastest = r.back();
+  s.median = k % 2 ? r[k / 2] : (r[k / 2 - 1] + r[k / 2]) / 2;
+}
+
 }  // namespace
 
 summary summarize(const std::vector<record>& rs) {
+  const bool one_host = std::all_of(rs.begin(), rs.end(),
+                                    [&](const record& r) { return r.host == rs.front().host; });
+  return summarize(rs, !one_host);
+}
+
+summary summarize(const std::vector<record>& rs, bool wall) {
   summary s;
   s.copies = rs.size();
   if (rs.empty()) return s;
-  const bool one_host = std::all_of(rs.begin(), rs.end(),
-                                    [&](const record& r) { return r.host == rs.front().host; });
   std::vector<double> rates;
   for (std::size_t i = 0; i < rs.size(); ++i) {
     const record& r = rs[i];
     add(s.read, r.read);
     add(s.write, r.write);
-    const moments& m = one_host ? r.clock : r.wall;
+    const moments& m = wall ? r.wall : r.clock;
     if (i == 0) {
       s.first_begin = s.last_begin = m.begin;
       s.first_end = s.last_end = m.end;
@@ -55,11 +72,85 @@ summary summarize(const std::vector<record>& rs) {
   s.all = s.read.lat;
   s.all.merge(s.write.lat);
   std::sort(rates.begin(), rates.end());
-  s.slowest = rates.front();
-  s.fastest = rates.back();
-  const std::size_t k = rates.size();
-  s.median = k % 2 ? rates[k / 2] : (rates[k / 2 - 1] + rates[k / 2]) / 2;
+  s.rates = std::move(rates);
+  rank_rates(s);
   return s;
+}
+
+void merge(summary& to, const summary& s, std::int64_t shift) {
+  if (s.copies == 0) return;
+  const bool first = to.copies == 0;
+  to.copies += s.copies;
+  add(to.read, s.read);
+  add(to.write, s.write);
+  to.all.merge(s.all);
+  const std::int64_t fb = s.first_begin + shift, lb = s.last_begin + shift;
+  const std::int64_t fe = s.first_end + shift, le = s.last_end + shift;
+  to.first_begin = first ? fb : std::min(to.first_begin, fb);
+  to.last_begin = first ? lb : std::max(to.last_begin, lb);
+  to.first_end = first ? fe : std::min(to.first_end, fe);
+  to.last_end = first ? le : std::max(to.last_end, le);
+  std::vector<double> rates(to.rates.size() + s.rates.size());
+  std::merge(to.rates.begin(), to.rates.end(), s.rates.begin(), s.rates.end(), rates.begin());
+  to.rates = std::move(rates);
+  rank_rates(to);
+}
+
+std::string to_json(const summary& s) {
+  std::string r = "{\"copies\":" + std::to_string(s.copies) +
+                  ",\"first_begin_ns\":" + std::to_string(s.first_begin) +
+                  ",\"last_begin_ns\":" + std::to_string(s.last_begin) +
+                  ",\"first_end_ns\":" + std::to_string(s.first_end) +
+                  ",\"last_end_ns\":" + std::to_string(s.last_end) + ",\"rates\":[";
+  for (std::size_t i = 0; i < s.rates.size(); ++i) {
+    // Seventeen digits bring a double back exactly.
+    char b[64];
+    std::snprintf(b, sizeof b, "%.17g", s.rates[i]);
+    r += (i ? "," : "") + std::string(b);
+  }
+  return r + "],\"read\":" + to_json(s.read) + ",\"write\":" + to_json(s.write) + "}";
+}
+
+bool from_json(std::string_view text, summary& out, std::string& why) {
+  out = summary();
+  json::value v;
+  if (!json::parse(text, v, why)) return false;
+  std::uint64_t copies = 0;
+  const json::value* c = v.get("copies");
+  const json::value* fb = v.get("first_begin_ns");
+  const json::value* lb = v.get("last_begin_ns");
+  const json::value* fe = v.get("first_end_ns");
+  const json::value* le = v.get("last_end_ns");
+  const json::value* rates = v.get("rates");
+  if (!c || !c->as_u64(copies) || !fb || !fb->as_i64(out.first_begin) || !lb ||
+      !lb->as_i64(out.last_begin) || !fe || !fe->as_i64(out.first_end) || !le ||
+      !le->as_i64(out.last_end) || !rates || rates->t != json::value::type::array ||
+      rates->items.size() != copies) {
+    why = "not a summary";
+    return false;
+  }
+  out.copies = static_cast<std::size_t>(copies);
+  for (const json::value& r : rates->items) {
+    double d = 0;
+    if (!r.as_double(d)) {
+      why = "not a summary";
+      return false;
+    }
+    out.rates.push_back(d);
+  }
+  if (!std::is_sorted(out.rates.begin(), out.rates.end())) {
+    why = "not a summary";
+    return false;
+  }
+  std::string w;
+  if (!read_direction(v.get("read"), out.read, w) || !read_direction(v.get("write"), out.write, w)) {
+    why = "not a summary: " + w;
+    return false;
+  }
+  out.all = out.read.lat;
+  out.all.merge(out.write.lat);
+  rank_rates(out);
+  return true;
 }
 
 }  // namespace rec

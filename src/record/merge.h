@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "record/hist.h"
@@ -28,6 +30,7 @@ struct summary {
   std::int64_t first_begin = 0, last_begin = 0, first_end = 0, last_end = 0;
   // Each copy's own operations a second, over its own begin to end.
   double slowest = 0, median = 0, fastest = 0;
+  std::vector<double> rates;  // all of them, slowest first, so that summaries merge exactly
 
   std::int64_t begin_spread() const { return last_begin - first_begin; }
   std::int64_t end_spread() const { return last_end - first_end; }
@@ -35,5 +38,19 @@ struct summary {
 
 // The summary of `rs` (records of copies that did their operations).
 summary summarize(const std::vector<record>& rs);
+// The same with the moments on the wall clock even for one host, so that
+// the summaries of hosts apart can be merged.
+summary summarize(const std::vector<record>& rs, bool wall);
+
+// `s` merged into `to`, as though its copies had been summarized with
+// those of `to`; its moments are moved by `shift` ns first, which puts
+// another host's wall clock on that of `to`.
+void merge(summary& to, const summary& s, std::int64_t shift = 0);
+
+// A summary as one line of JSON (its directions as a record holds them,
+// no newline), for summaries that travel between hosts, and back; false
+// with `why` if `text` is not one.
+std::string to_json(const summary& s);
+bool from_json(std::string_view text, summary& out, std::string& why);
 
 }  // namespace rec

@@ -53,6 +53,8 @@ bool read_moments(const json::value* v, moments& m) {
          i64(*v, "end_ns", m.end);
 }
 
+}  // namespace
+
 bool read_direction(const json::value* v, direction& d, std::string& why) {
   const json::value* l = v ? v->get("latency_ns") : nullptr;
   std::uint64_t subs = 0;
@@ -89,8 +91,6 @@ bool read_direction(const json::value* v, direction& d, std::string& why) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string to_json(const record& r) {
   std::string s = "{\"format\":" + json::quote(format_name) +

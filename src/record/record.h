@@ -12,6 +12,10 @@
 
 namespace rec {
 
+namespace json {
+struct value;
+}
+
 inline constexpr int format_version = 1;
 inline constexpr const char* format_name = "plomet-record";
 // The folder the records of a run go to, when the copies' environment has it.
@@ -50,6 +54,10 @@ std::string to_json(const record& r);
 // One direction as a record holds it, without a newline: counts and the
 // sparse histogram, for output that merges records.
 std::string to_json(const direction& d);
+
+// A direction as to_json writes it, from a parsed document; false with
+// `why` if `v` is none.
+bool read_direction(const json::value* v, direction& d, std::string& why);
 
 // The record in `text`; false with `why` if it is not one of this version.
 bool from_json(std::string_view text, record& out, std::string& why);

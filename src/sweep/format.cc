@@ -107,6 +107,46 @@ std::string table_row(const count_row& c) {
   return s;
 }
 
+std::string table_head(std::size_t w) {
+  return w ? std::string("host") + std::string(w > 4 ? w - 4 : 0, ' ') + " " + table_head() : table_head();
+}
+
+std::string table_row(const count_row& c, const std::string& host, std::size_t w) {
+  if (!w) return table_row(c);
+  const std::string lead = host + std::string(w > host.size() ? w - host.size() : 0, ' ') + " ";
+  const std::string rows = table_row(c);
+  // Every line of the row, its failed runs too, moves right by the column.
+  std::string s;
+  std::size_t pos = 0;
+  for (bool first = true; pos < rows.size(); first = false) {
+    const std::size_t nl = rows.find('\n', pos);
+    s += (first ? lead : std::string(lead.size(), ' ')) + rows.substr(pos, nl + 1 - pos);
+    pos = nl + 1;
+  }
+  return s;
+}
+
+std::string hosts_line(const std::vector<std::string>& names, const std::vector<count_row>& rows,
+                       std::size_t w) {
+  std::size_t lo = rows.size(), hi = rows.size();
+  for (std::size_t i = 0; i < rows.size() && i < names.size(); ++i) {
+    if (rows[i].good == 0) continue;
+    if (lo == rows.size() || rows[i].ops < rows[lo].ops) lo = i;
+    if (hi == rows.size() || rows[i].ops > rows[hi].ops) hi = i;
+  }
+  if (lo == rows.size()) return "";
+  return std::string(w + 1 + cols[0].w + 1, ' ') + "slowest host " + names[lo] + " " +
+         num(rows[lo].ops, 1) + " ops/s, fastest " + names[hi] + " " + num(rows[hi].ops, 1) + " ops/s\n";
+}
+
+std::string clocks_line(const std::vector<std::string>& names, const std::vector<std::int64_t>& offsets) {
+  std::string s;
+  for (std::size_t i = 1; i < names.size() && i < offsets.size(); ++i)
+    s += std::string(s.empty() ? "" : ", ") + names[i] + " " + (offsets[i] < 0 ? "" : "+") + ms6(offsets[i]) +
+         " ms";
+  return s.empty() ? "" : "clocks against " + names[0] + ": " + s + "\n";
+}
+
 std::string csv_head() {
   return "time,host,version,read_pct,rand_pct,blksz,begin_blk,end_blk,seed,iters,devices,"
          "copies,repeat,ms_per_op,ops_per_sec,kib_per_sec,"

@@ -17,6 +17,16 @@ std::string title(const std::string& host, const std::vector<std::string>& args,
 // each of its failed runs.
 std::string table_head();
 std::string table_row(const count_row& c);
+// The same with a host column of width `w` in front, for several hosts: a
+// row for each host of a count, then one for all of them ("all").
+std::string table_head(std::size_t w);
+std::string table_row(const count_row& c, const std::string& host, std::size_t w);
+// Under the all-hosts row: the host with the fewest and the one with the
+// most ops/s among `rows` (of the hosts `names`).
+std::string hosts_line(const std::vector<std::string>& names, const std::vector<count_row>& rows,
+                       std::size_t w);
+// The hosts' clock offsets against the first, as measured (ns).
+std::string clocks_line(const std::vector<std::string>& names, const std::vector<std::int64_t>& offsets);
 
 std::string csv_head();
 std::string csv_row(const run_result& r);

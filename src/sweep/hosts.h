@@ -1,10 +1,11 @@
 // The hosts a sweep runs on together. Each runs the driver on its own
 // devices at every step; the lead host prints the table and writes the
 // files. One implementation is linked into each program: hosts_local.cc
-// (this host alone) into ravelor-sweep; another, over MPI, would be a
-// file and a target of its own.
+// (this host alone) into ravelor-sweep, hosts_mpi.cc (the ranks of an
+// MPI job) into ravelor-sweep-mpi.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ class hosts {
   // Every host's `mine`, in host order, on the lead host; nothing on the
   // others. Every host calls it, once a run.
   virtual std::vector<std::string> gather(const std::string& mine) = 0;
+  // Each host's wall clock less the lead host's, in ns and host order, as
+  // measured when the hosts were opened; on the lead host.
+  virtual std::vector<std::int64_t> offsets() const = 0;
+  // Said once the runs begin; the status the program ends with, which a
+  // host that ends before them makes the end of all hosts.
+  virtual void running() = 0;
+  virtual int end(int status) = 0;
 };
 
 // The hosts of this program, from its command line (which an

@@ -11,6 +11,9 @@ class local final : public hosts {
   bool lead() const override { return true; }
   void wait_all() override {}
   std::vector<std::string> gather(const std::string& mine) override { return {mine}; }
+  std::vector<std::int64_t> offsets() const override { return {0}; }
+  void running() override {}
+  int end(int status) override { return status; }
 };
 
 }  // namespace

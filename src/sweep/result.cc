@@ -96,60 +96,12 @@ driver_out read_driver(std::string_view out) {
   return d;
 }
 
-std::string encode(const host_run& h) {
-  std::string s = "{\"host\":" + rec::json::quote(h.host) +
-                  ",\"time_ns\":" + std::to_string(h.time_ns) + ",\"args\":" + strings(h.args) +
-                  ",\"problem\":" + rec::json::quote(h.problem) +
-                  ",\"status\":" + std::to_string(h.status) + ",\"ended\":" + rec::json::quote(h.ended) +
-                  ",\"out\":" + rec::json::quote(h.out) + ",\"records\":[";
-  for (std::size_t i = 0; i < h.records.size(); ++i)
-    s += std::string(i ? "," : "") + "[" + rec::json::quote(h.records[i].first) + "," +
-         rec::json::quote(h.records[i].second) + "]";
-  return s + "]}";
-}
-
-bool decode(std::string_view text, host_run& h, std::string& why) {
-  h = host_run();
-  rec::json::value v;
-  if (!rec::json::parse(text, v, why)) return false;
-  const rec::json::value* args = v.get("args");
-  const rec::json::value* records = v.get("records");
-  const rec::json::value* time = v.get("time_ns");
-  const rec::json::value* status = v.get("status");
-  std::int64_t st = 0;
-  if (!str(v, "host", h.host) || !str(v, "problem", h.problem) || !str(v, "ended", h.ended) ||
-      !str(v, "out", h.out) || !time || !time->as_i64(h.time_ns) || !status ||
-      !status->as_i64(st) || !args || args->t != rec::json::value::type::array || !records ||
-      records->t != rec::json::value::type::array) {
-    why = "not a host's run";
-    return false;
-  }
-  h.status = static_cast<int>(st);
-  for (const rec::json::value& a : args->items) {
-    if (a.t != rec::json::value::type::string) {
-      why = "not a host's run";
-      return false;
-    }
-    h.args.push_back(a.text);
-  }
-  for (const rec::json::value& r : records->items) {
-    if (r.t != rec::json::value::type::array || r.items.size() != 2 ||
-        r.items[0].t != rec::json::value::type::string ||
-        r.items[1].t != rec::json::value::type::string) {
-      why = "not a host's run";
-      return false;
-    }
-    h.records.emplace_back(r.items[0].text, r.items[1].text);
-  }
-  return true;
-}
-
 namespace {
 
 // Why one host's part of a run failed, or "" if it did not; its records
 // that were good go to `good`.
-std::string judge_host(const host_run& h, int copies, std::int32_t iters,
-                       std::vector<rec::record>& good, driver_out& d) {
+std::string fault(const host_run& h, int copies, std::int32_t iters,
+                  std::vector<rec::record>& good, driver_out& d) {
   if (!h.problem.empty()) return h.problem;
   std::vector<std::string> why;
   d = read_driver(h.out);
@@ -212,37 +164,119 @@ double median(std::vector<double> v) {
 
 }  // namespace
 
+host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wall) {
+  host_part p;
+  p.host = h.host;
+  p.time_ns = h.time_ns;
+  p.args = h.args;
+  std::vector<rec::record> good;
+  driver_out d;
+  p.why = fault(h, copies, iters, good, d);
+  for (int k = 0; k < 3; ++k) {
+    p.fig[k] = d.fig[k];
+    p.text[k] = d.text[k];
+  }
+  if (p.why.empty()) p.sum = rec::summarize(good, wall);
+  return p;
+}
+
+std::string encode(const host_part& h) {
+  std::string s = "{\"host\":" + rec::json::quote(h.host) + ",\"time_ns\":" + std::to_string(h.time_ns) +
+                  ",\"args\":" + strings(h.args) + ",\"why\":" + rec::json::quote(h.why) + ",\"text\":[";
+  for (int k = 0; k < 3; ++k) s += std::string(k ? "," : "") + rec::json::quote(h.text[k]);
+  // The summary in the record library's own form, as a string within.
+  return s + "],\"sum\":" + rec::json::quote(rec::to_json(h.sum)) + "}";
+}
+
+bool decode(std::string_view text, host_part& h, std::string& why) {
+  h = host_part();
+  rec::json::value v;
+  if (!rec::json::parse(text, v, why)) return false;
+  const rec::json::value* args = v.get("args");
+  const rec::json::value* texts = v.get("text");
+  const rec::json::value* time = v.get("time_ns");
+  std::string sum;
+  why = "not a host's run";
+  if (!str(v, "host", h.host) || !str(v, "why", h.why) || !time || !time->as_i64(h.time_ns) || !args ||
+      args->t != rec::json::value::type::array || !texts || texts->t != rec::json::value::type::array ||
+      texts->items.size() != 3 || !str(v, "sum", sum))
+    return false;
+  for (const rec::json::value& a : args->items) {
+    if (a.t != rec::json::value::type::string) return false;
+    h.args.push_back(a.text);
+  }
+  for (int k = 0; k < 3; ++k) {
+    const rec::json::value& t = texts->items[static_cast<std::size_t>(k)];
+    if (t.t != rec::json::value::type::string) return false;
+    h.text[k] = t.text;
+    // The figure is the driver's text read again, as from its line.
+    if (!h.text[k].empty() && !figure(h.text[k], h.fig[k])) return false;
+  }
+  std::string w;
+  if (!rec::from_json(sum, h.sum, w)) {
+    why = "not a host's run: " + w;
+    return false;
+  }
+  why.clear();
+  return true;
+}
+
 run_result judge(const std::vector<host_run>& hosts, int copies, int repeat, std::int32_t iters) {
+  std::vector<host_part> parts;
+  for (const host_run& h : hosts) parts.push_back(judge_host(h, copies, iters, hosts.size() > 1));
+  return judge(parts, copies, repeat);
+}
+
+namespace {
+
+// Operations a second over a summary's window; a window of no measurable
+// time counts as 1 ns.
+double rate(const rec::summary& s, std::uint64_t n) {
+  const std::int64_t ns = std::max<std::int64_t>(s.last_end - s.first_begin, 1);
+  return static_cast<double>(n) * 1e9 / static_cast<double>(ns);
+}
+
+}  // namespace
+
+run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
+                 const std::vector<std::int64_t>& offsets) {
   run_result r;
   r.copies = copies;
   r.repeat = repeat;
-  if (hosts.empty()) {
+  if (parts.empty()) {
     r.why = "no host took part";
     return r;
   }
-  r.time_ns = hosts.front().time_ns;
-  r.args = hosts.front().args;
-  std::vector<rec::record> good;
+  r.time_ns = parts.front().time_ns;
+  r.args = parts.front().args;
+  const bool many = parts.size() > 1;
   std::string why;
   double ms = 0;
-  for (const host_run& h : hosts) {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const host_part& h = parts[i];
     r.host += (r.host.empty() ? "" : " ") + h.host;
-    driver_out d;
-    const std::string w = judge_host(h, copies, iters, good, d);
-    if (!w.empty()) why += (why.empty() ? "" : "; ") + (hosts.size() > 1 ? h.host + ": " : "") + w;
-    ms += d.fig[0];
-    r.fig[1] += d.fig[1];
-    r.fig[2] += d.fig[2];
-    for (int k = 0; k < 3; ++k) r.text[k] = d.text[k];
+    if (!h.why.empty()) why += (why.empty() ? "" : "; ") + (many ? h.host + ": " : "") + h.why;
+    ms += h.fig[0];
+    for (int k = 0; k < 3; ++k) {
+      r.fig[k] = h.fig[k];
+      r.text[k] = h.text[k];
+    }
+    const std::int64_t off = i < offsets.size() ? offsets[i] : 0;
+    rec::merge(r.sum, h.sum, -off);
   }
-  r.fig[0] = ms / static_cast<double>(hosts.size());
-  // Hosts ran side by side: their rates add up, their times per
-  // operation are an average, and no one host's text stands for them.
-  if (hosts.size() > 1)
-    for (int k = 0; k < 3; ++k) r.text[k] = f3(r.fig[k]);
   r.ok = why.empty();
   r.why = why;
-  if (r.ok) r.sum = rec::summarize(good);
+  if (!r.ok) r.sum = rec::summary();
+  // Hosts side by side: all their copies, all their operations over the
+  // window from the first host's begin to the last one's end, and a time
+  // per operation that is their drivers' mean.
+  if (many) {
+    r.copies = copies * static_cast<int>(parts.size());
+    r.fig[0] = ms / static_cast<double>(parts.size());
+    r.fig[1] = rate(r.sum, r.sum.read.ops + r.sum.write.ops);
+    r.fig[2] = rate(r.sum, r.sum.read.bytes + r.sum.write.bytes) / 1024;
+    for (int k = 0; k < 3; ++k) r.text[k] = f3(r.fig[k]);
+  }
   return r;
 }
 

@@ -33,8 +33,23 @@ struct host_run {
   std::string out;                 // its standard output
   std::vector<std::pair<std::string, std::string>> records;  // file name, text
 };
-std::string encode(const host_run& h);
-bool decode(std::string_view text, host_run& h, std::string& why);
+
+// What one host made of its run, judged there: what the lead host needs of
+// it, its records merged into one summary. Sent to the lead host as text.
+struct host_part {
+  std::string host;
+  std::int64_t time_ns = 0;
+  std::vector<std::string> args;
+  std::string why;             // why its part failed; "" if it did not
+  double fig[3] = {0, 0, 0};   // its driver's figures
+  std::string text[3];
+  rec::summary sum;            // of its good records
+};
+// `wall`: the summary's moments on the wall clock, to be lined up with
+// other hosts'.
+host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wall);
+std::string encode(const host_part& h);
+bool decode(std::string_view text, host_part& h, std::string& why);
 
 // One run of one copy count on every host, judged.
 struct run_result {
@@ -53,6 +68,12 @@ struct run_result {
 // line for `copies`, and every copy left one record of its workload that
 // did `iters` operations without an error.
 run_result judge(const std::vector<host_run>& hosts, int copies, int repeat, std::int32_t iters);
+// The same of parts judged on their hosts. Several hosts together count
+// all their copies; their ops/s and KiB/s are all their operations over
+// the union of their windows, each host's wall clock moved by its offset
+// (ns ahead of the lead host's, in `offsets` by host; none is 0).
+run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
+                 const std::vector<std::int64_t>& offsets = {});
 
 // The runs of one count together: the driver's figures as medians over
 // the good runs; the latencies of all their operations; the worst begin

@@ -1,5 +1,6 @@
 #include "sweep/sweep.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,12 @@ bool read_text(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
+}
+
+std::string f3ms(std::int64_t ns) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.3f", static_cast<double>(ns) / 1e6);
+  return b;
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -225,60 +232,102 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
 int run_all(const plan& p, const setup& s, hosts& h) {
   plat::catch_stop();
   const bool lead = h.lead();
+  const bool many = h.count() > 1;
+  // Several hosts: the lead host learns their names first, for the
+  // table's host column.
+  const std::vector<std::string> names = many ? h.gather(s.host) : std::vector<std::string>{s.host};
+  const std::vector<std::int64_t> offs = lead ? h.offsets() : std::vector<std::int64_t>{};
+  std::size_t w = 0;
+  if (many)
+    for (const std::string& n : names) w = std::max({w, n.size(), std::size_t{3}});
   if (lead) {
     const int others = h.count() - 1;
     const std::string where =
         others > 0 ? s.host + " and " + std::to_string(others) + (others > 1 ? " other hosts" : " other host")
                    : s.host;
     std::fputs(title(where, s.args, p.repeats).c_str(), stdout);
-    std::fputs(table_head().c_str(), stdout);
+    if (many) std::fputs(clocks_line(names, offs).c_str(), stdout);
+    std::fputs(table_head(w).c_str(), stdout);
     std::fflush(stdout);
   }
+  std::int64_t skew = 0;
+  for (const std::int64_t o : offs) skew = std::max(skew, o < 0 ? -o : o);
+  bool warned = false;
   bool good = true;
   bool files_ok = true;
   const int steps = static_cast<int>(p.copies.size()) * p.repeats;
   progress shown(steps, p.repeats, lead);
-  std::vector<count_row> rows;
+  int step = 0;
+  std::vector<count_row> counts;  // of all hosts together
   std::string csv = csv_head();  // what the charts are drawn from
   for (const int copies : p.copies) {
     std::vector<run_result> runs;
+    std::vector<std::vector<run_result>> each(names.size());
     for (int r = 1; r <= p.repeats; ++r) {
-      shown.show(copies, r, static_cast<int>(rows.size()) * p.repeats + r - 1);
+      shown.show(copies, r, step++);
       h.wait_all();
-      const std::vector<std::string> got = h.gather(encode(run_here(p, s, copies, r)));
+      const std::vector<std::string> got =
+          h.gather(encode(judge_host(run_here(p, s, copies, r), copies, p.iters, many)));
       if (plat::stopped()) {
         shown.clear();
         finish(p, s);
         plat::end_stopped();
       }
       if (!lead) continue;
-      std::vector<host_run> hr(got.size());
+      std::vector<host_part> hp(got.size());
       for (std::size_t i = 0; i < got.size(); ++i) {
         std::string why;
-        if (!decode(got[i], hr[i], why)) hr[i].problem = "its run could not be read: " + why;
+        if (decode(got[i], hp[i], why)) continue;
+        hp[i].host = i < names.size() ? names[i] : "";
+        hp[i].why = "its run could not be read: " + why;
       }
-      runs.push_back(judge(hr, copies, r, p.iters));
-      good = good && runs.back().ok;
-      csv += csv_row(runs.back());
+      runs.push_back(judge(hp, copies, r, offs));
+      const run_result& all = runs.back();
+      good = good && all.ok;
+      if (many) {
+        for (std::size_t i = 0; i < hp.size() && i < each.size(); ++i) each[i].push_back(judge({hp[i]}, copies, r));
+        // The union window rests on the offsets.
+        const std::int64_t len = all.sum.last_end - all.sum.first_begin;
+        if (all.ok && !warned && skew * 100 > len) {
+          shown.clear();
+          std::fprintf(stderr,
+                       "ravelor-sweep: warning: the hosts' clocks differ by up to %s ms, more than 1%% of "
+                       "a run's %s ms: the figures of all hosts together rest on them\n",
+                       f3ms(skew).c_str(), f3ms(len).c_str());
+          warned = true;
+        }
+      }
+      csv += csv_row(all);
       std::string why;
-      for (const auto& [file, text] : {std::pair{p.csv, csv_row(runs.back())},
-                                       std::pair{p.json, json_row(runs.back())}}) {
+      for (const auto& [file, text] : {std::pair{p.csv, csv_row(all)}, std::pair{p.json, json_row(all)}}) {
         if (file.empty() || append(file, text, why)) continue;
         shown.clear();
         if (files_ok) std::fprintf(stderr, "ravelor-sweep: cannot write to %s: %s\n", file.c_str(), why.c_str());
         files_ok = false;
       }
     }
-    rows.push_back(tally(runs));
-    if (lead) {
-      shown.clear();
-      std::fputs(table_row(rows.back()).c_str(), stdout);
-      std::fflush(stdout);
+    if (!lead) continue;
+    counts.push_back(tally(runs));
+    shown.clear();
+    if (many) {
+      // A host's failed runs are told once, on the row of all hosts, which
+      // names it.
+      std::vector<count_row> rows;
+      for (std::size_t i = 0; i < each.size(); ++i) {
+        rows.push_back(tally(each[i]));
+        rows.back().failed.clear();
+        std::fputs(table_row(rows.back(), names[i], w).c_str(), stdout);
+      }
+      std::fputs(table_row(counts.back(), "all", w).c_str(), stdout);
+      std::fputs(hosts_line(names, rows, w).c_str(), stdout);
+    } else {
+      std::fputs(table_row(counts.back()).c_str(), stdout);
     }
+    std::fflush(stdout);
   }
   shown.clear();
   if (lead) {
-    std::fputs(saturation_line(rows).c_str(), stdout);
+    std::fputs(saturation_line(counts).c_str(), stdout);
     std::fflush(stdout);
   }
   finish(p, s);

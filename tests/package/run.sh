@@ -94,7 +94,12 @@ case_deb() {
     fail "the sweep's version is not the package's"
   cd "$scratch"
   local p
-  for p in ravelor plomet ravelor-sweep; do lint /usr/share/man/man1/$p.1.gz; done
+  # Every program in bin/ has its page, and every page renders cleanly.
+  for p in $(grep '^/usr/bin/' files.txt); do
+    grep -qx "/usr/share/man/man1/${p##*/}.1.gz" files.txt || fail "no manual page for $p"
+  done
+  for p in $(grep '^/usr/share/man/man1/' files.txt); do lint "$p"; done
+  grep -qx /usr/share/man/man1/plomet.1.gz files.txt || fail "no manual page for plomet"
   [[ -s /usr/share/bash-completion/completions/ravelor-sweep ]] || fail "no completion"
   for p in copyright README.md changelog.gz; do
     [[ -s /usr/share/doc/ravelor/$p ]] || fail "no /usr/share/doc/ravelor/$p"

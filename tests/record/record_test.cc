@@ -173,4 +173,43 @@ TEST(summary, copies_side_by_side) {
   EXPECT_EQ(p.max, 20000u);
 }
 
+TEST(summary, merges_exactly_and_travels) {
+  rec::record a = sample(), b = sample(), c = sample();
+  a.wall = {0, 3000000, 6000000};
+  b.wall = {0, 4000000, 10000000};
+  c.wall = {0, 3500000, 5000000};
+  c.read.lat.add(7777777);
+  ++c.read.ops;
+  const rec::summary whole = rec::summarize({a, b, c}, true);
+  // Two hosts' summaries merged give the summary of all their copies.
+  rec::summary m = rec::summarize({a}, true);
+  rec::merge(m, rec::summarize({b, c}, true));
+  rec::summary back;
+  std::string why;
+  ASSERT_TRUE(rec::from_json(rec::to_json(m), back, why)) << why;
+  for (const rec::summary* s : {&m, &back}) {
+    EXPECT_EQ(s->copies, 3u);
+    EXPECT_EQ(s->all.counts, whole.all.counts);
+    EXPECT_EQ(s->all.n, whole.all.n);
+    EXPECT_EQ(s->all.sum, whole.all.sum);
+    EXPECT_EQ(s->read.ops, whole.read.ops);
+    EXPECT_EQ(s->write.bytes, whole.write.bytes);
+    EXPECT_EQ(s->first_begin, whole.first_begin);
+    EXPECT_EQ(s->last_begin, whole.last_begin);
+    EXPECT_EQ(s->first_end, whole.first_end);
+    EXPECT_EQ(s->last_end, whole.last_end);
+    EXPECT_EQ(s->rates, whole.rates);
+    EXPECT_DOUBLE_EQ(s->median, whole.median);
+    EXPECT_DOUBLE_EQ(s->slowest, whole.slowest);
+    EXPECT_DOUBLE_EQ(s->fastest, whole.fastest);
+  }
+  // A host whose clock is 1 ms ahead is moved back by it.
+  rec::summary shifted = rec::summarize({a}, true);
+  rec::merge(shifted, rec::summarize({b}, true), -1000000);
+  EXPECT_EQ(shifted.begin_spread(), 0);
+  EXPECT_EQ(shifted.last_end, 9000000);
+  EXPECT_FALSE(rec::from_json("{\"copies\":1}", back, why));
+  EXPECT_EQ(why, "not a summary");
+}
+
 }  // namespace

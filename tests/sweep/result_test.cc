@@ -87,22 +87,31 @@ sweep::host_run host(int copies, const std::vector<rec::record>& rs, int status 
   return h;
 }
 
-TEST(host_run, travels_as_text) {
-  sweep::host_run h = host(2, {copy(11, 0), copy(12, 0)});
-  h.problem = "a \"quoted\"\nline";
-  h.ended = "was killed by signal 9";
-  h.out += "Error:  \xc3\xa9\t\x01\n";
-  sweep::host_run back;
+TEST(host_part, travels_as_text) {
+  sweep::host_run h = host(2, {copy(11, 0), copy(12, 250000)});
+  sweep::host_part p = sweep::judge_host(h, 2, 10, true);
+  ASSERT_EQ(p.why, "");
+  p.host = "a \"quoted\"\nname \xc3\xa9\t\x01";
+  sweep::host_part back;
   std::string why;
-  ASSERT_TRUE(sweep::decode(sweep::encode(h), back, why)) << why;
-  EXPECT_EQ(back.host, h.host);
-  EXPECT_EQ(back.time_ns, h.time_ns);
-  EXPECT_EQ(back.args, h.args);
-  EXPECT_EQ(back.problem, h.problem);
-  EXPECT_EQ(back.status, h.status);
-  EXPECT_EQ(back.ended, h.ended);
-  EXPECT_EQ(back.out, h.out);
-  EXPECT_EQ(back.records, h.records);
+  ASSERT_TRUE(sweep::decode(sweep::encode(p), back, why)) << why;
+  EXPECT_EQ(back.host, p.host);
+  EXPECT_EQ(back.time_ns, p.time_ns);
+  EXPECT_EQ(back.args, p.args);
+  EXPECT_EQ(back.why, "");
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(back.text[k], p.text[k]);
+    EXPECT_DOUBLE_EQ(back.fig[k], p.fig[k]);
+  }
+  EXPECT_EQ(rec::to_json(back.sum), rec::to_json(p.sum));
+  EXPECT_EQ(back.sum.all.counts, p.sum.all.counts);
+  EXPECT_EQ(back.sum.all.n, 20u);
+  // A failed part says why and has no figures.
+  h.records.pop_back();
+  p = sweep::judge_host(h, 2, 10, true);
+  ASSERT_TRUE(sweep::decode(sweep::encode(p), back, why)) << why;
+  EXPECT_EQ(back.why, "1 of 2 copies wrote no record");
+  EXPECT_EQ(back.sum.copies, 0u);
   EXPECT_FALSE(sweep::decode("{}", back, why));
   EXPECT_EQ(why, "not a host's run");
   EXPECT_FALSE(sweep::decode("{", back, why));
@@ -172,21 +181,37 @@ TEST(judge, failed_runs_say_why) {
 }
 
 TEST(judge, hosts_side_by_side) {
+  // Two hosts of one copy each, 10 operations in 1 ms; node8's clock is
+  // 0.5 ms ahead, and so its copy seems to begin 0.5 ms later.
   sweep::host_run a = host(1, {copy(11, 0)});
-  sweep::host_run b = host(1, {copy(11, 0)});
+  rec::record late = copy(11, 0);
+  late.host = "node8";
+  late.wall = {500000, 500000, 1500000};
+  sweep::host_run b = host(1, {late});
   b.host = "node8";
-  for (auto& r : b.records) r.second.replace(r.second.find("node7"), 5, "node8");
   b.out = "    1\t            3.000\t 1000.000\t   4000.000\n";
-  sweep::run_result r = sweep::judge({a, b}, 1, 1, 10);
+  const std::vector<sweep::host_part> parts = {sweep::judge_host(a, 1, 10, true),
+                                               sweep::judge_host(b, 1, 10, true)};
+  sweep::run_result r = sweep::judge(parts, 1, 1, {0, 500000});
   ASSERT_TRUE(r.ok) << r.why;
   EXPECT_EQ(r.host, "node7 node8");
-  // Rates add up, times per operation are the mean.
+  EXPECT_EQ(r.copies, 2) << "all copies of all hosts";
+  // All 20 operations over the union window of 1 ms; the drivers' mean
+  // time per operation.
   EXPECT_EQ(r.text[0], "2.000");
-  EXPECT_EQ(r.text[1], "3000.000");
-  EXPECT_EQ(r.text[2], "12000.000");
+  EXPECT_EQ(r.text[1], "20000.000");
+  EXPECT_EQ(r.text[2], "80000.000");
   EXPECT_EQ(r.sum.copies, 2u);
+  EXPECT_EQ(r.sum.all.n, 20u);
+  EXPECT_EQ(r.sum.begin_spread(), 0);
+  // Without the offset the window is 1.5 ms.
+  r = sweep::judge(parts, 1, 1);
+  EXPECT_EQ(r.text[1], "13333.333");
+  EXPECT_EQ(r.sum.begin_spread(), 500000);
+  // One host's part failed: the run failed, naming it.
   b.records.clear();
-  r = sweep::judge({a, b}, 1, 1, 10);
+  r = sweep::judge(std::vector<sweep::host_run>{a, b}, 1, 1, 10);
+  EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.why, "node8: 1 of 1 copies wrote no record");
 }
 

@@ -1,0 +1,22 @@
+#include "sweep/expand.h"
+
+namespace sweep {
+
+std::string expand(const std::string& arg, const std::string& host, int rank) {
+  static const std::string h = "{host}", r = "{rank}";
+  std::string s;
+  for (std::size_t i = 0; i < arg.size();) {
+    if (arg.compare(i, h.size(), h) == 0) {
+      s += host;
+      i += h.size();
+    } else if (arg.compare(i, r.size(), r) == 0) {
+      s += std::to_string(rank);
+      i += r.size();
+    } else {
+      s += arg[i++];
+    }
+  }
+  return s;
+}
+
+}  // namespace sweep

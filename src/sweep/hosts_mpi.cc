@@ -1,0 +1,108 @@
+// The ranks of an MPI job, one to a host: rank 0 leads.
+#include <mpi.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "platform/host.h"
+#include "sweep/expand.h"
+#include "sweep/hosts.h"
+
+namespace sweep {
+
+namespace {
+
+// Rounds of the clock exchange with each rank; the one that came back
+// soonest gives its offset.
+constexpr int rounds = 16;
+
+class ranks final : public hosts {
+ public:
+  ranks(int& argc, char**& argv) {
+    MPI_Init(&argc, &argv);
+    MPI_Comm_rank(MPI_COMM_WORLD, &me_);
+    MPI_Comm_size(MPI_COMM_WORLD, &n_);
+    const std::string host = plat::host_name();
+    args_.assign(argv, argv + argc);
+    for (std::size_t i = 1; i < args_.size(); ++i) args_[i] = expand(args_[i], host, me_);
+    for (std::string& a : args_) ptrs_.push_back(a.data());
+    ptrs_.push_back(nullptr);
+    argv = ptrs_.data();
+    measure();
+  }
+  ~ranks() override { MPI_Finalize(); }
+
+  int count() const override { return n_; }
+  bool lead() const override { return me_ == 0; }
+  void wait_all() override { MPI_Barrier(MPI_COMM_WORLD); }
+
+  std::vector<std::string> gather(const std::string& mine) override {
+    if (mine.size() > static_cast<std::size_t>(INT_MAX)) MPI_Abort(MPI_COMM_WORLD, 1);
+    int len = static_cast<int>(mine.size());
+    std::vector<int> lens(lead() ? static_cast<std::size_t>(n_) : 0);
+    MPI_Gather(&len, 1, MPI_INT, lens.data(), 1, MPI_INT, 0, MPI_COMM_WORLD);
+    std::vector<int> at(lens.size());
+    long long total = 0;
+    for (std::size_t i = 0; i < lens.size(); ++i) {
+      at[i] = static_cast<int>(total);
+      total += lens[i];
+    }
+    if (total > INT_MAX) MPI_Abort(MPI_COMM_WORLD, 1);
+    std::string all(static_cast<std::size_t>(total), '\0');
+    MPI_Gatherv(mine.data(), len, MPI_CHAR, all.data(), lens.data(), at.data(), MPI_CHAR, 0, MPI_COMM_WORLD);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < lens.size(); ++i)
+      out.push_back(all.substr(static_cast<std::size_t>(at[i]), static_cast<std::size_t>(lens[i])));
+    return out;
+  }
+
+  std::vector<std::int64_t> offsets() const override { return offsets_; }
+
+  int end(int status) override {
+    // A rank that cannot run ends the job: the others would wait for it.
+    if (status != 0 && !ran_) MPI_Abort(MPI_COMM_WORLD, status);
+    return status;
+  }
+  void running() override { ran_ = true; }
+
+ private:
+  // Each rank's wall clock against rank 0's: rank 0 reads its clock, asks,
+  // and reads it again when the answer is back; the rank's reading is taken
+  // to be from the middle of that, within half the round trip.
+  void measure() {
+    offsets_.assign(lead() ? static_cast<std::size_t>(n_) : 0, 0);
+    for (int r = 1; r < n_; ++r) {
+      std::int64_t best = -1;
+      for (int k = 0; k < rounds; ++k) {
+        std::int64_t t = 0;
+        if (lead()) {
+          const std::int64_t t0 = plat::wall_ns();
+          MPI_Send(&t, 1, MPI_INT64_T, r, 0, MPI_COMM_WORLD);
+          MPI_Recv(&t, 1, MPI_INT64_T, r, 0, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+          const std::int64_t t1 = plat::wall_ns();
+          if (best < 0 || t1 - t0 < best) {
+            best = t1 - t0;
+            offsets_[static_cast<std::size_t>(r)] = t - (t0 + (t1 - t0) / 2);
+          }
+        } else if (me_ == r) {
+          MPI_Recv(&t, 1, MPI_INT64_T, 0, 0, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+          t = plat::wall_ns();
+          MPI_Send(&t, 1, MPI_INT64_T, 0, 0, MPI_COMM_WORLD);
+        }
+      }
+    }
+  }
+
+  int me_ = 0, n_ = 1;
+  bool ran_ = false;
+  std::vector<std::string> args_;
+  std::vector<char*> ptrs_;
+  std::vector<std::int64_t> offsets_;
+};
+
+}  // namespace
+
+std::unique_ptr<hosts> open_hosts(int& argc, char**& argv) { return std::make_unique<ranks>(argc, argv); }
+
+}  // namespace sweep

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# ravelor-sweep-mpi on three hosts, each with a scratch file of its own:
+#
+#   mpi.sh <ravelor-sweep-mpi> <scratch> netns|local
+#
+# netns: three network namespaces on a bridge of their own stand for the
+# hosts, each with its own host name, and Open MPI starts its daemons in
+# them through an rsh agent that runs `ip netns exec` instead of ssh.
+# local: plain mpirun on this host, the files told apart by {rank}.
+#
+# It checks that the row of all hosts adds up to the hosts' records, and
+# that one host's device that cannot be opened fails the sweep naming
+# that host. Namespaces need root and iproute2; without them it exits 77
+# (ctest: skipped), unless RAVELOR_NO_SKIP=1 makes the skip a failure.
+# Every namespace and bridge it makes goes on every way out.
+set -euo pipefail
+sweep=$1 scratch=$2 mode=$3
+export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
+
+skip() {
+  if [[ ${RAVELOR_NO_SKIP:-} == 1 ]]; then
+    echo "FAIL: would skip, but RAVELOR_NO_SKIP=1: $*" >&2
+    exit 1
+  fi
+  echo "SKIP: $*" >&2
+  exit 77
+}
+
+tag=rv$$
+nets=()
+bridge=
+cleanup() {
+  set +e
+  for n in "${nets[@]}"; do ip netns pids "$n" 2>/dev/null | xargs -r kill -KILL; ip netns del "$n"; done
+  [[ -n $bridge ]] && ip link del "$bridge"
+  [[ $passed == 1 ]] && rm -rf "$scratch"
+}
+passed=0
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+rm -rf "$scratch"
+mkdir -p "$scratch/work"
+cd "$scratch"
+iters=40
+workload=(50 100 4096 0 256 7 $iters)
+launch=()
+
+if [[ $mode == netns ]]; then
+  [[ $(id -u) == 0 ]] || skip "network namespaces need root"
+  command -v ip >/dev/null && command -v unshare >/dev/null || skip "no ip or unshare"
+  bridge=${tag}br
+  ip link add "$bridge" type bridge 2>/dev/null || { bridge=; skip "cannot make a bridge"; }
+  ip link set "$bridge" up
+  for i in 1 2 3; do
+    n=${tag}h$i
+    ip netns add "$n" || skip "cannot make a network namespace"
+    nets+=("$n")
+    ip link add "${tag}v$i" type veth peer name eth0 netns "$n"
+    ip link set "${tag}v$i" master "$bridge" up
+    ip -n "$n" link set lo up
+    ip -n "$n" addr add "10.231.0.$i/24" dev eth0
+    ip -n "$n" link set eth0 up
+    echo "10.231.0.$i slots=1" >>hostfile
+  done
+  # Open MPI calls it as "<agent> <host> <command...>"; the command is
+  # shell text, as for ssh. The host gets its own name for the records.
+  cat >agent <<AGENT
+#!/bin/sh
+host=\$1; shift
+i=\${host##*.}
+exec ip netns exec ${tag}h\$i unshare --uts sh -c 'hostname "\$0" && eval "\$1"' host\$i "\$*"
+AGENT
+  chmod +x agent
+  launch=(ip netns exec "${tag}h1" unshare --uts sh -c 'hostname host1 && exec "$@"' sh
+          mpirun -np 3 --hostfile hostfile --map-by ppr:1:node
+          --mca plm_rsh_agent "$scratch/agent" --mca plm_rsh_no_tree_spawn 1
+          --mca btl tcp,self --mca btl_tcp_if_include 10.231.0.0/24 --mca oob_tcp_if_include 10.231.0.0/24)
+  dev='scratch-{host}.img'
+  names=(host1 host2 host3)
+  files=(scratch-host1.img scratch-host2.img scratch-host3.img)
+else
+  launch=(mpirun --oversubscribe -np 3 --mca btl self,vader,tcp)
+  dev='scratch-{rank}.img'
+  h=$(hostname)
+  names=("$h" "$h" "$h")
+  files=(scratch-0.img scratch-1.img scratch-2.img)
+fi
+# The sanitizers' settings reach every rank.
+for v in ASAN_OPTIONS UBSAN_OPTIONS; do [[ -n ${!v:-} ]] && launch+=(-x "$v"); done
+for f in "${files[@]}"; do truncate -s 1M "$f"; done
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Every run good: the row of all hosts holds every host's operations and
+# every copy's latencies.
+timeout 50 "${launch[@]}" "$sweep" -c 1,2 -r 1 --keep-records --workdir "$scratch/work" \
+  --json out.json "${workload[@]}" "$scratch/$dev" >out.txt 2>err.txt || {
+  cat out.txt err.txt >&2
+  fail "the sweep failed"
+}
+cat out.txt
+grep -q "^clocks against ${names[0]}: ${names[1]} [-+]" out.txt || fail "no clock offsets"
+for c in 1 2; do
+  want=$((iters * c * 3))
+  row=$(jq -c "select(.copies == $((c * 3)))" out.json)
+  [[ -n $row ]] || fail "no row of $((c * 3)) copies"
+  [[ $(jq -r .status <<<"$row") == ok ]] || fail "$c copies: $(jq -r .error <<<"$row")"
+  [[ $(jq -r .host <<<"$row") == "${names[*]}" ]] || fail "hosts are $(jq -r .host <<<"$row")"
+  ops=$(jq '.read.ops + .write.ops' <<<"$row")
+  count=$(jq '.read.latency_ns.count + .write.latency_ns.count' <<<"$row")
+  # The hosts' own records of this run, each host's in its own folder.
+  recs=$(cat work/ravelor-sweep-*/"$c-copies-1"/records/*.json | jq -s 'map(.read.ops + .write.ops) | add')
+  hosts=$(cat work/ravelor-sweep-*/"$c-copies-1"/records/*.json | jq -r .host | sort -u | wc -l)
+  [[ $ops == "$recs" ]] || fail "$c copies: all hosts did $ops operations, their records say $recs"
+  [[ $ops == "$want" && $count == "$want" ]] || fail "$c copies: $ops operations, $count latencies, not $want"
+  [[ $mode == local || $hosts == 3 ]] || fail "$c copies: records of $hosts hosts"
+  grep -Eq "^all +$((c * 3)) +1/1 " out.txt || fail "no row of all hosts for $((c * 3)) copies"
+done
+grep -q "slowest host .* ops/s, fastest .* ops/s" out.txt || fail "no slowest and fastest host"
+rm -rf work/*
+
+# The third host's device cannot be opened: the run fails for all hosts,
+# naming that host.
+rm "${files[2]}"
+mkdir "${files[2]}"
+status=0
+timeout 50 "${launch[@]}" "$sweep" -c 1 -r 1 --workdir "$scratch/work" "${workload[@]}" "$scratch/$dev" \
+  >out.txt 2>err.txt || status=$?
+cat out.txt
+[[ $status == 1 ]] || { cat err.txt >&2; fail "status $status, not 1"; }
+grep -Eq "^all +3 +0/1 +failed$" out.txt || fail "the row of all hosts did not fail"
+grep -q "run 1 failed: ${names[2]}: .*${files[2]}" out.txt || fail "the failed host is not named"
+[[ -z $(ls work) ]] || fail "left behind: $(ls work)"
+passed=1
