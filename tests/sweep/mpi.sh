@@ -29,10 +29,17 @@ skip() {
 tag=rv$$
 nets=()
 bridge=
+# ip netns add makes /run/netns a mount of its own the first time; if this
+# case was that first time, the mount goes too once no namespace is left.
+netns_mounted=0
+mountpoint -q /run/netns 2>/dev/null && netns_mounted=1
 cleanup() {
   set +e
   for n in "${nets[@]}"; do ip netns pids "$n" 2>/dev/null | xargs -r kill -KILL; ip netns del "$n"; done
   [[ -n $bridge ]] && ip link del "$bridge"
+  if ((!netns_mounted)) && mountpoint -q /run/netns && [[ -z $(ls -A /run/netns) ]]; then
+    umount /run/netns
+  fi
   [[ $passed == 1 ]] && rm -rf "$scratch"
 }
 passed=0
