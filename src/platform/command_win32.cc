@@ -1,4 +1,5 @@
 #include "platform/command.h"
+#include "platform/lasterror_win32.h"
 
 #include <windows.h>
 
@@ -8,16 +9,6 @@
 namespace plat {
 
 namespace {
-
-std::string last_error() {
-  const DWORD code = ::GetLastError();
-  char buf[512] = {};
-  DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             code, 0, buf, sizeof buf, nullptr);
-  while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r' || buf[n - 1] == ' ' || buf[n - 1] == '.'))
-    buf[--n] = '\0';
-  return n ? std::string(buf) : "error " + std::to_string(code);
-}
 
 // One argument as the C runtime's parser takes it back: quoted where it has
 // blanks or quotes, backslashes before a quote doubled.
@@ -67,7 +58,7 @@ outcome run(const std::string& prog, const std::vector<std::string>& args,
   sa.bInheritHandle = TRUE;
   HANDLE rd = nullptr, wr = nullptr;
   if (!::CreatePipe(&rd, &wr, &sa, 0)) {
-    o.why = last_error();
+    o.why = last_error_text();
     return o;
   }
   // Only the child's end is inherited, or the pipe would never close.
@@ -82,7 +73,7 @@ outcome run(const std::string& prog, const std::vector<std::string>& args,
   PROCESS_INFORMATION pi{};
   const BOOL made = ::CreateProcessA(prog.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0,
                                      env.data(), dir.c_str(), &si, &pi);
-  if (!made) o.why = last_error();
+  if (!made) o.why = last_error_text();
   ::CloseHandle(wr);
   if (!made) {
     ::CloseHandle(rd);
@@ -97,7 +88,7 @@ outcome run(const std::string& prog, const std::vector<std::string>& args,
   DWORD code = 0;
   if (::WaitForSingleObject(pi.hProcess, INFINITE) != WAIT_OBJECT_0 ||
       !::GetExitCodeProcess(pi.hProcess, &code)) {
-    o.ended = "could not be waited for: " + last_error();
+    o.ended = "could not be waited for: " + last_error_text();
   } else if (code >= 0xC0000000u) {
     // An exception's code (0xC0000005, an access violation), or Ctrl-C's.
     char hex[16];

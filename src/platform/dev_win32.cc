@@ -19,18 +19,6 @@ namespace {
 
 err last() { return static_cast<err>(::GetLastError()); }
 
-// A handle used for a moment, closed when it goes.
-struct handle {
-  HANDLE h;
-  explicit handle(HANDLE v) : h(v) {}
-  handle(const handle&) = delete;
-  handle& operator=(const handle&) = delete;
-  ~handle() {
-    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
-  }
-  bool ok() const { return h != INVALID_HANDLE_VALUE; }
-};
-
 bool drive_letter(const char* p) {
   const char c = p[0];
   return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && p[1] == ':' && p[2] == '\0';

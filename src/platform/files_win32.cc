@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/lasterror_win32.h"
 
 #include <windows.h>
 
@@ -14,16 +15,6 @@ bool sep(char c) { return c == '\\' || c == '/'; }
 std::string dir_of(const std::string& p) {
   const std::size_t s = p.find_last_of("\\/");
   return s == std::string::npos ? "." : p.substr(0, s);
-}
-
-std::string error_text() {
-  const DWORD code = ::GetLastError();
-  char buf[512] = {};
-  DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             code, 0, buf, sizeof buf, nullptr);
-  while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r' || buf[n - 1] == ' ' || buf[n - 1] == '.'))
-    buf[--n] = '\0';
-  return n ? std::string(buf) : "error " + std::to_string(code);
 }
 
 // Removes with `del` (DeleteFileA or RemoveDirectoryA), waiting a little
@@ -103,14 +94,14 @@ bool make_dir(const std::string& p, bool& exists, std::string& why) {
   exists = false;
   if (::CreateDirectoryA(p.c_str(), nullptr)) return true;
   exists = ::GetLastError() == ERROR_ALREADY_EXISTS;
-  why = error_text();
+  why = last_error_text();
   return false;
 }
 
 bool link_or_copy(const std::string& from, const std::string& to, std::string& why) {
   if (::CreateHardLinkA(to.c_str(), from.c_str(), nullptr)) return true;
   if (::CopyFileA(from.c_str(), to.c_str(), TRUE)) return true;
-  why = error_text();
+  why = last_error_text();
   return false;
 }
 

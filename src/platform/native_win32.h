@@ -31,4 +31,16 @@ inline dev own(HANDLE h, bool raw = false, std::int64_t disk = -1) {
 
 inline HANDLE hnd(const dev& d) { return d.get().h; }
 
+// A handle used for a moment, closed when it goes.
+struct handle {
+  HANDLE h;
+  explicit handle(HANDLE v) : h(v) {}
+  handle(const handle&) = delete;
+  handle& operator=(const handle&) = delete;
+  ~handle() {
+    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  }
+  bool ok() const { return h != INVALID_HANDLE_VALUE; }
+};
+
 }  // namespace plat

@@ -1,4 +1,5 @@
 #include "platform/volumes_win32.h"
+#include "platform/native_win32.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -15,18 +16,6 @@ namespace {
 err last() { return static_cast<err>(::GetLastError()); }
 
 bool sep(char c) { return c == '\\' || c == '/'; }
-
-// A handle used for a moment, closed when it goes.
-struct handle {
-  HANDLE h;
-  explicit handle(HANDLE v) : h(v) {}
-  handle(const handle&) = delete;
-  handle& operator=(const handle&) = delete;
-  ~handle() {
-    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
-  }
-  bool ok() const { return h != INVALID_HANDLE_VALUE; }
-};
 
 // The volume's device, its name without the closing separator.
 std::string device_of(const std::string& name) {
