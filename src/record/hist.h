@@ -19,8 +19,9 @@ static_assert(nbuckets == 2 * sub + (63 - sub_bits) * sub);
 // The bucket of `v`.
 constexpr int bucket_of(std::uint64_t v) {
   if (v < 2 * sub) return static_cast<int>(v);
-  int msb = 63;
-  while (!(v >> msb)) --msb;
+  // The highest set bit in one instruction: a loop down from bit 63 cost
+  // some 300 instructions an operation at microsecond latencies.
+  const int msb = 63 - __builtin_clzll(v);
   const int shift = msb - sub_bits;
   return (shift + 1) * sub + static_cast<int>((v >> shift) & (sub - 1));
 }
