@@ -19,6 +19,23 @@ guard_cleanup() {
 }
 guard_traps() { trap guard_cleanup EXIT; }
 
+# mounted_apart <mount point> <mount arguments>: a mount made in a mount
+# namespace of its own, which a sleep holds (the last of $holders) until
+# the case ends; returns once that namespace has it.
+mounted_apart() {
+  local at=$1
+  shift
+  unshare -m --propagation private sh -c 'mount "$@" && exec sleep 60' _ "$@" &
+  holders+=($!)
+  guard_traps
+  local i
+  for ((i = 0; i < 50; i++)); do
+    grep -qF " $at " /proc/"${holders[-1]}"/mountinfo 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the mount at $at in a namespace of its own did not come"
+}
+
 # ext4 with everything written at mkfs time, so a mount of it has nothing
 # left to do later.
 mkext4() { mkfs.ext4 -q -F -E lazy_itable_init=0,lazy_journal_init=0 "$@"; }
@@ -164,15 +181,7 @@ case_guard_other_namespace() {
   attach disk.img
   mkext4 "$loop"
   mkdir -p "$scratch/mnt"
-  unshare -m --propagation private sh -c "mount -o ro,noload $loop '$scratch/mnt' && exec sleep 60" &
-  holders+=($!)
-  guard_traps
-  local i
-  for ((i = 0; i < 50; i++)); do
-    grep -q " ${scratch//\//\\/}/mnt " /proc/"${holders[0]}"/mountinfo 2>/dev/null && break
-    sleep 0.1
-  done
-  ((i < 50)) || fail "the mount in the other namespace did not come"
+  mounted_apart "$scratch/mnt" -o ro,noload "$loop" "$scratch/mnt"
   ! grep -q "$scratch/mnt" /proc/self/mountinfo || fail "the mount is seen here"
   refused "$loop" "$busy_why" disk.img "$loop"
   pass
@@ -327,15 +336,7 @@ case_guard_holder() {
   sys=$(realpath /sys/class/block/"${loop#/dev/}")
   mkdir held
   ln -s ../../dm-99 held/dm-99
-  unshare -m --propagation private sh -c "mount --bind '$scratch/held' '$sys/holders' && exec sleep 60" &
-  holders+=($!)
-  guard_traps
-  local i
-  for ((i = 0; i < 50; i++)); do
-    grep -qF " $sys/holders " /proc/"${holders[0]}"/mountinfo 2>/dev/null && break
-    sleep 0.1
-  done
-  ((i < 50)) || fail "the holders folder was not bound over"
+  mounted_apart "$sys/holders" --bind "$scratch/held" "$sys/holders"
   [[ -z $(ls -A "$sys/holders") ]] || fail "the device has a holder here"
   run=(nsenter -t "${holders[0]}" -m --wd="$scratch")
   refused "$loop" "in use by dm-99" disk.img "$loop"
