@@ -32,7 +32,6 @@ namespace plat {
 
 namespace {
 
-
 // "8:1\n" from a sysfs "dev" file.
 bool read_devno(const std::string& path, dev_t& out) {
   std::string t;
@@ -149,7 +148,9 @@ void nap_ms(long ms) {
 // open on: 0, or the error (EBUSY: in use). Sibling copies probe at the
 // same moment and hold the claim for an instant each, so a refusal is
 // believed only once it has lasted; the sleeps grow and differ between
-// copies, so that they fall out of step.
+// copies, so that they fall out of step. The instant can be long: with
+// hundreds of copies on one busy processor a sibling may be preempted
+// while it holds the claim, so 2 s of sleeping must pass first.
 err exclusive(int fd) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   unsigned seed = static_cast<unsigned>(::getpid());
@@ -162,7 +163,7 @@ err exclusive(int fd) {
       return 0;
     }
     const err e = errno;
-    if (e != EBUSY || waited >= 400) return e;
+    if (e != EBUSY || waited >= 2000) return e;
     seed = seed * 1103515245u + 12345u;
     const long ms = step + static_cast<long>((seed >> 16) % static_cast<unsigned>(step + 1));
     nap_ms(ms);
