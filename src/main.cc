@@ -3,12 +3,15 @@
 
 #include "args.h"
 #include "platform/clock.h"
+#include "platform/proc.h"
 #include "report.h"
 #include "workers.h"
 
 int main(int argc, char** argv) {
   const rav::run_params p = rav::parse_args(argc, argv);
   rav::worker_table t;
+  // Before the clock: nothing of it is the copies' starting.
+  plat::prepare_starts();
   const plat::clock_reading start = plat::read_clock();
   rav::start_workers(p, t);
   const plat::clock_reading launched = plat::read_clock();

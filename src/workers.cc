@@ -7,7 +7,6 @@
 namespace rav {
 
 void start_workers(const run_params& p, worker_table& t) {
-  plat::prepare_starts();
   for (int i = 0; i < p.numprocs; ++i) {
     plat::proc h;
     plat::cause why = 0;

@@ -45,7 +45,8 @@ using cause = unsigned long;
 
 // Makes the copies about to be started waitable: an inherited ignored
 // SIGCHLD would have the kernel reap them before any wait could see how they
-// ended. Nothing to do where there are no signals.
+// ended. Once, before the first start, so that what is the same for every
+// start is made then. Nothing to do where there are no signals.
 void prepare_starts();
 
 // Starts `file` (a bare name, taken from the current directory; no search

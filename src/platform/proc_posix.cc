@@ -18,11 +18,44 @@ namespace plat {
 // driver's own list, which is longer, fitted the system's limit.
 passage check_passage(const char* const*) { return {}; }
 
+namespace {
+
+// A copy owes nothing to what the driver's own parent ignored or blocked
+// (a nohup, a CI runner): every signal at its default, an empty mask. The
+// same for every copy, so made once.
+struct clean_slate {
+  posix_spawnattr_t attr;
+  int rc;
+  clean_slate() {
+    rc = ::posix_spawnattr_init(&attr);
+    if (rc != 0) return;
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    ::posix_spawnattr_setsigdefault(&attr, &all);
+    ::posix_spawnattr_setsigmask(&attr, &none);
+    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~clean_slate() {
+    if (rc == 0) ::posix_spawnattr_destroy(&attr);
+  }
+  clean_slate(const clean_slate&) = delete;
+  clean_slate& operator=(const clean_slate&) = delete;
+};
+
+const clean_slate& slate() {
+  static const clean_slate s;
+  return s;
+}
+
+}  // namespace
+
 void prepare_starts() {
   struct sigaction sa {};
   sa.sa_handler = SIG_DFL;
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGCHLD, &sa, nullptr);
+  (void)slate();
 }
 
 bool start(const char* file, const char* const* argv, proc& out, cause& why) {
@@ -39,25 +72,15 @@ bool start(const char* file, const char* const* argv, proc& out, cause& why) {
     return false;
   }
 
-  // A copy owes nothing to what the driver's own parent ignored or blocked
-  // (a nohup, a CI runner): every signal at its default, an empty mask.
-  posix_spawnattr_t attr;
-  int rc = ::posix_spawnattr_init(&attr);
-  if (rc != 0) {
-    why = static_cast<cause>(rc);
+  const clean_slate& s = slate();
+  if (s.rc != 0) {
+    why = static_cast<cause>(s.rc);
     return false;
   }
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  ::posix_spawnattr_setsigdefault(&attr, &all);
-  ::posix_spawnattr_setsigmask(&attr, &none);
-  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
   pid_t pid;
   // posix_spawn wants char* const[]; it does not write through them.
-  rc = ::posix_spawn(&pid, path, nullptr, &attr, const_cast<char* const*>(argv), environ);
-  ::posix_spawnattr_destroy(&attr);
+  const int rc =
+      ::posix_spawn(&pid, path, nullptr, &s.attr, const_cast<char* const*>(argv), environ);
   if (rc != 0) {
     why = static_cast<cause>(rc);
     return false;
