@@ -47,7 +47,7 @@ bool loop(const params& p, const targets& ts, const plat::buffer& rbuf,
         why = xfer_error(t, o.read, off, done, n, e);
         if constexpr (timed) {
           ++(o.read ? out->r().read : out->r().write).errors;
-          out->ended(plat::now_ns());
+          out->ended(plat::now_ns(), len);
         }
         return false;
       }
@@ -55,13 +55,10 @@ bool loop(const params& p, const targets& ts, const plat::buffer& rbuf,
     }
     if constexpr (timed) {
       const std::int64_t t1 = plat::now_ns();
-      rec::direction& d = o.read ? out->r().read : out->r().write;
-      ++d.ops;
-      d.bytes += len;
-      d.lat.add(static_cast<std::uint64_t>(t1 - t0));
+      (o.read ? out->r().read : out->r().write).lat.add(static_cast<std::uint64_t>(t1 - t0));
     }
   }
-  if constexpr (timed) out->ended(plat::now_ns());
+  if constexpr (timed) out->ended(plat::now_ns(), len);
   return true;
 }
 

@@ -32,9 +32,13 @@ void recorder::began(std::int64_t ns) {
   r_.wall.begin = wall0_ + (ns - r_.clock.start);
 }
 
-void recorder::ended(std::int64_t ns) {
+void recorder::ended(std::int64_t ns, std::uint64_t blksz) {
   r_.clock.end = ns;
   r_.wall.end = wall0_ + (ns - r_.clock.start);
+  for (rec::direction* d : {&r_.read, &r_.write}) {
+    d->ops = d->lat.n;
+    d->bytes = d->lat.n * blksz;
+  }
 }
 
 bool recorder::finish(const std::string& error, std::string& why) {

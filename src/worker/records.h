@@ -23,8 +23,10 @@ class recorder {
 
   rec::record& r() { return r_; }
   // The moments on now_ns()'s clock; the wall clock's follow from them.
+  // The loop counts only latencies: at the end each direction's operations
+  // are its latencies' count, and its bytes that many blocks of `blksz`.
   void began(std::int64_t ns);
-  void ended(std::int64_t ns);
+  void ended(std::int64_t ns, std::uint64_t blksz);
 
   // Writes the record, as done (`error` "") or failed with `error`, and
   // gives it its name. False with `why` if it could not.
