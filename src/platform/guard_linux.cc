@@ -18,7 +18,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -36,8 +35,9 @@ namespace {
 bool read_devno(const std::string& path, dev_t& out) {
   std::string t;
   if (!read_text(path.c_str(), t)) return false;
-  unsigned maj = 0, mn = 0;
-  if (std::sscanf(t.c_str(), "%u:%u", &maj, &mn) != 2) return false;
+  if (!t.empty() && t.back() == '\n') t.pop_back();
+  std::uint32_t maj = 0, mn = 0;
+  if (!parse_devno(t, maj, mn)) return false;
   out = makedev(maj, mn);
   return true;
 }
@@ -172,10 +172,9 @@ err exclusive(int fd) {
   }
 }
 
-// Whether the block device `fd` is open on (device number `no`) is in use;
+// Whether the block device `fd` is open on (`fam`: its family) is in use;
 // `out` says how, or `why` that it cannot be told.
-bool in_use(int fd, dev_t no, finding& out, std::string& why) {
-  const auto fam = family_of(no);
+bool in_use(int fd, const std::vector<member>& fam, finding& out, std::string& why) {
   if (tables_say(fam, out, why)) return true;
   const err e = exclusive(fd);
   if (e == 0) return false;
@@ -249,7 +248,7 @@ bool other_in_use(dev_t no, const std::vector<member>& fam, own_fd& node,
   if (node.fd < 0) open_node(fam.front().name, no, node);
   finding f;
   std::string e;
-  if (!(node.fd >= 0 ? in_use(node.fd, no, f, e) : tables_say(fam, f, e))) return false;
+  if (!(node.fd >= 0 ? in_use(node.fd, fam, f, e) : tables_say(fam, f, e))) return false;
   why = e.empty() ? said_of(lead, f) : e;
   return true;
 }
@@ -276,17 +275,18 @@ bool loops_in_use(dev_t self, F same, const std::string& lead, bool& seen, std::
 
 namespace {
 
-// Whether a loop device whose data is that of `fd` (`st`: its fstat) is in
-// use: one on the file, one on the block device or its family, or one
-// sharing its backing if it is a loop device itself.
-bool loops_say(int fd, const struct stat& st, bool& seen, std::string& why) {
+// Whether a loop device whose data is that of `fd` (`st`: its fstat; `fam`:
+// its family if it is a block device) is in use: one on the file, one on
+// the block device or its family, or one sharing its backing if it is a
+// loop device itself.
+bool loops_say(int fd, const struct stat& st, const std::vector<member>& fam, bool& seen,
+               std::string& why) {
   if (S_ISREG(st.st_mode)) {
     const auto same = [&](const backing& b) {
       return b.rdev == 0 && b.fs == st.st_dev && b.ino == st.st_ino;
     };
     return loops_in_use(0, same, "", seen, why);
   }
-  const auto fam = family_of(st.st_rdev);
   // A partition answers for its whole disk, whose backing it shares.
   dev_t whole = st.st_rdev;
   for (const auto& m : fam)
@@ -328,7 +328,7 @@ bool may_write(const dev& d, watch& w, std::string& why) {
       why = "is read-only";
       return false;
     }
-    return !loops_say(fd, st, w.loops, why);
+    return !loops_say(fd, st, {}, w.loops, why);
   }
   if (!S_ISBLK(st.st_mode)) return true;
 
@@ -337,13 +337,14 @@ bool may_write(const dev& d, watch& w, std::string& why) {
     why = "is read-only";
     return false;
   }
+  const auto fam = family_of(st.st_rdev);
   finding f;
   std::string e;
-  if (in_use(fd, st.st_rdev, f, e)) {
+  if (in_use(fd, fam, f, e)) {
     why = e.empty() ? said(f) : e;
     return false;
   }
-  return !loops_say(fd, st, w.loops, why);
+  return !loops_say(fd, st, fam, w.loops, why);
 }
 
 // Every copy of a run asks at the same moment, just before its first
@@ -359,7 +360,8 @@ bool still_free(const dev& d, const watch& w, std::string& why) {
     watch again;
     return may_write(d, again, why);
   }
-  if (S_ISBLK(st.st_mode)) {
+  const bool blk = S_ISBLK(st.st_mode);
+  if (blk) {
     if (const err e = exclusive(fd); e != 0) {
       const auto fam = family_of(st.st_rdev);
       finding f{rel::self, fam.front().name, busy(err_text(e))};
@@ -369,8 +371,9 @@ bool still_free(const dev& d, const watch& w, std::string& why) {
       return false;
     }
   }
+  if (!w.loops) return true;
   bool seen = false;
-  return !w.loops || !loops_say(fd, st, seen, why);
+  return !loops_say(fd, st, blk ? family_of(st.st_rdev) : std::vector<member>{}, seen, why);
 }
 
 }  // namespace plat

@@ -1,6 +1,5 @@
 #include "platform/mounts_linux.h"
 
-#include <sstream>
 
 namespace plat {
 
@@ -39,8 +38,19 @@ std::vector<std::string_view> fields_of(std::string_view line) {
   return out;
 }
 
-// "8:17" into its two numbers.
-bool devno(std::string_view f, std::uint32_t& major, std::uint32_t& minor) {
+// The lines of `text`, the last one with or without its line break.
+template <class F>
+void each_line(std::string_view text, F f) {
+  while (!text.empty()) {
+    std::size_t nl = text.find('\n');
+    f(text.substr(0, nl));
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+  }
+}
+
+}  // namespace
+
+bool parse_devno(std::string_view f, std::uint32_t& major, std::uint32_t& minor) {
   std::uint64_t v[2] = {0, 0};
   int n = 0;
   bool digit = false;
@@ -62,18 +72,6 @@ bool devno(std::string_view f, std::uint32_t& major, std::uint32_t& minor) {
   return true;
 }
 
-// The lines of `text`, the last one with or without its line break.
-template <class F>
-void each_line(std::string_view text, F f) {
-  while (!text.empty()) {
-    std::size_t nl = text.find('\n');
-    f(text.substr(0, nl));
-    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-  }
-}
-
-}  // namespace
-
 std::vector<mount_entry> parse_mounts(std::string_view text) {
   std::vector<mount_entry> out;
   each_line(text, [&](std::string_view line) {
@@ -90,11 +88,12 @@ std::vector<mountinfo_entry> parse_mountinfo(std::string_view text) {
     const auto f = fields_of(line);
     if (f.size() < 6) return;
     mountinfo_entry m;
-    if (!devno(f[2], m.major, m.minor)) return;
+    if (!parse_devno(f[2], m.major, m.minor)) return;
     std::size_t sep = 6;
     while (sep < f.size() && f[sep] != "-") ++sep;
     if (sep == f.size()) return;
     m.target = unescape(f[4]);
+    if (sep + 1 < f.size()) m.type = std::string(f[sep + 1]);
     if (sep + 2 < f.size()) m.source = unescape(f[sep + 2]);
     out.push_back(std::move(m));
   });
@@ -130,18 +129,8 @@ std::string busy(const std::string& e) {
 }
 
 std::string mount_type(std::string_view mountinfo, unsigned maj, unsigned min) {
-  const std::string want = std::to_string(maj) + ":" + std::to_string(min);
-  std::istringstream lines{std::string(mountinfo)};
-  std::string line;
-  while (std::getline(lines, line)) {
-    // "id parent maj:min root point options [optional...] - type source ..."
-    std::istringstream f(line);
-    std::vector<std::string> fields;
-    for (std::string w; f >> w;) fields.push_back(w);
-    if (fields.size() < 3 || fields[2] != want) continue;
-    for (std::size_t i = 6; i + 1 < fields.size(); ++i)
-      if (fields[i] == "-") return fields[i + 1];
-  }
+  for (const auto& m : parse_mountinfo(mountinfo))
+    if (m.major == maj && m.minor == min && !m.type.empty()) return m.type;
   return {};
 }
 

@@ -23,8 +23,13 @@ std::vector<mount_entry> parse_mounts(std::string_view text);
 struct mountinfo_entry {
   std::uint32_t major = 0, minor = 0;  // the device of the mounted file system
   std::string target;                  // the mount point
+  std::string type;                    // the file system: "ext4", "devtmpfs", ...
   std::string source;                  // what the mount was given: "/dev/root", ...
 };
+
+// "8:17", as mountinfo and sysfs write a device number, into its two
+// numbers.
+bool parse_devno(std::string_view f, std::uint32_t& major, std::uint32_t& minor);
 
 // The entries of /proc/self/mountinfo's text. A line without the device
 // number, the mount point and the separator " - " is passed over.

@@ -7,12 +7,12 @@
 #include <dirent.h>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include "platform/procstat_linux.h"
+#include "platform/readtext_linux.h"
 
 namespace plat {
 
@@ -52,10 +52,8 @@ std::string host_name() {
 namespace {
 
 bool read_stat(const std::string& pid, proc_stat& st) {
-  std::ifstream f("/proc/" + pid + "/stat");
-  if (!f) return false;
-  const std::string line((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  return parse_proc_stat(line, st);
+  std::string line;
+  return read_text(("/proc/" + pid + "/stat").c_str(), line) && parse_proc_stat(line, st);
 }
 
 // The start, in ticks, of the earliest child of `ppid` still there (this
@@ -67,10 +65,13 @@ bool first_child_ticks(const std::string& ppid, std::uint64_t& ticks) {
   if (!d) return false;
   while (const dirent* e = ::readdir(d)) {
     if (e->d_name[0] == '.') continue;
-    std::ifstream f("/proc/" + ppid + "/task/" + e->d_name + "/children");
+    std::string text;
+    if (!read_text(("/proc/" + ppid + "/task/" + e->d_name + "/children").c_str(), text))
+      continue;
+    std::istringstream list(text);
     std::string pid;
     proc_stat st;
-    while (f >> pid)
+    while (list >> pid)
       if (read_stat(pid, st)) {
         if (!found || st.start_ticks < ticks) ticks = st.start_ticks;
         found = true;
