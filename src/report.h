@@ -8,9 +8,6 @@
 
 namespace rav {
 
-// Seconds every run is charged for starting its copies.
-inline constexpr int start_allowance = 3;
-
 struct figures {
   double ms_per_io;
   double ios_per_sec;
@@ -28,9 +25,9 @@ inline constexpr std::size_t line_max = 256;
 // The result line, newline included, into `buf`; returns its length.
 int format_line(char* buf, std::size_t size, std::int32_t numprocs, const figures& f);
 
-// Every copy waits out the start allowance from its own start, so starts
-// that took longer did not let the copies run together, and the allowance
-// deducted is not what they waited. The error line that says so, newline
+// Every copy waits until the start allowance has passed since the first
+// was started, so starts that took longer did not let the copies run
+// together, and the allowance deducted is not what they waited. The error line that says so, newline
 // included, into `buf`, and its length; an empty string and 0 when
 // starting the `started` copies, from reading `start` to reading
 // `launched`, took no longer than the allowance.

@@ -10,6 +10,10 @@ inline constexpr int maxprocs = 254;      // capacity of the worker table
 inline constexpr int min_args = 9;        // after the program name
 inline constexpr int max_args = 39;
 inline constexpr const char* worker_file = "plomet.exe";
+// Seconds every run is charged for starting its copies, which wait that
+// long before their first operation: the driver and the worker both hold
+// to this one.
+inline constexpr int start_allowance = 3;
 
 struct run_params {
   std::int32_t numprocs = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/self.h"
+#include "run.h"
 
 namespace plm {
 
@@ -25,8 +26,9 @@ struct setup_log {
 };
 
 // Seconds between the driver starting its copies and their first
-// operation, so that every copy has been started before any of them works.
-inline constexpr int start_allowance = 3;
+// operation, so that every copy has been started before any of them works:
+// the driver's own.
+inline constexpr int start_allowance = rav::start_allowance;
 
 // A copy may begin this much past the moment and still measure. Copies
 // woken together on a few cores begin a few ms apart anyway; a copy later

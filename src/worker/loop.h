@@ -23,6 +23,6 @@ namespace plm {
 // the loop reads no clock at all.
 bool run_ops(const params& p, const targets& ts, const plat::buffer& rbuf,
              const plat::buffer& wbuf, std::uint64_t key, std::string& why,
-             recorder* out = nullptr);
+             recorder* out);
 
 }  // namespace plm
