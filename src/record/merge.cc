@@ -46,34 +46,25 @@ summary summarize(const std::vector<record>& rs) {
   return summarize(rs, !one_host);
 }
 
+// Each record a summary of one copy, merged into the others': the window
+// and the rates are merge's, written once.
 summary summarize(const std::vector<record>& rs, bool wall) {
   summary s;
-  s.copies = rs.size();
-  if (rs.empty()) return s;
-  std::vector<double> rates;
-  for (std::size_t i = 0; i < rs.size(); ++i) {
-    const record& r = rs[i];
-    add(s.read, r.read);
-    add(s.write, r.write);
+  for (const record& r : rs) {
+    summary one;
+    one.copies = 1;
+    one.read = r.read;
+    one.write = r.write;
+    one.all = r.read.lat;
+    one.all.merge(r.write.lat);
     const moments& m = wall ? r.wall : r.clock;
-    if (i == 0) {
-      s.first_begin = s.last_begin = m.begin;
-      s.first_end = s.last_end = m.end;
-    } else {
-      s.first_begin = std::min(s.first_begin, m.begin);
-      s.last_begin = std::max(s.last_begin, m.begin);
-      s.first_end = std::min(s.first_end, m.end);
-      s.last_end = std::max(s.last_end, m.end);
-    }
+    one.first_begin = one.last_begin = m.begin;
+    one.first_end = one.last_end = m.end;
     // A copy whose operations took no measurable time counts as taking 1 ns.
     const std::int64_t ns = std::max<std::int64_t>(m.end - m.begin, 1);
-    rates.push_back(static_cast<double>(r.read.ops + r.write.ops) * 1e9 / static_cast<double>(ns));
+    one.rates = {static_cast<double>(r.read.ops + r.write.ops) * 1e9 / static_cast<double>(ns)};
+    merge(s, one);
   }
-  s.all = s.read.lat;
-  s.all.merge(s.write.lat);
-  std::sort(rates.begin(), rates.end());
-  s.rates = std::move(rates);
-  rank_rates(s);
   return s;
 }
 
