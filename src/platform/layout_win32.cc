@@ -12,8 +12,6 @@ namespace plat {
 
 namespace {
 
-err last() { return static_cast<err>(::GetLastError()); }
-
 bool sep(char c) { return c == '\\' || c == '/'; }
 
 // The folder part of a path with its trailing separator ("C:\", "dir\",
@@ -42,8 +40,6 @@ bool set_delete(HANDLE h, bool del) {
   info.DeleteFile = del ? TRUE : FALSE;
   return ::SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
 }
-
-constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 }  // namespace
 

@@ -13,8 +13,6 @@ namespace plat {
 
 namespace {
 
-err last() { return static_cast<err>(::GetLastError()); }
-
 bool sep(char c) { return c == '\\' || c == '/'; }
 
 // The volume's device, its name without the closing separator.
