@@ -17,11 +17,6 @@ namespace plat {
 
 namespace {
 
-bool drive_letter(const char* p) {
-  const char c = p[0];
-  return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && p[1] == ':' && p[2] == '\0';
-}
-
 std::string native_name(const char* path) {
   return drive_letter(path) ? std::string("\\\\.\\") + path : std::string(path);
 }

@@ -12,8 +12,6 @@ namespace plat {
 
 namespace {
 
-bool sep(char c) { return c == '\\' || c == '/'; }
-
 // The folder part of a path with its trailing separator ("C:\", "dir\",
 // "D:"), as GetDiskFreeSpaceExA takes it; "" for a bare name.
 std::string dir_of(const char* path) {
@@ -44,10 +42,7 @@ bool set_delete(HANDLE h, bool del) {
 }  // namespace
 
 bool device_path(const char* path) {
-  const char c = path[0];
-  const bool drive = ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && path[1] == ':' &&
-                     path[2] == '\0';
-  return drive || (sep(path[0]) && sep(path[1]) && path[2] == '.' && sep(path[3]));
+  return drive_letter(path) || in_device_ns(path);
 }
 
 layout_turn::~layout_turn() {

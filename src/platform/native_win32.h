@@ -1,7 +1,7 @@
 // What a plat::dev holds on Windows: its handle, whether it is a whole
 // disk or volume rather than a file, and which disk, which the handle alone
 // does not tell; and what the Windows files share besides: the last
-// error, the sharing they open with.
+// error, the sharing they open with, the tests of a path's form.
 // Internal to the Windows files of the platform layer.
 #pragma once
 
@@ -47,5 +47,19 @@ inline err last() { return static_cast<err>(::GetLastError()); }
 // Others may read, write and delete alongside: the copies share their
 // files, and a failed layout removes its file while others have it open.
 inline constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Either slash separates.
+inline bool sep(char c) { return c == '\\' || c == '/'; }
+
+// A drive letter alone, "D:": the raw volume \\.\D:.
+inline bool drive_letter(const char* p) {
+  const char c = p[0];
+  return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && p[1] == ':' && p[2] == '\0';
+}
+
+// A name in the device namespace, \\.\ and either slash.
+inline bool in_device_ns(const char* p) {
+  return sep(p[0]) && sep(p[1]) && p[2] == '.' && sep(p[3]);
+}
 
 }  // namespace plat

@@ -13,8 +13,6 @@ namespace plat {
 
 namespace {
 
-bool sep(char c) { return c == '\\' || c == '/'; }
-
 // The volume's device, its name without the closing separator.
 std::string device_of(const std::string& name) {
   return !name.empty() && name.back() == '\\' ? name.substr(0, name.size() - 1) : name;
@@ -77,7 +75,7 @@ void read_mounted(volume& v) {
 }  // namespace
 
 bool whole_disk(const char* path, std::uint32_t& n) {
-  if (!(sep(path[0]) && sep(path[1]) && path[2] == '.' && sep(path[3]))) return false;
+  if (!in_device_ns(path)) return false;
   const char* p = path + 4;
   for (const char* w = "physicaldrive"; *w; ++w, ++p) {
     const char c = *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
