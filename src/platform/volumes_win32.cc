@@ -18,6 +18,11 @@ std::string device_of(const std::string& name) {
   return !name.empty() && name.back() == '\\' ? name.substr(0, name.size() - 1) : name;
 }
 
+// Whether the volume lies on disk `n`, in part or whole.
+bool on_disk(const volume& v, std::uint32_t n) {
+  return std::find(v.disks.begin(), v.disks.end(), n) != v.disks.end();
+}
+
 // The disks of the extents of the volume open as `h`. A volume that tells
 // none (a CD, a card reader without a card) lies on no disk.
 void read_extents(HANDLE h, volume& v) {
@@ -90,10 +95,6 @@ bool whole_disk(const char* path, std::uint32_t& n) {
   }
   n = static_cast<std::uint32_t>(v);
   return true;
-}
-
-bool on_disk(const volume& v, std::uint32_t n) {
-  return std::find(v.disks.begin(), v.disks.end(), n) != v.disks.end();
 }
 
 int disk_refusal(std::uint32_t n, const std::vector<volume>& vs, std::string& why) {
