@@ -17,20 +17,9 @@ namespace plat {
 
 namespace {
 
-err last() { return static_cast<err>(::GetLastError()); }
-
-bool drive_letter(const char* p) {
-  const char c = p[0];
-  return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && p[1] == ':' && p[2] == '\0';
-}
-
 std::string native_name(const char* path) {
   return drive_letter(path) ? std::string("\\\\.\\") + path : std::string(path);
 }
-
-// Others may read, write and delete alongside: the copies share their
-// files, and a failed layout removes its file while others have it open.
-constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 bool not_there(err e) { return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND; }
 

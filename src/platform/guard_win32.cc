@@ -40,7 +40,7 @@ bool may_write(const dev& d, watch&, std::string& why) {
                         nullptr, 0, &got, nullptr))
     return true;
   why = "it cannot be locked, so the system or another program is using it: " +
-        err_text(static_cast<err>(::GetLastError()));
+        err_text(last());
   return false;
 }
 

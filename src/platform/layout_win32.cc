@@ -12,10 +12,6 @@ namespace plat {
 
 namespace {
 
-err last() { return static_cast<err>(::GetLastError()); }
-
-bool sep(char c) { return c == '\\' || c == '/'; }
-
 // The folder part of a path with its trailing separator ("C:\", "dir\",
 // "D:"), as GetDiskFreeSpaceExA takes it; "" for a bare name.
 std::string dir_of(const char* path) {
@@ -43,15 +39,10 @@ bool set_delete(HANDLE h, bool del) {
   return ::SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
 }
 
-constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
 }  // namespace
 
 bool device_path(const char* path) {
-  const char c = path[0];
-  const bool drive = ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && path[1] == ':' &&
-                     path[2] == '\0';
-  return drive || (sep(path[0]) && sep(path[1]) && path[2] == '.' && sep(path[3]));
+  return drive_letter(path) || in_device_ns(path);
 }
 
 layout_turn::~layout_turn() {

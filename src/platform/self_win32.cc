@@ -42,6 +42,22 @@ std::int64_t ticks(const FILETIME& t) {
   return static_cast<std::int64_t>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime);
 }
 
+// The system time in 100 ns from 1601-01-01: the precise reading where the
+// system has one (Windows 8 on), `precise` then true; else the reading
+// that moves in steps of the system timer.
+std::int64_t system_ticks(bool& precise) {
+  using now_fn = void(WINAPI*)(LPFILETIME);
+  static const auto fine = reinterpret_cast<now_fn>(reinterpret_cast<void (*)()>(
+      ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
+  FILETIME sys{};
+  if (fine)
+    fine(&sys);
+  else
+    ::GetSystemTimeAsFileTime(&sys);
+  precise = fine != nullptr;
+  return ticks(sys);
+}
+
 // Windows keeps a process's parent id when the parent ends, and may give
 // the id to a new process. So the parent is found once, and kept open: a
 // handle also keeps its id from being reused.
@@ -155,20 +171,14 @@ parent_info parent_start() {
   DWORD step = 0, unused = 0;
   BOOL off = FALSE;
   if (!::GetSystemTimeAdjustment(&unused, &step, &off) || step == 0) step = 156250;
-  // The precise system time where there is one (Windows 8 on), so that the
-  // only coarse reading is the creation time itself.
-  using now_fn = void(WINAPI*)(LPFILETIME);
-  static const auto precise = reinterpret_cast<now_fn>(reinterpret_cast<void (*)()>(
-      ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
-  FILETIME sys{};
+  // The precise system time where there is one, so that the only coarse
+  // reading is the creation time itself.
   const std::int64_t now = now_ns();
-  if (precise)
-    precise(&sys);
-  else
-    ::GetSystemTimeAsFileTime(&sys);
+  bool precise = false;
+  const std::int64_t sys = system_ticks(precise);
   pi.known = true;
   pi.name = p.name;
-  pi.start_ns = now - (ticks(sys) - ticks(p.first)) * 100;
+  pi.start_ns = now - (sys - ticks(p.first)) * 100;
   pi.res_ns = std::int64_t{step} * 100;
   if (!precise) pi.res_ns *= 2;  // now's own reading is as coarse
   return pi;
@@ -188,16 +198,10 @@ std::int64_t now_ns() {
 }
 
 std::int64_t wall_ns() {
-  using now_fn = void(WINAPI*)(LPFILETIME);
-  static const auto precise = reinterpret_cast<now_fn>(reinterpret_cast<void (*)()>(
-      ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
-  FILETIME sys{};
-  if (precise)
-    precise(&sys);
-  else
-    ::GetSystemTimeAsFileTime(&sys);
-  // FILETIME counts 100 ns from 1601-01-01.
-  return (ticks(sys) - 116444736000000000) * 100;
+  // The system's time counts from 1601-01-01, the wall time from
+  // 1970-01-01, 116444736000000000 ticks later.
+  bool precise = false;
+  return (system_ticks(precise) - 116444736000000000) * 100;
 }
 
 std::string host_name() {

@@ -1,4 +1,5 @@
 #include "platform/tools.h"
+#include "platform/files.h"
 
 #include <windows.h>
 
@@ -20,8 +21,7 @@ std::string on_path(const std::string& name) {
     if (dir.empty()) continue;
     if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
     const std::string p = dir + name + ".exe";
-    const DWORD a = ::GetFileAttributesA(p.c_str());
-    if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY)) return p;
+    if (is_file(p)) return p;
   }
   return "";
 }

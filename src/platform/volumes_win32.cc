@@ -13,13 +13,14 @@ namespace plat {
 
 namespace {
 
-err last() { return static_cast<err>(::GetLastError()); }
-
-bool sep(char c) { return c == '\\' || c == '/'; }
-
 // The volume's device, its name without the closing separator.
 std::string device_of(const std::string& name) {
   return !name.empty() && name.back() == '\\' ? name.substr(0, name.size() - 1) : name;
+}
+
+// Whether the volume lies on disk `n`, in part or whole.
+bool on_disk(const volume& v, std::uint32_t n) {
+  return std::find(v.disks.begin(), v.disks.end(), n) != v.disks.end();
 }
 
 // The disks of the extents of the volume open as `h`. A volume that tells
@@ -79,7 +80,7 @@ void read_mounted(volume& v) {
 }  // namespace
 
 bool whole_disk(const char* path, std::uint32_t& n) {
-  if (!(sep(path[0]) && sep(path[1]) && path[2] == '.' && sep(path[3]))) return false;
+  if (!in_device_ns(path)) return false;
   const char* p = path + 4;
   for (const char* w = "physicaldrive"; *w; ++w, ++p) {
     const char c = *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
@@ -94,10 +95,6 @@ bool whole_disk(const char* path, std::uint32_t& n) {
   }
   n = static_cast<std::uint32_t>(v);
   return true;
-}
-
-bool on_disk(const volume& v, std::uint32_t n) {
-  return std::find(v.disks.begin(), v.disks.end(), n) != v.disks.end();
 }
 
 int disk_refusal(std::uint32_t n, const std::vector<volume>& vs, std::string& why) {

@@ -24,8 +24,6 @@ struct volume {
   err e = 0;  // why it could not be told whether it is mounted
 };
 
-bool on_disk(const volume& v, std::uint32_t n);
-
 // Which of the system's volumes `vs` refuses a write workload on disk `n`:
 // the index of the first that lies on it in part and is mounted, or of
 // which that could not be told, with `why` saying so; -1 if none does.
