@@ -55,17 +55,8 @@ fail() {
 }
 pass() { passed=1; exit 0; }
 
-# skip <reason>: the one way a case gives up for want of something the
-# machine lacks. Where everything is meant to be there (RAVELOR_NO_SKIP=1,
-# as in CI) that is a failure, so that a suite which never ran cannot pass.
-skip() {
-  if [[ ${RAVELOR_NO_SKIP:-} == 1 ]]; then
-    echo "FAIL: would skip, but RAVELOR_NO_SKIP=1: $*" >&2
-    exit 1
-  fi
-  echo "SKIP: $*"
-  exit 77
-}
+# shellcheck source=SCRIPTDIR/../skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../skip.sh"
 
 need_root() {
   if [[ $(id -u) != 0 ]] || ! losetup -f >/dev/null 2>&1; then
