@@ -1,8 +1,5 @@
 # Worker cases: process. Sourced by run.sh, whose helpers they use.
 
-# children_of <pid>: the processes <pid> has started and not yet reaped.
-children_of() { cat /proc/"$1"/task/*/children 2>/dev/null || true; }
-
 # running <pid>: the process is there and not a zombie waiting to be reaped
 # by whoever adopted it.
 running() {

@@ -121,6 +121,16 @@ quiet() {
   fail "the devices never went quiet"
 }
 
+# children_of <pid>: the processes <pid> has started and not yet reaped.
+children_of() { cat /proc/"$1"/task/*/children 2>/dev/null || true; }
+
+# written_by <pid>: the bytes it has written so far; 0 once it has gone.
+written_by() {
+  local n
+  n=$(sed -n 's/^wchar: //p' "/proc/$1/io" 2>/dev/null) || true
+  echo "${n:-0}"
+}
+
 # in_wait <pid> <copies>: waits until the copies of the driver that <pid>
 # (the shell running it) started have all done their setup and sleep for
 # the start moment, so that what follows happens during their wait.
@@ -128,9 +138,7 @@ in_wait() {
   local i c d n
   for ((i = 0; i < 100; i++)); do
     n=0
-    for c in $(for d in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
-      cat /proc/"$d"/task/*/children 2>/dev/null
-    done); do
+    for c in $(for d in $(children_of "$1"); do children_of "$d"; done); do
       grep -q nanosleep /proc/"$c"/wchan 2>/dev/null && n=$((n + 1))
     done
     ((n == $2)) && return
