@@ -226,9 +226,7 @@ case_guard_read_only() {
   local what=$1 dev watch
   pattern disk.img $((4 << 20))
   if [[ $what == loop ]]; then
-    loop=$(losetup -f --show -r disk.img)
-    loops+=("$loop")
-    partx -d "$loop" 2>/dev/null || true
+    attach -r disk.img
     dev=$loop watch=$loop
   else
     attach disk.img # only to watch: nothing may read the file through it either

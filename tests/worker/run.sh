@@ -64,9 +64,10 @@ need_root() {
   fi
 }
 
-# attach <file>: sets $loop to a new loop device on the file.
+# attach [losetup options] <file>: sets $loop to a new loop device on the
+# file.
 attach() {
-  loop=$(losetup -f --show "$1")
+  loop=$(losetup -f --show "$@")
   loops+=("$loop")
   # Partitions a former user of the number added by hand may still be there.
   partx -d "$loop" 2>/dev/null || true
