@@ -275,7 +275,7 @@ case_guard_mounted_in_wait() {
     [[ $which == self ]] || why="its backing file backs ${target#/dev/}, which is $why"
     # A copy that looks while the mount is still under way finds the device
     # claimed before the mount table lists it.
-    [[ $which == self ]] && busy="in use by the system or another program (it cannot be opened exclusively: Device or resource busy)"
+    [[ $which == self ]] && busy=$busy_why
     local lead="plomet.exe: $dev: will not write: came into use during the start allowance: "
     [[ $(grep -cxF -e "$lead$why" ${busy:+-e "$lead$busy"} err) == 2 ]] || fail "message"
     echo "the copies refused the device mounted during their wait"
