@@ -70,7 +70,7 @@ refused() {
   driver 30 50 4096 0 1024 7 100 2 "$dev"
   for w; do after+=("$(stat_of "$w")"); done
   ((status == 1)) || fail "status $status"
-  grep -qx "Error:  2 of 2 copies of plomet.exe failed" out || fail "the driver did not report the copies"
+  want_failed 2
   [[ $(grep -cxF "plomet.exe: $dev: will not write: $why" err) == 2 ]] ||
     fail "want from both copies: $dev: will not write: $why"
   local i=0
@@ -270,7 +270,7 @@ case_guard_mounted_in_wait() {
   if mount -o ro,noload "$target" "$scratch/mnt"; then
     mounts+=("$scratch/mnt")
     wait $pid || true
-    grep -qx "Error:  2 of 2 copies of plomet.exe failed" out || fail "the driver did not report the copies"
+    want_failed 2
     local why="mounted at $scratch/mnt" busy=
     [[ $which == self ]] || why="its backing file backs ${target#/dev/}, which is $why"
     # A copy that looks while the mount is still under way finds the device

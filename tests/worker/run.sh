@@ -173,6 +173,13 @@ want_line() {
     fail "no lone result line for $1 copies"
 }
 
+# want_failed <n> [<of>]: the driver's line that <n> of <of> (else <n>)
+# copies failed.
+want_failed() {
+  grep -qx "Error:  $1 of ${2:-$1} copies of plomet.exe failed" out ||
+    fail "the driver did not report $1 of ${2:-$1} copies failed"
+}
+
 lines() { if [[ -s $1 ]]; then wc -l <"$1"; else echo 0; fi; }
 
 # --- cases
@@ -263,7 +270,7 @@ case_too_small() {
   before=$(sha256sum small.img)
   driver 50 50 4096 "$begin" "$end" 7 10 2 small.img
   ((status == 1)) || fail "status $status"
-  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  want_failed 2
   [[ $(grep -c "small.img: end_blk x blksz is $((end * 4096)) bytes, but it holds only 100000; if it is a layout that was cut short, remove it and it is laid out again$" err) == 2 ]] ||
     fail "message"
   [[ $(sha256sum small.img) == "$before" ]] || fail "the file was changed"
@@ -333,7 +340,7 @@ case_truncated() {
   truncate -s 0 cut.img
   wait $pid || true
   status=0
-  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  want_failed 2
   [[ $(grep -Ec "^plomet.exe: cut.img: read at offset [0-9]+ stopped after 0 bytes: end of the device$" err) == 2 ]] ||
     fail "message"
   pass
@@ -434,7 +441,7 @@ case_loop_mounted() {
   driver 30 50 4096 0 1024 7 100 2 "$loop"
   after=($(stat_of "$loop"))
   ((status == 1)) || fail "status $status"
-  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  want_failed 2
   local why="mounted at $scratch/mnt point"
   [[ $part == whole ]] || why="its partition ${dev#/dev/} is $why"
   [[ $(grep -cF "plomet.exe: $loop: will not write: $why" err) == 2 ]] || fail "message"
@@ -457,7 +464,7 @@ case_loop_shrunk() {
   truncate -s 4096 backing.img
   losetup -c "$loop"
   wait $pid || true
-  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  want_failed 2
   [[ $(grep -Ec "^plomet.exe: $loop: (read|write) at offset [0-9]+ (failed: .+|stopped after 0 bytes: end of the device)$" err) == 2 ]] ||
     fail "message"
   pass
