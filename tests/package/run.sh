@@ -31,11 +31,8 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-skip() {
-  [[ ${RAVELOR_NO_SKIP:-} == 1 ]] && fail "cannot run, and RAVELOR_NO_SKIP=1: $*"
-  echo "SKIP: $*"
-  exit 77
-}
+# shellcheck source=SCRIPTDIR/../skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../skip.sh"
 pass() { passed=1; exit 0; }
 
 rm -rf "$scratch"

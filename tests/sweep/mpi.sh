@@ -17,14 +17,8 @@ set -euo pipefail
 sweep=$1 scratch=$2 mode=$3
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 
-skip() {
-  if [[ ${RAVELOR_NO_SKIP:-} == 1 ]]; then
-    echo "FAIL: would skip, but RAVELOR_NO_SKIP=1: $*" >&2
-    exit 1
-  fi
-  echo "SKIP: $*" >&2
-  exit 77
-}
+# shellcheck source=SCRIPTDIR/../skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../skip.sh"
 
 tag=rv$$
 nets=()

@@ -70,7 +70,7 @@ refused() {
   driver 30 50 4096 0 1024 7 100 2 "$dev"
   for w; do after+=("$(stat_of "$w")"); done
   ((status == 1)) || fail "status $status"
-  grep -qx "Error:  2 of 2 copies of plomet.exe failed" out || fail "the driver did not report the copies"
+  want_failed 2
   [[ $(grep -cxF "plomet.exe: $dev: will not write: $why" err) == 2 ]] ||
     fail "want from both copies: $dev: will not write: $why"
   local i=0
@@ -226,9 +226,7 @@ case_guard_read_only() {
   local what=$1 dev watch
   pattern disk.img $((4 << 20))
   if [[ $what == loop ]]; then
-    loop=$(losetup -f --show -r disk.img)
-    loops+=("$loop")
-    partx -d "$loop" 2>/dev/null || true
+    attach -r disk.img
     dev=$loop watch=$loop
   else
     attach disk.img # only to watch: nothing may read the file through it either
@@ -272,12 +270,12 @@ case_guard_mounted_in_wait() {
   if mount -o ro,noload "$target" "$scratch/mnt"; then
     mounts+=("$scratch/mnt")
     wait $pid || true
-    grep -qx "Error:  2 of 2 copies of plomet.exe failed" out || fail "the driver did not report the copies"
+    want_failed 2
     local why="mounted at $scratch/mnt" busy=
     [[ $which == self ]] || why="its backing file backs ${target#/dev/}, which is $why"
     # A copy that looks while the mount is still under way finds the device
     # claimed before the mount table lists it.
-    [[ $which == self ]] && busy="in use by the system or another program (it cannot be opened exclusively: Device or resource busy)"
+    [[ $which == self ]] && busy=$busy_why
     local lead="plomet.exe: $dev: will not write: came into use during the start allowance: "
     [[ $(grep -cxF -e "$lead$why" ${busy:+-e "$lead$busy"} err) == 2 ]] || fail "message"
     echo "the copies refused the device mounted during their wait"

@@ -10,13 +10,6 @@ left_in() {
 # the driver's children.
 session_of() { ps -o pid= -s "$1" || true; }
 
-# written_by <pid>: the bytes it has written so far; 0 once it has gone.
-written_by() {
-  local n
-  n=$(sed -n 's/^wchar: //p' "/proc/$1/io" 2>/dev/null) || true
-  echo "${n:-0}"
-}
-
 # stop_layout <signal> <bytes> <driver args...>: starts the driver in a
 # process group of its own, as a terminal would, and sends the signal to
 # the group once a process of it has written <bytes>; waits until the

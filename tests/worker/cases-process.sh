@@ -1,8 +1,5 @@
 # Worker cases: process. Sourced by run.sh, whose helpers they use.
 
-# children_of <pid>: the processes <pid> has started and not yet reaped.
-children_of() { cat /proc/"$1"/task/*/children 2>/dev/null || true; }
-
 # running <pid>: the process is there and not a zombie waiting to be reaped
 # by whoever adopted it.
 running() {
@@ -104,7 +101,7 @@ case_lock_late() {
   driver 30 100 4096 0 1024 7 100 2 "$fs/img"
   after=($(stat_of "$loop"))
   ((status == 1)) || fail "status $status"
-  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  want_failed 2
   local why="^plomet.exe: waiting for the lock on $fs/img took [0-9.]+ s, [0-9.]+ s past the 3 s start allowance; no operation done; run again to measure$"
   [[ $(grep -Ec "$why" err) == 2 ]] || fail "message"
   # Sectors, not requests: the journal may send a flush, which counts as a
@@ -137,7 +134,7 @@ case_layout_late() {
   status=0
   wait "$pid" || status=$?
   ((status == 1)) || fail "status $status"
-  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  want_failed 2
   grep -Eq "^plomet.exe: laying out big.img took [0-9.]+ s, [0-9.]+ s past the 3 s start allowance; no operation done; run again to measure" err ||
     fail "message"
   [[ $(stat -c %s big.img) == $((bs * n)) ]] || fail "the layout was not kept: $(stat -c %s big.img) bytes"

@@ -27,7 +27,7 @@ case_short_read() {
   in_wait "$pid" 1
   truncate -s $((15 * bs + bs / 2)) img
   wait "$pid" || true
-  grep -qx "Error:  1 of 1 copies of plomet.exe failed" out || fail "the driver did not report the copy"
+  want_failed 1
   grep -qx "plomet.exe: img: read at offset $((15 * bs)) stopped after $((bs / 2)) bytes: end of the device" err ||
     fail "message"
   pass

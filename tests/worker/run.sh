@@ -55,17 +55,8 @@ fail() {
 }
 pass() { passed=1; exit 0; }
 
-# skip <reason>: the one way a case gives up for want of something the
-# machine lacks. Where everything is meant to be there (RAVELOR_NO_SKIP=1,
-# as in CI) that is a failure, so that a suite which never ran cannot pass.
-skip() {
-  if [[ ${RAVELOR_NO_SKIP:-} == 1 ]]; then
-    echo "FAIL: would skip, but RAVELOR_NO_SKIP=1: $*" >&2
-    exit 1
-  fi
-  echo "SKIP: $*"
-  exit 77
-}
+# shellcheck source=SCRIPTDIR/../skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../skip.sh"
 
 need_root() {
   if [[ $(id -u) != 0 ]] || ! losetup -f >/dev/null 2>&1; then
@@ -73,9 +64,10 @@ need_root() {
   fi
 }
 
-# attach <file>: sets $loop to a new loop device on the file.
+# attach [losetup options] <file>: sets $loop to a new loop device on the
+# file.
 attach() {
-  loop=$(losetup -f --show "$1")
+  loop=$(losetup -f --show "$@")
   loops+=("$loop")
   # Partitions a former user of the number added by hand may still be there.
   partx -d "$loop" 2>/dev/null || true
@@ -130,6 +122,16 @@ quiet() {
   fail "the devices never went quiet"
 }
 
+# children_of <pid>: the processes <pid> has started and not yet reaped.
+children_of() { cat /proc/"$1"/task/*/children 2>/dev/null || true; }
+
+# written_by <pid>: the bytes it has written so far; 0 once it has gone.
+written_by() {
+  local n
+  n=$(sed -n 's/^wchar: //p' "/proc/$1/io" 2>/dev/null) || true
+  echo "${n:-0}"
+}
+
 # in_wait <pid> <copies>: waits until the copies of the driver that <pid>
 # (the shell running it) started have all done their setup and sleep for
 # the start moment, so that what follows happens during their wait.
@@ -137,9 +139,7 @@ in_wait() {
   local i c d n
   for ((i = 0; i < 100; i++)); do
     n=0
-    for c in $(for d in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
-      cat /proc/"$d"/task/*/children 2>/dev/null
-    done); do
+    for c in $(for d in $(children_of "$1"); do children_of "$d"; done); do
       grep -q nanosleep /proc/"$c"/wchan 2>/dev/null && n=$((n + 1))
     done
     ((n == $2)) && return
@@ -171,6 +171,13 @@ worker() {
 want_line() {
   grep -Eq "^    $1"$'\t            [0-9.]+\t [0-9.]+\t   [0-9.]+$' out && [[ $(wc -l <out) == 1 ]] ||
     fail "no lone result line for $1 copies"
+}
+
+# want_failed <n> [<of>]: the driver's line that <n> of <of> (else <n>)
+# copies failed.
+want_failed() {
+  grep -qx "Error:  $1 of ${2:-$1} copies of plomet.exe failed" out ||
+    fail "the driver did not report $1 of ${2:-$1} copies failed"
 }
 
 lines() { if [[ -s $1 ]]; then wc -l <"$1"; else echo 0; fi; }
@@ -263,7 +270,7 @@ case_too_small() {
   before=$(sha256sum small.img)
   driver 50 50 4096 "$begin" "$end" 7 10 2 small.img
   ((status == 1)) || fail "status $status"
-  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  want_failed 2
   [[ $(grep -c "small.img: end_blk x blksz is $((end * 4096)) bytes, but it holds only 100000; if it is a layout that was cut short, remove it and it is laid out again$" err) == 2 ]] ||
     fail "message"
   [[ $(sha256sum small.img) == "$before" ]] || fail "the file was changed"
@@ -333,7 +340,7 @@ case_truncated() {
   truncate -s 0 cut.img
   wait $pid || true
   status=0
-  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  want_failed 2
   [[ $(grep -Ec "^plomet.exe: cut.img: read at offset [0-9]+ stopped after 0 bytes: end of the device$" err) == 2 ]] ||
     fail "message"
   pass
@@ -434,7 +441,7 @@ case_loop_mounted() {
   driver 30 50 4096 0 1024 7 100 2 "$loop"
   after=($(stat_of "$loop"))
   ((status == 1)) || fail "status $status"
-  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  want_failed 2
   local why="mounted at $scratch/mnt point"
   [[ $part == whole ]] || why="its partition ${dev#/dev/} is $why"
   [[ $(grep -cF "plomet.exe: $loop: will not write: $why" err) == 2 ]] || fail "message"
@@ -457,7 +464,7 @@ case_loop_shrunk() {
   truncate -s 4096 backing.img
   losetup -c "$loop"
   wait $pid || true
-  grep -q "^Error:  2 of 2 copies of plomet.exe failed$" out || fail "the driver did not report the copies"
+  want_failed 2
   [[ $(grep -Ec "^plomet.exe: $loop: (read|write) at offset [0-9]+ (failed: .+|stopped after 0 bytes: end of the device)$" err) == 2 ]] ||
     fail "message"
   pass
