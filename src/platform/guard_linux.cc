@@ -7,7 +7,6 @@
 // backs a loop device that is.
 #include "platform/guard.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/loop.h>
@@ -42,20 +41,6 @@ bool read_devno(const std::string& path, dev_t& out) {
   return true;
 }
 
-struct dir_closer {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-
-std::vector<std::string> list_dir(const std::string& path) {
-  std::vector<std::string> out;
-  std::unique_ptr<DIR, dir_closer> dir(::opendir(path.c_str()));
-  if (!dir) return out;
-  while (const dirent* e = ::readdir(dir.get())) {
-    if (e->d_name[0] != '.') out.emplace_back(e->d_name);
-  }
-  return out;
-}
-
 bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 std::string base_of(const std::string& p) {
@@ -79,7 +64,7 @@ std::vector<member> family_of(dev_t no) {
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(link.c_str(), nullptr), &std::free);
   const std::string sys = real ? std::string(real.get()) : link;
   std::vector<member> out{{no, rel::self, base_of(sys), sys}};
-  for (const auto& name : list_dir(sys)) {
+  for (const auto& name : names_in(sys)) {
     const std::string sub = sys + "/" + name;
     dev_t p;
     if (exists(sub + "/partition") && read_devno(sub + "/dev", p))
@@ -129,7 +114,7 @@ bool tables_say(const std::vector<member>& fam, finding& out, std::string& why) 
     }
   }
   for (const auto& m : fam) {
-    const auto holders = list_dir(m.sys + "/holders");
+    const auto holders = names_in(m.sys + "/holders");
     if (!holders.empty()) {
       out = {m.r, m.name, "in use by " + holders.front()};
       return true;
@@ -258,7 +243,7 @@ bool other_in_use(dev_t no, const std::vector<member>& fam, own_fd& node,
 // ("its backing file "). `seen` is set if there was any.
 template <class F>
 bool loops_in_use(dev_t self, F same, const std::string& lead, bool& seen, std::string& why) {
-  for (const auto& name : list_dir("/sys/block")) {
+  for (const auto& name : names_in("/sys/block")) {
     const std::string sys = "/sys/block/" + name;
     dev_t no;
     if (!exists(sys + "/loop") || !read_devno(sys + "/dev", no) || no == self) continue;

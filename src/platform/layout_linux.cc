@@ -3,7 +3,6 @@
 #include "platform/mounts_linux.h"
 #include "platform/native_linux.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -66,18 +65,12 @@ bool is_tmp_name(const char* n) {
   return true;
 }
 
-struct dir_closer {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-
 // Temporaries left by a layout that was killed outright. Every layout in a
 // folder holds its turn, which the caller now holds: no temporary there is
 // in use.
 void remove_strays(const std::string& dir) {
-  std::unique_ptr<DIR, dir_closer> d(::opendir(dir.c_str()));
-  if (!d) return;
-  while (const dirent* e = ::readdir(d.get()))
-    if (is_tmp_name(e->d_name)) ::unlink((dir + "/" + e->d_name).c_str());
+  for (const auto& n : names_in(dir))
+    if (is_tmp_name(n.c_str())) ::unlink((dir + "/" + n).c_str());
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "platform/readtext_linux.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <memory>
 
 namespace plat {
 
@@ -14,6 +17,20 @@ bool read_text(const char* path, std::string& out) {
   while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
   ::close(fd);
   return n == 0;
+}
+
+std::vector<std::string> names_in(const std::string& path) {
+  struct closer {
+    void operator()(DIR* d) const { ::closedir(d); }
+  };
+  std::vector<std::string> out;
+  std::unique_ptr<DIR, closer> dir(::opendir(path.c_str()));
+  if (!dir) return out;
+  while (const dirent* e = ::readdir(dir.get())) {
+    const std::string n = e->d_name;
+    if (n != "." && n != "..") out.push_back(n);
+  }
+  return out;
 }
 
 }  // namespace plat

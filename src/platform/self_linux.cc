@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <csignal>
-#include <dirent.h>
 #include <ctime>
 #include <fcntl.h>
 #include <sstream>
@@ -61,13 +60,9 @@ bool read_stat(const std::string& pid, proc_stat& st) {
 // they were started.
 bool first_child_ticks(const std::string& ppid, std::uint64_t& ticks) {
   bool found = false;
-  DIR* d = ::opendir(("/proc/" + ppid + "/task").c_str());
-  if (!d) return false;
-  while (const dirent* e = ::readdir(d)) {
-    if (e->d_name[0] == '.') continue;
+  for (const auto& task : names_in("/proc/" + ppid + "/task")) {
     std::string text;
-    if (!read_text(("/proc/" + ppid + "/task/" + e->d_name + "/children").c_str(), text))
-      continue;
+    if (!read_text(("/proc/" + ppid + "/task/" + task + "/children").c_str(), text)) continue;
     std::istringstream list(text);
     std::string pid;
     proc_stat st;
@@ -78,7 +73,6 @@ bool first_child_ticks(const std::string& ppid, std::uint64_t& ticks) {
         break;
       }
   }
-  ::closedir(d);
   return found;
 }
 
