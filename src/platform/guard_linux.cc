@@ -183,26 +183,15 @@ bool backing_of(int fd, backing& out) {
   return true;
 }
 
-// A descriptor of the guard's own, closed when it goes.
-struct own_fd {
-  int fd = -1;
-  own_fd() = default;
-  own_fd(const own_fd&) = delete;
-  own_fd& operator=(const own_fd&) = delete;
-  ~own_fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // Opens the node of the block device `name` for a question, checked to be
-// the device `no` that sysfs names, whatever else may be at that path.
-void open_node(const std::string& name, dev_t no, own_fd& out) {
-  out.fd = ::open(("/dev/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// the device `no` that sysfs names, whatever else may be at that path; a
+// dev of the guard's own, closed when it goes.
+void open_node(const std::string& name, dev_t no, dev& out) {
+  const int fd = ::open(("/dev/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  dev d = own(fd);
   struct stat st;
-  if (out.fd >= 0 && (::fstat(out.fd, &st) != 0 || !S_ISBLK(st.st_mode) || st.st_rdev != no)) {
-    ::close(out.fd);
-    out.fd = -1;
-  }
+  if (::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == no) out = std::move(d);
 }
 
 // What the loop device `name` (sysfs folder `sys`, device `no`) is
@@ -211,7 +200,7 @@ void open_node(const std::string& name, dev_t no, own_fd& out) {
 // here (another mount namespace, a removed file) the device is asked
 // through its node, left open in `node`.
 bool backing_at(const std::string& name, const std::string& sys, dev_t no, backing& out,
-                own_fd& node) {
+                dev& node) {
   std::string path;
   if (!read_text((sys + "/loop/backing_file").c_str(), path)) return false;
   while (!path.empty() && path.back() == '\n') path.pop_back();
@@ -221,19 +210,19 @@ bool backing_at(const std::string& name, const std::string& sys, dev_t no, backi
     return true;
   }
   open_node(name, no, node);
-  return node.fd >= 0 && backing_of(node.fd, out);
+  return node.is_open() && backing_of(fd_of(node), out);
 }
 
 // Whether the block device `no` (`fam`: its family), or one whose use is
 // its own, is in use, asked through a handle of the guard's own; without
 // a node to open, the tables alone answer. `why` is set to `lead`'s
 // account of it.
-bool other_in_use(dev_t no, const std::vector<member>& fam, own_fd& node,
+bool other_in_use(dev_t no, const std::vector<member>& fam, dev& node,
                   const std::string& lead, std::string& why) {
-  if (node.fd < 0) open_node(fam.front().name, no, node);
+  if (!node.is_open()) open_node(fam.front().name, no, node);
   finding f;
   std::string e;
-  if (!(node.fd >= 0 ? in_use(node.fd, fam, f, e) : tables_say(fam, f, e))) return false;
+  if (!(node.is_open() ? in_use(fd_of(node), fam, f, e) : tables_say(fam, f, e))) return false;
   why = e.empty() ? said_of(lead, f) : e;
   return true;
 }
@@ -247,7 +236,7 @@ bool loops_in_use(dev_t self, F same, const std::string& lead, bool& seen, std::
     const std::string sys = "/sys/block/" + name;
     dev_t no;
     if (!exists(sys + "/loop") || !read_devno(sys + "/dev", no) || no == self) continue;
-    own_fd node;
+    dev node;
     backing b;
     if (!backing_at(name, sys, no, b, node) || !same(b)) continue;
     seen = true;
@@ -286,7 +275,7 @@ bool loops_say(int fd, const struct stat& st, const std::vector<member>& fam, bo
     // it is asked again too.
     seen = true;
     const auto bfam = family_of(own.rdev);
-    own_fd node;
+    dev node;
     if (other_in_use(own.rdev, bfam, node, "its backing device " + bfam.front().name, why))
       return true;
     const auto same = [&](const backing& b) { return b.rdev == own.rdev; };
