@@ -12,7 +12,7 @@
 
 #include "platform/command.h"
 #include "platform/files.h"
-#include "platform/host.h"
+#include "platform/self.h"
 #include "platform/tools.h"
 
 namespace sweep {
@@ -335,7 +335,7 @@ bool draw(const std::string& gnuplot, std::string_view csv, const std::string& p
   // The script goes into a file of its own, which any gnuplot reads, and
   // the charts' names in it are absolute, so that it runs anywhere.
   const std::string file = plat::join(
-      plat::temp_dir(), "ravelor-sweep-plot-" + std::to_string(plat::process_id()) + ".gp");
+      plat::temp_dir(), "ravelor-sweep-plot-" + std::to_string(plat::self_id()) + ".gp");
   const std::string text = script(s, plat::absolute(prefix));
   {
     std::ofstream out(file, std::ios::binary);

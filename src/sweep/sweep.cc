@@ -10,6 +10,7 @@
 #include "platform/command.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/self.h"
 #include "record/record.h"
 #include "sweep/format.h"
 #include "sweep/plot.h"
@@ -185,7 +186,10 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
   }
   s.args = p.workload;
   for (const std::string& d : p.devs) s.args.push_back(plat::absolute(d));
+  // A name for the table, the rows and the folder even where the system
+  // tells none.
   s.host = plat::host_name();
+  if (s.host.empty()) s.host = "localhost";
   const std::string work = p.workdir.empty() ? plat::temp_dir() : plat::absolute(p.workdir);
   if (!plat::is_dir(work)) {
     why = "no folder " + work + " to run in (--workdir names one)";
@@ -214,7 +218,7 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
   // Named for the host and process, so that sweeps side by side, or hosts
   // sharing the folder, never meet; a number after it if an old one of a
   // sweep that was killed is in the way.
-  std::string base = rec::file_name(s.host, plat::process_id());
+  std::string base = rec::file_name(s.host, plat::self_id());
   base = "ravelor-sweep-" + base.substr(0, base.size() - 5);  // less ".json"
   for (int k = 1; k <= 100; ++k) {
     s.dir = plat::join(work, k == 1 ? base : base + "-" + std::to_string(k));
