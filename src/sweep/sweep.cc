@@ -12,6 +12,7 @@
 #include "platform/host.h"
 #include "platform/self.h"
 #include "record/record.h"
+#include "run.h"
 #include "sweep/format.h"
 #include "sweep/plot.h"
 #include "sweep/progress.h"
@@ -89,7 +90,7 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat) {
   const std::string dir = plat::join(s.dir, std::to_string(copies) + "-copies-" + std::to_string(repeat));
   const std::string recs = plat::join(dir, "records");
   const std::string driver = plat::join(dir, "ravelor.exe");
-  const std::string worker = plat::join(dir, "plomet.exe");
+  const std::string worker = plat::join(dir, rav::worker_file);
   std::string why;
   bool exists = false;
   if (!plat::make_dir(dir, exists, why) || !plat::make_dir(recs, exists, why)) {
@@ -175,7 +176,7 @@ std::string tool(const std::string& here, const char* name) {
 bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string& why) {
   const std::string here = plat::program_dir(argv0);
   s.ravelor = p.ravelor.empty() ? tool(here, "ravelor.exe") : plat::absolute(p.ravelor);
-  s.plomet = p.plomet.empty() ? tool(here, "plomet.exe") : plat::absolute(p.plomet);
+  s.plomet = p.plomet.empty() ? tool(here, rav::worker_file) : plat::absolute(p.plomet);
   if (!plat::is_file(s.ravelor)) {
     why = "no driver at " + s.ravelor + " (--ravelor names it)";
     return false;
