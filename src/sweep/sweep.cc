@@ -264,7 +264,8 @@ int run_all(const plan& p, const setup& s, hosts& h) {
   progress shown(steps, p.repeats, lead);
   int step = 0;
   std::vector<count_row> counts;  // of all hosts together
-  std::string csv = csv_head();  // what the charts are drawn from
+  const bool plot = !p.plot.empty();
+  std::string csv = plot ? csv_head() : "";  // what the charts are drawn from
   for (const int copies : p.copies) {
     std::vector<run_result> runs;
     std::vector<std::vector<run_result>> each(names.size());
@@ -302,9 +303,10 @@ int run_all(const plan& p, const setup& s, hosts& h) {
           warned = true;
         }
       }
-      csv += csv_row(all);
+      const std::string row = csv_row(all);
+      if (plot) csv += row;
       std::string why;
-      for (const auto& [file, text] : {std::pair{p.csv, csv_row(all)}, std::pair{p.json, json_row(all)}}) {
+      for (const auto& [file, text] : {std::pair{p.csv, row}, std::pair{p.json, json_row(all)}}) {
         if (file.empty() || append(file, text, why)) continue;
         shown.clear();
         if (files_ok) std::fprintf(stderr, "ravelor-sweep: cannot write to %s: %s\n", file.c_str(), why.c_str());
@@ -337,7 +339,7 @@ int run_all(const plan& p, const setup& s, hosts& h) {
   }
   finish(p, s);
   bool drawn = true;
-  if (lead && !p.plot.empty()) {
+  if (lead && plot) {
     std::string why;
     drawn = draw(s.gnuplot, csv, p.plot, why);
     if (!drawn) std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
