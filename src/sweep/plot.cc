@@ -329,9 +329,8 @@ std::string no_gnuplot() {
 
 std::string find_gnuplot() { return plat::on_path("gnuplot"); }
 
-bool draw(const std::string& gnuplot, std::string_view csv, const std::string& prefix, std::string& why) {
-  std::vector<series> s;
-  if (!read_csv(csv, s, why)) return false;
+bool draw(const std::string& gnuplot, const std::vector<series>& s, const std::string& prefix,
+          std::string& why) {
   // The script goes into a file of its own, which any gnuplot reads, and
   // the charts' names in it are absolute, so that it runs anywhere.
   const std::string file = plat::join(
@@ -397,7 +396,7 @@ int plot_command(const std::vector<std::string>& args) {
     std::fprintf(stderr, "ravelor-sweep: %s: %s\n", file.c_str(), why.c_str());
     return 2;
   }
-  if (!draw(gnuplot, text, prefix, why)) {
+  if (!draw(gnuplot, s, prefix, why)) {
     std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
     return 1;
   }

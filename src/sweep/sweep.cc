@@ -341,7 +341,8 @@ int run_all(const plan& p, const setup& s, hosts& h) {
   bool drawn = true;
   if (lead && plot) {
     std::string why;
-    drawn = draw(s.gnuplot, csv, p.plot, why);
+    std::vector<series> lines;
+    drawn = read_csv(csv, lines, why) && draw(s.gnuplot, lines, p.plot, why);
     if (!drawn) std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
   }
   return lead && !(good && files_ok && drawn) ? 1 : 0;
