@@ -238,10 +238,10 @@ int run_all(const plan& p, const setup& s, hosts& h) {
   plat::catch_stop();
   const bool lead = h.lead();
   const bool many = h.count() > 1;
-  // Several hosts: the lead host learns their names first, for the
-  // table's host column.
-  const std::vector<std::string> names = many ? h.gather(s.host) : std::vector<std::string>{s.host};
-  const std::vector<std::int64_t> offs = lead ? h.offsets() : std::vector<std::int64_t>{};
+  // The lead host learns the hosts' names first, for the table's host
+  // column; the others get none, nor offsets.
+  const std::vector<std::string> names = h.gather(s.host);
+  const std::vector<std::int64_t> offs = h.offsets();
   std::size_t w = 0;
   if (many)
     for (const std::string& n : names) w = std::max({w, n.size(), std::size_t{3}});
