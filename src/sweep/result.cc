@@ -249,6 +249,12 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
   }
   r.time_ns = parts.front().time_ns;
   r.args = parts.front().args;
+  // One host's figures as its driver gave them; several hosts' are made
+  // below.
+  for (int k = 0; k < 3; ++k) {
+    r.fig[k] = parts.front().fig[k];
+    r.text[k] = parts.front().text[k];
+  }
   const bool many = parts.size() > 1;
   std::string why;
   double ms = 0;
@@ -257,10 +263,6 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     r.host += (r.host.empty() ? "" : " ") + h.host;
     if (!h.why.empty()) why += (why.empty() ? "" : "; ") + (many ? h.host + ": " : "") + h.why;
     ms += h.fig[0];
-    for (int k = 0; k < 3; ++k) {
-      r.fig[k] = h.fig[k];
-      r.text[k] = h.text[k];
-    }
     const std::int64_t off = i < offsets.size() ? offsets[i] : 0;
     rec::merge(r.sum, h.sum, -off);
   }
