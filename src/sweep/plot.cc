@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/self.h"
 #include "platform/tools.h"
+#include "sweep/result.h"
 
 namespace sweep {
 
@@ -59,12 +60,6 @@ double number(const std::string& s) {
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
   return *end == '\0' ? v : std::nan("");
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t k = v.size();
-  return k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
 }
 
 // A text in gnuplot's single quotes, where only the quote itself is

@@ -156,13 +156,13 @@ std::string fault(const host_run& h, int copies, std::int32_t iters,
   return s;
 }
 
+}  // namespace
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t k = v.size();
   return k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
 }
-
-}  // namespace
 
 host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wall) {
   host_part p;
