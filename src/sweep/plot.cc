@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/self.h"
 #include "platform/tools.h"
+#include "sweep/format.h"
 #include "sweep/result.h"
 
 namespace sweep {
@@ -68,12 +69,6 @@ std::string quoted(const std::string& s) {
   std::string q = "'";
   for (const char c : s) q += c == '\'' ? std::string("''") : std::string(1, c);
   return q + "'";
-}
-
-std::string fixed(double v, int decimals) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.*f", decimals, v);
-  return b;
 }
 
 const char* const needed[] = {"read_pct",    "rand_pct",    "blksz",      "begin_blk",  "end_blk",

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "record/json.h"
 #include "record/record.h"
+#include "sweep/format.h"
 
 namespace sweep {
 
@@ -67,12 +67,6 @@ bool str(const rec::json::value& v, const char* key, std::string& out) {
   if (!m || m->t != rec::json::value::type::string) return false;
   out = m->text;
   return true;
-}
-
-std::string f3(double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.3f", v);
-  return b;
 }
 
 }  // namespace
@@ -277,7 +271,7 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     r.fig[0] = ms / static_cast<double>(parts.size());
     r.fig[1] = rate(r.sum, r.sum.read.ops + r.sum.write.ops);
     r.fig[2] = rate(r.sum, r.sum.read.bytes + r.sum.write.bytes) / 1024;
-    for (int k = 0; k < 3; ++k) r.text[k] = f3(r.fig[k]);
+    for (int k = 0; k < 3; ++k) r.text[k] = fixed(r.fig[k], 3);
   }
   return r;
 }

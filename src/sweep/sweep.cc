@@ -59,12 +59,6 @@ bool read_text(const std::string& path, std::string& out) {
   return !in.bad();
 }
 
-std::string f3ms(std::int64_t ns) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.3f", static_cast<double>(ns) / 1e6);
-  return b;
-}
-
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -299,7 +293,7 @@ int run_all(const plan& p, const setup& s, hosts& h) {
           std::fprintf(stderr,
                        "ravelor-sweep: warning: the hosts' clocks differ by up to %s ms, more than 1%% of "
                        "a run's %s ms: the figures of all hosts together rest on them\n",
-                       f3ms(skew).c_str(), f3ms(len).c_str());
+                       ms3(static_cast<double>(skew)).c_str(), ms3(static_cast<double>(len)).c_str());
           warned = true;
         }
       }
