@@ -190,14 +190,6 @@ std::string latency(const std::vector<series>& all) {
   return t + "\n";
 }
 
-std::string read_file(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::string s(std::istreambuf_iterator<char>(in), {});
-  ok = ok && !in.bad();
-  return s;
-}
-
 }  // namespace
 
 bool read_csv(std::string_view text, std::vector<series>& out, std::string& why) {
@@ -374,9 +366,8 @@ int plot_command(const std::vector<std::string>& args) {
     std::fprintf(stderr, "ravelor-sweep: %s\n", no_gnuplot().c_str());
     return 2;
   }
-  bool ok = false;
-  const std::string text = read_file(file, ok);
-  if (!ok) {
+  std::string text;
+  if (!plat::read_file(file, text)) {
     std::fprintf(stderr, "ravelor-sweep: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
     return 2;
   }

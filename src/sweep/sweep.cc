@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/command.h"
 #include "platform/files.h"
@@ -51,12 +49,6 @@ bool can_append(const std::string& path, bool& fresh, std::string& why) {
   fresh = std::ftell(f) == 0;
   std::fclose(f);
   return true;
-}
-
-bool read_text(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -110,7 +102,7 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat) {
     for (const std::string& n : names) {
       std::string text;
       if (!ends_with(n, ".json")) continue;
-      if (!read_text(plat::join(recs, n), text)) text.clear();
+      if (!plat::read_file(plat::join(recs, n), text)) text.clear();
       h.records.emplace_back(n, std::move(text));
     }
   }
