@@ -33,6 +33,10 @@ bool make_dir(const std::string& p, bool& exists, std::string& why);
 // file system allows, else a copy.
 bool link_or_copy(const std::string& from, const std::string& to, std::string& why);
 
+// The whole of file `p` in `text`; false if it cannot be opened (errno
+// says why) or read.
+bool read_file(const std::string& p, std::string& text);
+
 // The names in folder `p`, sorted; false if it cannot be read.
 bool list_dir(const std::string& p, std::vector<std::string>& names);
 

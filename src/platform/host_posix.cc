@@ -1,10 +1,7 @@
 #include "platform/host.h"
 
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 
 namespace plat {
 
@@ -12,25 +9,13 @@ namespace {
 
 volatile std::sig_atomic_t stop_signal = 0;
 
-extern "C" void on_stop(int sig) { stop_signal = sig; }
+// A C name is one name in the whole program, whatever the namespace: not
+// the worker's on_stop, which self_linux.cc defines.
+extern "C" void note_stop(int sig) { stop_signal = sig; }
 
 constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 }  // namespace
-
-std::string host_name() {
-  char buf[256] = {};
-  if (::gethostname(buf, sizeof buf - 1) != 0) return "localhost";
-  return buf;
-}
-
-std::int64_t process_id() { return ::getpid(); }
-
-std::int64_t wall_ns() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_REALTIME, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 void catch_stop() {
   for (const int s : stop_signals) {
@@ -38,7 +23,7 @@ void catch_stop() {
     ::sigaction(s, nullptr, &old);
     // What our parent had ignored stays ignored (a nohup).
     if (old.sa_handler == SIG_IGN) continue;
-    sa.sa_handler = on_stop;
+    sa.sa_handler = note_stop;
     sigemptyset(&sa.sa_mask);
     // No SA_RESTART: a read that waits for the driver returns, so that the
     // stop is seen.

@@ -16,9 +16,7 @@ namespace {
 std::string num(double v, int decimals) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-  char b[64];
-  std::snprintf(b, sizeof b, "%.*f", decimals, v);
-  return b;
+  return fixed(v, decimals);
 }
 
 // Nanoseconds as milliseconds, exactly: six decimals.
@@ -31,8 +29,6 @@ std::string ms6(std::int64_t ns) {
   return b;
 }
 std::string ms6(std::uint64_t ns) { return ms6(static_cast<std::int64_t>(ns)); }
-
-std::string ms3(double ns) { return num(ns / 1e6, 3); }
 
 std::string pct(double v) { return std::isfinite(v) ? num(v * 100, 1) + "%" : "-"; }
 
@@ -78,6 +74,14 @@ std::string json_fig(const std::string& text, double v) {
 std::string json_rate(double v) { return std::isfinite(v) ? num(v, 3) : "null"; }
 
 }  // namespace
+
+std::string fixed(double v, int decimals) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.*f", decimals, v);
+  return b;
+}
+
+std::string ms3(double ns) { return num(ns / 1e6, 3); }
 
 std::string title(const std::string& host, const std::vector<std::string>& args, int repeats) {
   return "ravelor-sweep " + std::string(RAVELOR_VERSION) + " on " + host + ": " + joined(args, 0) +

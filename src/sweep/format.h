@@ -32,6 +32,13 @@ std::string csv_head();
 std::string csv_row(const run_result& r);
 std::string json_row(const run_result& r);
 
+// `v` to `decimals` places as the C library writes it, a figure that is
+// not finite in the library's own spelling.
+std::string fixed(double v, int decimals);
+// Nanoseconds as milliseconds to three places; nan, inf and -inf spelt
+// alike on every platform.
+std::string ms3(double ns);
+
 // A moment of the wall clock (ns since 1970) in UTC, to the second:
 // "2024-03-05T14:07:09Z".
 std::string utc(std::int64_t ns);

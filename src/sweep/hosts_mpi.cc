@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "platform/host.h"
+#include "platform/self.h"
 #include "sweep/expand.h"
 #include "sweep/hosts.h"
 
@@ -23,7 +23,8 @@ class ranks final : public hosts {
     MPI_Init(&argc, &argv);
     MPI_Comm_rank(MPI_COMM_WORLD, &me_);
     MPI_Comm_size(MPI_COMM_WORLD, &n_);
-    const std::string host = plat::host_name();
+    std::string host = plat::host_name();
+    if (host.empty()) host = "localhost";  // as the sweep calls it then
     args_.assign(argv, argv + argc);
     for (std::size_t i = 1; i < args_.size(); ++i) args_[i] = expand(args_[i], host, me_);
     for (std::string& a : args_) ptrs_.push_back(a.data());

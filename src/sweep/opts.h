@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "run.h"
+
 namespace sweep {
 
-inline constexpr int max_copies = 254;  // the driver's own limit
+inline constexpr int max_copies = rav::maxprocs;  // the driver's own limit
 inline constexpr int max_repeats = 1000;
-inline constexpr int max_devs = 31;     // the driver takes 39 arguments at most
+// The driver's arguments are the workload's 7 values, the copy count and
+// the devices.
+inline constexpr int max_devs = rav::max_args - 8;
 
 struct plan {
   std::vector<int> copies;             // the counts, in the order given

@@ -12,8 +12,10 @@
 
 #include "platform/command.h"
 #include "platform/files.h"
-#include "platform/host.h"
+#include "platform/self.h"
 #include "platform/tools.h"
+#include "sweep/format.h"
+#include "sweep/result.h"
 
 namespace sweep {
 
@@ -61,24 +63,12 @@ double number(const std::string& s) {
   return *end == '\0' ? v : std::nan("");
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t k = v.size();
-  return k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
-}
-
 // A text in gnuplot's single quotes, where only the quote itself is
 // special.
 std::string quoted(const std::string& s) {
   std::string q = "'";
   for (const char c : s) q += c == '\'' ? std::string("''") : std::string(1, c);
   return q + "'";
-}
-
-std::string fixed(double v, int decimals) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.*f", decimals, v);
-  return b;
 }
 
 const char* const needed[] = {"read_pct",    "rand_pct",    "blksz",      "begin_blk",  "end_blk",
@@ -198,14 +188,6 @@ std::string latency(const std::vector<series>& all) {
            quoted(key("saturates at " + std::to_string(p->copies) + " copies (p99)", all[i], several));
   }
   return t + "\n";
-}
-
-std::string read_file(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::string s(std::istreambuf_iterator<char>(in), {});
-  ok = ok && !in.bad();
-  return s;
 }
 
 }  // namespace
@@ -329,13 +311,12 @@ std::string no_gnuplot() {
 
 std::string find_gnuplot() { return plat::on_path("gnuplot"); }
 
-bool draw(const std::string& gnuplot, std::string_view csv, const std::string& prefix, std::string& why) {
-  std::vector<series> s;
-  if (!read_csv(csv, s, why)) return false;
+bool draw(const std::string& gnuplot, const std::vector<series>& s, const std::string& prefix,
+          std::string& why) {
   // The script goes into a file of its own, which any gnuplot reads, and
   // the charts' names in it are absolute, so that it runs anywhere.
   const std::string file = plat::join(
-      plat::temp_dir(), "ravelor-sweep-plot-" + std::to_string(plat::process_id()) + ".gp");
+      plat::temp_dir(), "ravelor-sweep-plot-" + std::to_string(plat::self_id()) + ".gp");
   const std::string text = script(s, plat::absolute(prefix));
   {
     std::ofstream out(file, std::ios::binary);
@@ -385,9 +366,8 @@ int plot_command(const std::vector<std::string>& args) {
     std::fprintf(stderr, "ravelor-sweep: %s\n", no_gnuplot().c_str());
     return 2;
   }
-  bool ok = false;
-  const std::string text = read_file(file, ok);
-  if (!ok) {
+  std::string text;
+  if (!plat::read_file(file, text)) {
     std::fprintf(stderr, "ravelor-sweep: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
     return 2;
   }
@@ -397,7 +377,7 @@ int plot_command(const std::vector<std::string>& args) {
     std::fprintf(stderr, "ravelor-sweep: %s: %s\n", file.c_str(), why.c_str());
     return 2;
   }
-  if (!draw(gnuplot, text, prefix, why)) {
+  if (!draw(gnuplot, s, prefix, why)) {
     std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
     return 1;
   }

@@ -44,8 +44,9 @@ std::string no_gnuplot();
 // gnuplot on the PATH, or "".
 std::string find_gnuplot();
 
-// Draws the charts of `csv` with `gnuplot`; false with the reason.
-bool draw(const std::string& gnuplot, std::string_view csv, const std::string& prefix, std::string& why);
+// Draws the charts of `s` (read_csv's) with `gnuplot`; false with the reason.
+bool draw(const std::string& gnuplot, const std::vector<series>& s, const std::string& prefix,
+          std::string& why);
 
 // ravelor-sweep plot FILE.csv --plot PREFIX: the arguments after "plot";
 // the exit status.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "record/json.h"
 #include "record/record.h"
+#include "sweep/format.h"
 
 namespace sweep {
 
@@ -67,12 +67,6 @@ bool str(const rec::json::value& v, const char* key, std::string& out) {
   if (!m || m->t != rec::json::value::type::string) return false;
   out = m->text;
   return true;
-}
-
-std::string f3(double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.3f", v);
-  return b;
 }
 
 }  // namespace
@@ -156,13 +150,13 @@ std::string fault(const host_run& h, int copies, std::int32_t iters,
   return s;
 }
 
+}  // namespace
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t k = v.size();
   return k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
 }
-
-}  // namespace
 
 host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wall) {
   host_part p;
@@ -249,6 +243,12 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
   }
   r.time_ns = parts.front().time_ns;
   r.args = parts.front().args;
+  // One host's figures as its driver gave them; several hosts' are made
+  // below.
+  for (int k = 0; k < 3; ++k) {
+    r.fig[k] = parts.front().fig[k];
+    r.text[k] = parts.front().text[k];
+  }
   const bool many = parts.size() > 1;
   std::string why;
   double ms = 0;
@@ -257,10 +257,6 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     r.host += (r.host.empty() ? "" : " ") + h.host;
     if (!h.why.empty()) why += (why.empty() ? "" : "; ") + (many ? h.host + ": " : "") + h.why;
     ms += h.fig[0];
-    for (int k = 0; k < 3; ++k) {
-      r.fig[k] = h.fig[k];
-      r.text[k] = h.text[k];
-    }
     const std::int64_t off = i < offsets.size() ? offsets[i] : 0;
     rec::merge(r.sum, h.sum, -off);
   }
@@ -275,7 +271,7 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     r.fig[0] = ms / static_cast<double>(parts.size());
     r.fig[1] = rate(r.sum, r.sum.read.ops + r.sum.write.ops);
     r.fig[2] = rate(r.sum, r.sum.read.bytes + r.sum.write.bytes) / 1024;
-    for (int k = 0; k < 3; ++k) r.text[k] = f3(r.fig[k]);
+    for (int k = 0; k < 3; ++k) r.text[k] = fixed(r.fig[k], 3);
   }
   return r;
 }

@@ -90,4 +90,7 @@ struct count_row {
 };
 count_row tally(const std::vector<run_result>& runs);
 
+// The middle value of `v` (not empty), or the mean of the two in the middle.
+double median(std::vector<double> v);
+
 }  // namespace sweep

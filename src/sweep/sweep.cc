@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/command.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/self.h"
 #include "record/record.h"
+#include "run.h"
 #include "sweep/format.h"
 #include "sweep/plot.h"
 #include "sweep/progress.h"
@@ -51,18 +51,6 @@ bool can_append(const std::string& path, bool& fresh, std::string& why) {
   return true;
 }
 
-bool read_text(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-std::string f3ms(std::int64_t ns) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.3f", static_cast<double>(ns) / 1e6);
-  return b;
-}
-
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -88,7 +76,7 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat) {
   const std::string dir = plat::join(s.dir, std::to_string(copies) + "-copies-" + std::to_string(repeat));
   const std::string recs = plat::join(dir, "records");
   const std::string driver = plat::join(dir, "ravelor.exe");
-  const std::string worker = plat::join(dir, "plomet.exe");
+  const std::string worker = plat::join(dir, rav::worker_file);
   std::string why;
   bool exists = false;
   if (!plat::make_dir(dir, exists, why) || !plat::make_dir(recs, exists, why)) {
@@ -114,7 +102,7 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat) {
     for (const std::string& n : names) {
       std::string text;
       if (!ends_with(n, ".json")) continue;
-      if (!read_text(plat::join(recs, n), text)) text.clear();
+      if (!plat::read_file(plat::join(recs, n), text)) text.clear();
       h.records.emplace_back(n, std::move(text));
     }
   }
@@ -174,7 +162,7 @@ std::string tool(const std::string& here, const char* name) {
 bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string& why) {
   const std::string here = plat::program_dir(argv0);
   s.ravelor = p.ravelor.empty() ? tool(here, "ravelor.exe") : plat::absolute(p.ravelor);
-  s.plomet = p.plomet.empty() ? tool(here, "plomet.exe") : plat::absolute(p.plomet);
+  s.plomet = p.plomet.empty() ? tool(here, rav::worker_file) : plat::absolute(p.plomet);
   if (!plat::is_file(s.ravelor)) {
     why = "no driver at " + s.ravelor + " (--ravelor names it)";
     return false;
@@ -185,7 +173,10 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
   }
   s.args = p.workload;
   for (const std::string& d : p.devs) s.args.push_back(plat::absolute(d));
+  // A name for the table, the rows and the folder even where the system
+  // tells none.
   s.host = plat::host_name();
+  if (s.host.empty()) s.host = "localhost";
   const std::string work = p.workdir.empty() ? plat::temp_dir() : plat::absolute(p.workdir);
   if (!plat::is_dir(work)) {
     why = "no folder " + work + " to run in (--workdir names one)";
@@ -214,7 +205,7 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
   // Named for the host and process, so that sweeps side by side, or hosts
   // sharing the folder, never meet; a number after it if an old one of a
   // sweep that was killed is in the way.
-  std::string base = rec::file_name(s.host, plat::process_id());
+  std::string base = rec::file_name(s.host, plat::self_id());
   base = "ravelor-sweep-" + base.substr(0, base.size() - 5);  // less ".json"
   for (int k = 1; k <= 100; ++k) {
     s.dir = plat::join(work, k == 1 ? base : base + "-" + std::to_string(k));
@@ -233,10 +224,10 @@ int run_all(const plan& p, const setup& s, hosts& h) {
   plat::catch_stop();
   const bool lead = h.lead();
   const bool many = h.count() > 1;
-  // Several hosts: the lead host learns their names first, for the
-  // table's host column.
-  const std::vector<std::string> names = many ? h.gather(s.host) : std::vector<std::string>{s.host};
-  const std::vector<std::int64_t> offs = lead ? h.offsets() : std::vector<std::int64_t>{};
+  // The lead host learns the hosts' names first, for the table's host
+  // column; the others get none, nor offsets.
+  const std::vector<std::string> names = h.gather(s.host);
+  const std::vector<std::int64_t> offs = h.offsets();
   std::size_t w = 0;
   if (many)
     for (const std::string& n : names) w = std::max({w, n.size(), std::size_t{3}});
@@ -259,7 +250,8 @@ int run_all(const plan& p, const setup& s, hosts& h) {
   progress shown(steps, p.repeats, lead);
   int step = 0;
   std::vector<count_row> counts;  // of all hosts together
-  std::string csv = csv_head();  // what the charts are drawn from
+  const bool plot = !p.plot.empty();
+  std::string csv = plot ? csv_head() : "";  // what the charts are drawn from
   for (const int copies : p.copies) {
     std::vector<run_result> runs;
     std::vector<std::vector<run_result>> each(names.size());
@@ -293,13 +285,14 @@ int run_all(const plan& p, const setup& s, hosts& h) {
           std::fprintf(stderr,
                        "ravelor-sweep: warning: the hosts' clocks differ by up to %s ms, more than 1%% of "
                        "a run's %s ms: the figures of all hosts together rest on them\n",
-                       f3ms(skew).c_str(), f3ms(len).c_str());
+                       ms3(static_cast<double>(skew)).c_str(), ms3(static_cast<double>(len)).c_str());
           warned = true;
         }
       }
-      csv += csv_row(all);
+      const std::string row = csv_row(all);
+      if (plot) csv += row;
       std::string why;
-      for (const auto& [file, text] : {std::pair{p.csv, csv_row(all)}, std::pair{p.json, json_row(all)}}) {
+      for (const auto& [file, text] : {std::pair{p.csv, row}, std::pair{p.json, json_row(all)}}) {
         if (file.empty() || append(file, text, why)) continue;
         shown.clear();
         if (files_ok) std::fprintf(stderr, "ravelor-sweep: cannot write to %s: %s\n", file.c_str(), why.c_str());
@@ -332,9 +325,10 @@ int run_all(const plan& p, const setup& s, hosts& h) {
   }
   finish(p, s);
   bool drawn = true;
-  if (lead && !p.plot.empty()) {
+  if (lead && plot) {
     std::string why;
-    drawn = draw(s.gnuplot, csv, p.plot, why);
+    std::vector<series> lines;
+    drawn = read_csv(csv, lines, why) && draw(s.gnuplot, lines, p.plot, why);
     if (!drawn) std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
   }
   return lead && !(good && files_ok && drawn) ? 1 : 0;

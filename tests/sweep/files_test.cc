@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/self.h"
 #include "files_test.h"
 
 namespace {

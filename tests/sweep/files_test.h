@@ -6,12 +6,12 @@
 #include <string>
 
 #include "platform/files.h"
-#include "platform/host.h"
+#include "platform/self.h"
 
 class scratch : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = plat::absolute("files_test-" + std::to_string(plat::process_id()));
+    dir = plat::absolute("files_test-" + std::to_string(plat::self_id()));
     plat::remove_tree(dir);
     bool exists = false;
     std::string why;
