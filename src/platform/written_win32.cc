@@ -46,7 +46,7 @@ static_assert(sizeof(region_input) == 24 && sizeof(region_info) == 24 &&
 // What a file system says when it has no answer to the question.
 bool not_asked(err e) {
   return e == ERROR_INVALID_FUNCTION || e == ERROR_NOT_SUPPORTED ||
-         e == ERROR_INVALID_PARAMETER || e == ERROR_INVALID_DEVICE_REQUEST;
+         e == ERROR_INVALID_PARAMETER;
 }
 
 // The valid data length, or `size` where the system does not tell.
