@@ -142,8 +142,10 @@ bool check_written(const params& p, const char* name, const plat::dev& d, std::s
     return true;
   }
   std::string fix = "remove it and it is laid out, or write it once";
+  // One copy writing each block once in turn, if iters (a 32-bit signed
+  // number to the driver) can count them.
   const std::uint64_t blocks = p.end_blk - p.begin_blk;
-  if (blocks <= 2147483647u)
+  if (blocks <= 0x7fffffffu)
     fix += " with a sequential write run, e.g. ravelor.exe 0 0 " + num(p.blksz) + " " +
            num(p.begin_blk) + " " + num(p.end_blk) + " " + num(p.seed) + " " + num(blocks) +
            " 1 " + name;
