@@ -7,6 +7,7 @@
 #include "platform/guard.h"
 #include "platform/layout.h"
 #include "platform/self.h"
+#include "platform/written.h"
 #include "worker/fill.h"
 
 namespace plm {
@@ -121,6 +122,41 @@ void announce_buffered(const char* name, const std::string& why) {
   std::fprintf(stderr, "plomet.exe: %s: %s; using buffered I/O\n", name, why.c_str());
 }
 
+// What of the range the workload touches holds nothing written. Reads
+// there are answered with zeros by the file system without the device
+// being asked, and would be measured as the device's: refused. Writes
+// there measure the allocation as well, and say so.
+bool check_written(const params& p, const char* name, const plat::dev& d, std::string& why) {
+  const std::uint64_t begin = p.begin_blk * p.blksz, end = p.end_blk * p.blksz;
+  plat::unwritten_count u;
+  if (plat::err e = plat::unwritten(d, begin, end, u); e != 0)
+    return sys(name, "cannot tell what of it is written", e, why);
+  if (u.bytes == 0) return true;
+  const std::string amount = (u.at_least ? "at least " : "") + num(u.bytes) + " of the " +
+                             num(end - begin) + " bytes of its range";
+  if (p.read_pct == 0) {
+    std::fprintf(stderr,
+                 "plomet.exe: %s: %s were never written: the writes there measure the file "
+                 "system allocating them too\n",
+                 name, amount.c_str());
+    return true;
+  }
+  std::string fix = "remove it and it is laid out, or write it once";
+  // One copy writing each block once in turn, if iters (a 32-bit signed
+  // number to the driver) can count them.
+  const std::uint64_t blocks = p.end_blk - p.begin_blk;
+  if (blocks <= 0x7fffffffu)
+    fix += " with a sequential write run, e.g. ravelor.exe 0 0 " + num(p.blksz) + " " +
+           num(p.begin_blk) + " " + num(p.end_blk) + " " + num(p.seed) + " " + num(blocks) +
+           " 1 " + name;
+  else
+    fix += " with sequential write runs (0% read, 0% random) over its range";
+  return say(std::string(name) + ": " + amount +
+                 " were never written (holes, or room allocated and never written): the "
+                 "file system reads them as zeros without asking the device; " + fix,
+             why);
+}
+
 }  // namespace
 
 bool open_target(const params& p, const char* name, setup_log& log, target& t,
@@ -196,6 +232,9 @@ bool open_target(const params& p, const char* name, setup_log& log, target& t,
   }
   if (write && !plat::may_write(t.d, t.w, note))
     return say(std::string(name) + ": will not write: " + note, why);
+  // Block devices are not asked: a range an SSD was told to discard reads
+  // as zeros too, and only the device knows it.
+  if (info.k == plat::kind::file && !check_written(p, name, t.d, why)) return false;
   return true;
 }
 

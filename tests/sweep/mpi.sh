@@ -89,7 +89,9 @@ else
 fi
 # The sanitizers' settings reach every rank.
 for v in ASAN_OPTIONS UBSAN_OPTIONS; do [[ -n ${!v:-} ]] && launch+=(-x "$v"); done
-for f in "${files[@]}"; do truncate -s 1M "$f"; done
+# Written, not sparse: the worker refuses to read a range that holds
+# nothing written.
+for f in "${files[@]}"; do head -c 1M /dev/urandom >"$f"; done
 
 fail() {
   echo "FAIL: $*" >&2

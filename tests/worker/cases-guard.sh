@@ -40,6 +40,11 @@ mounted_apart() {
 # left to do later.
 mkext4() { mkfs.ext4 -q -F -E lazy_itable_init=0,lazy_journal_init=0 "$@"; }
 
+# rewrite <image>: its bytes written back over themselves. mkfs leaves the
+# room it zeroes, and its holes, unwritten, and the worker refuses to read
+# a range of a file that holds nothing written.
+rewrite() { dd if="$1" of="$1" bs=1M conv=notrunc status=none; }
+
 # partitioned <file> <sfdisk lines>: sets $loop to a new loop device on the
 # file, with its partitions' devices (this kernel does not parse the table
 # itself; partx reads it).
@@ -121,6 +126,7 @@ case_guard_backing() {
   local how=$1
   truncate -s 32M disk.img
   mkext4 disk.img
+  rewrite disk.img
   if [[ $how == unused ]]; then
     attach disk.img
     local first=$loop
@@ -374,6 +380,7 @@ case_guard_reads_mounted() {
   truncate -s 32M disk.img
   partitioned disk.img 'start=2048, type=83'
   mkext4 "${loop}p1"
+  rewrite disk.img
   mount_at "$scratch/mnt" "${loop}p1"
   allowed 100 2 "${loop}p1"
   allowed 100 2 "$loop"

@@ -182,7 +182,7 @@ case_started_late() {
 case_buffers() {
   command -v /usr/bin/time >/dev/null || fail "/usr/bin/time missing (package time)"
   local bs=$((32 << 20)) pct
-  truncate -s $bs img
+  head -c $bs /dev/urandom >img
   local -A kb
   for pct in 100 0 50; do
     status=0

@@ -41,9 +41,10 @@ class setup : public ::testing::Test {
 };
 
 TEST_F(setup, refusals_say_why) {
-  const std::string sub = path("sub"), short_file = path("short.img");
+  const std::string sub = path("sub"), short_file = path("short.img"), by_one = path("by_one.img");
   fs::create_directories(sub);
   std::ofstream(short_file, std::ios::binary) << std::string(4096, 'x');
+  std::ofstream(by_one, std::ios::binary) << std::string(2 * 4096 - 1, 'x');
   struct {
     std::string name;
     plm::params p;
@@ -54,6 +55,10 @@ TEST_F(setup, refusals_say_why) {
       {short_file, workload(100, 4096, 1, 2),
        short_file + ": end_blk x blksz is 8192 bytes, but it holds only 4096; if it is a layout "
                     "that was cut short, remove it and it is laid out again"},
+      // A byte short of the last block is short all the same.
+      {by_one, workload(100, 4096, 0, 2),
+       by_one + ": end_blk x blksz is 8192 bytes, but it holds only 8191; if it is a layout "
+                "that was cut short, remove it and it is laid out again"},
   };
   for (auto& c : cases) {
     plm::setup_log log;
