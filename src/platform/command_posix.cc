@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/host.h"
+#include "platform/tether.h"
 
 extern char** environ;
 
@@ -20,7 +21,7 @@ void close_on_exec(int fd) { ::fcntl(fd, F_SETFD, FD_CLOEXEC); }
 
 // What the child tells the parent when it cannot exec: the step and errno.
 struct failure {
-  char step;  // 'd': chdir, 'x': exec
+  char step;  // 't': tether, 'd': chdir, 'x': exec
   int err;
 };
 
@@ -62,14 +63,21 @@ outcome run(const std::string& prog, const std::vector<std::string>& args,
   close_on_exec(out[0]);
   close_on_exec(fail[0]);
   close_on_exec(fail[1]);
+  const pid_t self = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
-    failure f{'d', 0};
-    if (::dup2(out[1], 1) >= 0 && ::chdir(dir.c_str()) == 0) {
-      f.step = 'x';
-      ::execve(prog.c_str(), argv.data(), envp.data());
+    // The program ends with us, whatever ends us; with its copies, which
+    // end with it.
+    failure f{'t', tether(self)};
+    if (f.err == ESRCH) ::_exit(127);  // no one left to tell
+    if (f.err == 0) {
+      f.step = 'd';
+      if (::dup2(out[1], 1) >= 0 && ::chdir(dir.c_str()) == 0) {
+        f.step = 'x';
+        ::execve(prog.c_str(), argv.data(), envp.data());
+      }
+      f.err = errno;
     }
-    f.err = errno;
     ssize_t n = ::write(fail[1], &f, sizeof f);
     (void)n;
     ::_exit(127);
@@ -90,7 +98,10 @@ outcome run(const std::string& prog, const std::vector<std::string>& args,
   ::close(fail[0]);
   o.started = n != static_cast<ssize_t>(sizeof f);
   if (!o.started)
-    o.why = std::string(f.step == 'd' ? "cannot enter " + dir + ": " : "") + std::strerror(f.err);
+    o.why = std::string(f.step == 'd'   ? "cannot enter " + dir + ": "
+                        : f.step == 't' ? "cannot have it end with this process: "
+                                        : "") +
+            std::strerror(f.err);
 
   bool asked = false;
   char buf[4096];

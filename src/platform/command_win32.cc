@@ -44,6 +44,21 @@ std::string environment(const std::string& var, const std::string& value) {
   return block;
 }
 
+// A job, not inherited, whose processes end when its last handle closes;
+// null if it cannot be made.
+HANDLE tying_job() {
+  const HANDLE job = ::CreateJobObjectA(nullptr, nullptr);
+  if (!job) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits))
+    return job;
+  const DWORD e = ::GetLastError();
+  ::CloseHandle(job);
+  ::SetLastError(e);
+  return nullptr;
+}
+
 }  // namespace
 
 outcome run(const std::string& prog, const std::vector<std::string>& args,
@@ -70,17 +85,32 @@ outcome run(const std::string& prog, const std::vector<std::string>& args,
   si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
   si.hStdOutput = wr;
   si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+  // The program runs in a job that ends it, and the copies it starts in
+  // the job too, when our handle to the job closes: when we end, however
+  // we end. Started suspended, so that nothing of it runs outside the job.
+  const HANDLE job = tying_job();
   PROCESS_INFORMATION pi{};
-  const BOOL made = ::CreateProcessA(prog.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0,
-                                     env.data(), dir.c_str(), &si, &pi);
-  if (!made) o.why = last_error_text();
+  const BOOL made = job && ::CreateProcessA(prog.c_str(), cmd.data(), nullptr, nullptr, TRUE,
+                                            CREATE_SUSPENDED, env.data(), dir.c_str(), &si, &pi);
+  if (!job) o.why = "cannot make a job to end it with this process: " + last_error_text();
+  else if (!made) o.why = last_error_text();
   ::CloseHandle(wr);
-  if (!made) {
+  if (made && !::AssignProcessToJobObject(job, pi.hProcess)) {
+    o.why = "cannot put it in a job that ends it with this process: " + last_error_text();
+    ::TerminateProcess(pi.hProcess, 1);
+    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+  } else if (made) {
+    o.started = true;
+    ::ResumeThread(pi.hThread);
+    ::CloseHandle(pi.hThread);
+  }
+  if (!o.started) {
+    if (job) ::CloseHandle(job);
     ::CloseHandle(rd);
     return o;
   }
-  o.started = true;
-  ::CloseHandle(pi.hThread);
   char buf[4096];
   DWORD n = 0;
   while (::ReadFile(rd, buf, sizeof buf, &n, nullptr) && n > 0) o.out.append(buf, n);
@@ -98,6 +128,8 @@ outcome run(const std::string& prog, const std::vector<std::string>& args,
     o.status = static_cast<int>(code);
   }
   ::CloseHandle(pi.hProcess);
+  // Ends what is left of the run, a copy that outlived its driver.
+  ::CloseHandle(job);
   return o;
 }
 

@@ -33,6 +33,14 @@ bool make_dir(const std::string& p, bool& exists, std::string& why);
 // file system allows, else a copy.
 bool link_or_copy(const std::string& from, const std::string& to, std::string& why);
 
+// Makes file `p`, which must not exist (nor a link by its name), holding
+// `text`; false with `why` if it cannot, and nothing left of it.
+bool write_new(const std::string& p, const std::string& text, std::string& why);
+
+// Whether `p` is a folder itself, not a link to one, and on POSIX this
+// user's own.
+bool own_dir(const std::string& p);
+
 // The whole of file `p` in `text`; false if it cannot be opened (errno
 // says why) or read.
 bool read_file(const std::string& p, std::string& text);

@@ -142,6 +142,33 @@ bool link_or_copy(const std::string& from, const std::string& to, std::string& w
   return copy(from, to, why);
 }
 
+bool write_new(const std::string& p, const std::string& text, std::string& why) {
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) ok = false;
+    else done += static_cast<std::size_t>(w);
+  }
+  if (!ok) why = std::strerror(errno);
+  if (::close(fd) != 0 && ok) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) ::unlink(p.c_str());
+  return ok;
+}
+
+bool own_dir(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 bool list_dir(const std::string& p, std::vector<std::string>& names) {
   names.clear();
   DIR* d = ::opendir(p.c_str());

@@ -105,6 +105,31 @@ bool link_or_copy(const std::string& from, const std::string& to, std::string& w
   return false;
 }
 
+bool write_new(const std::string& p, const std::string& text, std::string& why) {
+  const HANDLE h = ::CreateFileA(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    why = last_error_text();
+    return false;
+  }
+  DWORD n = 0;
+  bool ok = ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr) && n == text.size();
+  if (!ok) why = last_error_text();
+  if (!::CloseHandle(h) && ok) {
+    why = last_error_text();
+    ok = false;
+  }
+  if (!ok) ::DeleteFileA(p.c_str());
+  return ok;
+}
+
+// No owner is asked: the temporary folder is the user's own. A folder that
+// is not a junction or link.
+bool own_dir(const std::string& p) {
+  const DWORD a = ::GetFileAttributesA(p.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool list_dir(const std::string& p, std::vector<std::string>& names) {
   names.clear();
   WIN32_FIND_DATAA fd;

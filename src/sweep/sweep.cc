@@ -16,6 +16,7 @@
 #include "sweep/progress.h"
 #include "sweep/result.h"
 #include "sweep/saturation.h"
+#include "sweep/workdir.h"
 
 namespace sweep {
 
@@ -204,13 +205,19 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
   }
   // Named for the host and process, so that sweeps side by side, or hosts
   // sharing the folder, never meet; a number after it if an old one of a
-  // sweep that was killed is in the way.
-  std::string base = rec::file_name(s.host, plat::self_id());
-  base = "ravelor-sweep-" + base.substr(0, base.size() - 5);  // less ".json"
+  // sweep that was killed is in the way. Kept records are the user's: that
+  // folder is not marked for a later sweep to remove.
+  remove_gone(work, s.host);
+  const std::string base = folder_name(s.host, plat::self_id());
   for (int k = 1; k <= 100; ++k) {
     s.dir = plat::join(work, k == 1 ? base : base + "-" + std::to_string(k));
     bool exists = false;
-    if (plat::make_dir(s.dir, exists, why)) return true;
+    if (plat::make_dir(s.dir, exists, why)) {
+      if (p.keep || claim(s.dir, s.host, why)) return true;
+      plat::remove_tree(s.dir);
+      why = "cannot mark the folder " + s.dir + " as this sweep's: " + why;
+      return false;
+    }
     if (!exists) {
       why = "cannot make a folder in " + work + ": " + why;
       return false;

@@ -21,8 +21,9 @@ struct setup {
 // (on the lead host); the exit status.
 int answer(const parsed& o, bool lead);
 
-// Finds the programs, makes the devices absolute, makes the sweep's folder
-// and, on the lead host, checks that the CSV and JSON files can be
+// Finds the programs, makes the devices absolute, removes the folders that
+// gone sweeps of the host left, makes and marks the sweep's folder and, on
+// the lead host, checks that the CSV and JSON files can be
 // appended to (and writes the CSV header to a new file). False with the
 // line that says why, and nothing made.
 bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string& why);

@@ -40,6 +40,36 @@ TEST_F(scratch, a_linked_program_is_the_file) {
   EXPECT_EQ(st.st_mode & 07777, 0750u);
 }
 
+// A new file is never made through a link by its name, nor is a link to
+// a folder taken for one.
+TEST_F(scratch, no_new_file_through_a_link) {
+  const std::string target = plat::join(dir, "target"), link = plat::join(dir, "owner");
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  std::string why;
+  EXPECT_FALSE(plat::write_new(link, "x", why));
+  EXPECT_FALSE(plat::is_file(target)) << "made where the link leads";
+  bool exists = false;
+  const std::string sub = plat::join(dir, "sub"), to_sub = plat::join(dir, "to-sub");
+  ASSERT_TRUE(plat::make_dir(sub, exists, why));
+  ASSERT_EQ(::symlink(sub.c_str(), to_sub.c_str()), 0);
+  EXPECT_TRUE(plat::own_dir(sub));
+  EXPECT_FALSE(plat::own_dir(to_sub));
+}
+
+// Another user's folder is not this one's own: root gives one away, any
+// other user has root's.
+TEST_F(scratch, a_folder_of_another_user) {
+  std::string theirs = "/";
+  if (::geteuid() == 0) {
+    theirs = plat::join(dir, "theirs");
+    bool exists = false;
+    std::string why;
+    ASSERT_TRUE(plat::make_dir(theirs, exists, why));
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  }
+  EXPECT_FALSE(plat::own_dir(theirs));
+}
+
 TEST(absolute, posix_paths) {
   const std::string here = plat::absolute(".");
   EXPECT_EQ(here[0], '/');

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/alive.h"
 #include "platform/self.h"
 #include "files_test.h"
 
@@ -60,6 +61,40 @@ TEST_F(scratch, a_program_put_in_a_run_folder) {
   EXPECT_TRUE(plat::remove_file(to));
   EXPECT_EQ(read(from), "program") << "the user's file stays";
   EXPECT_TRUE(plat::remove_file(to));
+}
+
+// A file of the program's own is made new, never over one that is there.
+TEST_F(scratch, a_new_file) {
+  const std::string f = plat::join(dir, "owner");
+  std::string why;
+  ASSERT_TRUE(plat::write_new(f, "mine\n", why)) << why;
+  EXPECT_EQ(read(f), "mine\n");
+  EXPECT_FALSE(plat::write_new(f, "other\n", why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(read(f), "mine\n");
+  EXPECT_FALSE(plat::write_new(plat::join(dir, "no/such"), "x", why));
+  EXPECT_TRUE(plat::own_dir(dir));
+  EXPECT_FALSE(plat::own_dir(f));
+  EXPECT_FALSE(plat::own_dir(plat::join(dir, "none")));
+}
+
+// A process is told apart from a later one with its id.
+TEST(alive, this_process_and_others) {
+  plat::proc_mark self;
+  ASSERT_TRUE(plat::self_mark(self));
+  EXPECT_EQ(self.pid, plat::self_id());
+  EXPECT_FALSE(self.space.empty());
+  EXPECT_EQ(plat::check(self), plat::life::alive);
+  plat::proc_mark earlier = self;
+  --earlier.start;
+  EXPECT_EQ(plat::check(earlier), plat::life::gone) << "the id given again";
+  EXPECT_EQ(plat::check({self.space, 2147483644, self.start}), plat::life::gone) << "an id no system gives";
+  EXPECT_EQ(plat::check({self.space, 0, self.start}), plat::life::gone);
+  EXPECT_EQ(plat::check({self.space, -4, self.start}), plat::life::gone);
+  plat::proc_mark again;
+  ASSERT_TRUE(plat::self_mark(again));
+  EXPECT_EQ(again.space, self.space);
+  EXPECT_EQ(again.start, self.start);
 }
 
 TEST_F(scratch, paths_made_absolute) {
