@@ -45,6 +45,13 @@ bool own_dir(const std::string& p);
 // says why) or read.
 bool read_file(const std::string& p, std::string& text);
 
+// A new file of our own in folder `dir`, holding `text`, under a name that
+// begins with `stem` and is hard to guess; made exclusively, never over
+// what is there (a link, a file); its path in `path`. False with `why`,
+// leaving nothing.
+bool write_temp(const std::string& dir, const std::string& stem, const std::string& text,
+               std::string& path, std::string& why);
+
 // The names in folder `p`, sorted; false if it cannot be read.
 bool list_dir(const std::string& p, std::vector<std::string>& names);
 

@@ -32,6 +32,31 @@ std::string real(const std::string& p) {
   return ::realpath(p.c_str(), buf) ? std::string(buf) : std::string();
 }
 
+// All of `n` bytes at `p` written to `fd`; false with errno.
+bool write_all(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// Writes `text` into `fd`, new file `p`, and closes it; removes it again
+// if it could not be written whole.
+bool fill(int fd, const std::string& p, const std::string& text, std::string& why) {
+  bool ok = write_all(fd, text.data(), text.size());
+  if (!ok) why = std::strerror(errno);
+  if (::close(fd) != 0 && ok) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) ::unlink(p.c_str());
+  return ok;
+}
+
 bool copy(const std::string& from, const std::string& to, std::string& why) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st;
@@ -56,13 +81,10 @@ bool copy(const std::string& from, const std::string& to, std::string& why) {
       ok = false;
       break;
     }
-    for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) ok = false;
-      else done += w;
+    if (!write_all(out, buf, static_cast<std::size_t>(n))) {
+      ok = false;
+      break;
     }
-    if (!ok) break;
   }
   if (!ok) why = std::strerror(errno);
   ::close(in);
@@ -148,20 +170,7 @@ bool write_new(const std::string& p, const std::string& text, std::string& why) 
     why = std::strerror(errno);
     return false;
   }
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) ok = false;
-    else done += static_cast<std::size_t>(w);
-  }
-  if (!ok) why = std::strerror(errno);
-  if (::close(fd) != 0 && ok) {
-    why = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) ::unlink(p.c_str());
-  return ok;
+  return fill(fd, p, text, why);
 }
 
 bool own_dir(const std::string& p) {
@@ -179,6 +188,24 @@ bool list_dir(const std::string& p, std::vector<std::string>& names) {
   }
   ::closedir(d);
   std::sort(names.begin(), names.end());
+  return true;
+}
+
+bool write_temp(const std::string& dir, const std::string& stem, const std::string& text,
+               std::string& path, std::string& why) {
+  // mkostemp opens with O_CREAT|O_EXCL, mode 0600: a link planted at the
+  // name is never followed.
+  std::string name = join(dir, stem + "-XXXXXX");
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    why = "cannot make a file in " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!fill(fd, name, text, why)) {
+    why = "cannot write " + name + ": " + why;
+    return false;
+  }
+  path = name;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace plat {
@@ -105,6 +106,25 @@ bool link_or_copy(const std::string& from, const std::string& to, std::string& w
   return false;
 }
 
+namespace {
+
+// Writes `text` into `h`, new file `p`, and closes it; removes it again if
+// it could not be written whole.
+bool fill(HANDLE h, const std::string& p, const std::string& text, std::string& why) {
+  DWORD n = 0;
+  bool ok = text.size() <= MAXDWORD &&
+            ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr) && n == text.size();
+  if (!ok) why = last_error_text();
+  if (!::CloseHandle(h) && ok) {
+    why = last_error_text();
+    ok = false;
+  }
+  if (!ok) gone(::DeleteFileA, p);
+  return ok;
+}
+
+}  // namespace
+
 bool write_new(const std::string& p, const std::string& text, std::string& why) {
   const HANDLE h = ::CreateFileA(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -112,15 +132,7 @@ bool write_new(const std::string& p, const std::string& text, std::string& why) 
     why = last_error_text();
     return false;
   }
-  DWORD n = 0;
-  bool ok = ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr) && n == text.size();
-  if (!ok) why = last_error_text();
-  if (!::CloseHandle(h) && ok) {
-    why = last_error_text();
-    ok = false;
-  }
-  if (!ok) ::DeleteFileA(p.c_str());
-  return ok;
+  return fill(h, p, text, why);
 }
 
 // No owner is asked: the temporary folder is the user's own. A folder that
@@ -142,6 +154,36 @@ bool list_dir(const std::string& p, std::vector<std::string>& names) {
   ::FindClose(h);
   std::sort(names.begin(), names.end());
   return true;
+}
+
+bool write_temp(const std::string& dir, const std::string& stem, const std::string& text,
+               std::string& path, std::string& why) {
+  // CREATE_NEW fails on any name that is there, a link too, so a name taken
+  // meanwhile is only tried again under another.
+  for (unsigned tries = 0; tries < 100; ++tries) {
+    LARGE_INTEGER t{};
+    ::QueryPerformanceCounter(&t);
+    char tail[48];
+    std::snprintf(tail, sizeof tail, "-%lx-%llx-%u", static_cast<unsigned long>(::GetCurrentProcessId()),
+                  static_cast<unsigned long long>(t.QuadPart), tries);
+    const std::string name = join(dir, stem + tail);
+    const HANDLE h = ::CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      const DWORD e = ::GetLastError();
+      if (e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS) continue;
+      why = "cannot make a file in " + dir + ": " + last_error_text();
+      return false;
+    }
+    if (!fill(h, name, text, why)) {
+      why = "cannot write " + name + ": " + why;
+      return false;
+    }
+    path = name;
+    return true;
+  }
+  why = "cannot make a file in " + dir + ": every name tried is taken";
+  return false;
 }
 
 bool remove_file(const std::string& p) { return gone(::DeleteFileA, p); }

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 
 #include "platform/command.h"
 #include "platform/files.h"
-#include "platform/self.h"
 #include "platform/tools.h"
 #include "sweep/format.h"
 #include "sweep/result.h"
@@ -56,19 +55,45 @@ bool csv_record(std::string_view t, std::size_t& pos, std::vector<std::string>& 
   return true;
 }
 
+// The length of the UTF-8 character at the start of `s` and its code
+// point, or 0 for a byte that begins none (overlong forms, surrogates and
+// beyond U+10FFFF too).
+std::size_t utf8_char(std::string_view s, std::uint32_t& cp) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned c = b(0);
+  std::size_t n = 0;
+  std::uint32_t lo = 0;
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  } else if (c >= 0xC2 && c <= 0xDF) {
+    n = 2, cp = c & 0x1F, lo = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3, cp = c & 0x0F, lo = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4, cp = c & 0x07, lo = 0x10000;
+  } else {
+    return 0;
+  }
+  if (s.size() < n) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((b(i) & 0xC0) != 0x80) return 0;
+    cp = cp << 6 | (b(i) & 0x3F);
+  }
+  return cp < lo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? 0 : n;
+}
+
+// C0, DEL and C1.
+bool control(std::uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
+// A byte that is a control character in any encoding a file name may be in.
+bool control_byte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
 double number(const std::string& s) {
   if (s.empty()) return std::nan("");
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
   return *end == '\0' ? v : std::nan("");
-}
-
-// A text in gnuplot's single quotes, where only the quote itself is
-// special.
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (const char c : s) q += c == '\'' ? std::string("''") : std::string(1, c);
-  return q + "'";
 }
 
 const char* const needed[] = {"read_pct",    "rand_pct",    "blksz",      "begin_blk",  "end_blk",
@@ -113,13 +138,26 @@ const point* sat_point(const series& s) {
 
 std::string label(const series& s) { return s.workload + " on " + s.devices; }
 
+// The texts a script shows or names its charts by, which are the user's
+// (a CSV's fields, the devices' names, the prefix): lines of a data block,
+// which gnuplot reads as they are, never as commands, and the script's
+// code takes them as $text[k]. A line never ends the block, as none begins
+// with its end mark: each is a text of ours or an absolute path.
+struct texts {
+  std::vector<std::string> lines;
+  std::string ref(const std::string& t, bool utf8 = true) {
+    lines.push_back(shown(t, utf8));
+    return "$text[" + std::to_string(lines.size()) + "]";
+  }
+};
+
 // What a chart's key calls a line of series `s`: its own name when there
 // are several.
 std::string key(const std::string& what, const series& s, bool several) {
   return several ? what + ": " + label(s) : what;
 }
 
-std::string throughput(const std::vector<series>& all) {
+std::string throughput(const std::vector<series>& all, texts& tx) {
   const bool several = all.size() > 1;
   std::vector<int> counts;
   for (const series& s : all)
@@ -147,20 +185,21 @@ std::string throughput(const std::vector<series>& all) {
     const std::string d = "$s" + std::to_string(i + 1);
     const std::string lc = " linecolor " + std::to_string(2 * i + 1);
     t += sep + d + " using 1:2:3:4 with yerrorlines" + lc + " pointtype 7 title " +
-         quoted(key("ops/s", all[i], several));
+         tx.ref(key("ops/s", all[i], several)) + " noenhanced";
     sep = ", \\\n     ";
     t += sep + d + " using 1:5:6:7 axes x1y2 with yerrorlines linecolor " + std::to_string(2 * i + 2) +
          " dashtype 2 pointtype 4 title " +
-         quoted(key("MiB/s", all[i], several));
+         tx.ref(key("MiB/s", all[i], several)) + " noenhanced";
     if (const point* p = sat_point(all[i]))
       t += sep + "$sat" + std::to_string(i + 1) + " using 1:2 with points" + lc +
            " pointtype 6 pointsize 3 linewidth 2 title " +
-           quoted(key("saturates at " + std::to_string(p->copies) + " copies", all[i], several));
+           tx.ref(key("saturates at " + std::to_string(p->copies) + " copies", all[i], several)) +
+           " noenhanced";
   }
   return t + "\n";
 }
 
-std::string latency(const std::vector<series>& all) {
+std::string latency(const std::vector<series>& all, texts& tx) {
   const bool several = all.size() > 1;
   std::string t =
       "set xlabel 'ops/s'\n"
@@ -177,7 +216,7 @@ std::string latency(const std::vector<series>& all) {
     for (int k = 0; k < 3; ++k) {
       t += sep + d + " using 2:" + std::to_string(8 + k) + " with linespoints linecolor " +
            std::to_string(3 * i + static_cast<std::size_t>(k) + 1) + " pointtype 7 title " +
-           quoted(key(pcts[k], all[i], several));
+           tx.ref(key(pcts[k], all[i], several)) + " noenhanced";
       sep = ", \\\n     ";
     }
     // Each point of the p99 line labelled with its copy count.
@@ -185,12 +224,37 @@ std::string latency(const std::vector<series>& all) {
     if (const point* p = sat_point(all[i]))
       t += sep + "$sat" + std::to_string(i + 1) + " using 3:5 with points linecolor " +
            std::to_string(3 * i + 2) + " pointtype 6 pointsize 3 linewidth 2 title " +
-           quoted(key("saturates at " + std::to_string(p->copies) + " copies (p99)", all[i], several));
+           tx.ref(key("saturates at " + std::to_string(p->copies) + " copies (p99)", all[i], several)) +
+           " noenhanced";
   }
   return t + "\n";
 }
 
 }  // namespace
+
+std::string shown(std::string_view s, bool utf8) {
+  std::string t;
+  for (std::size_t i = 0; i < s.size();) {
+    std::uint32_t cp = 0;
+    std::size_t n = utf8 ? utf8_char(s.substr(i), cp) : 1;
+    const bool ok = utf8 ? n > 0 && !control(cp) : !control_byte(s[i]);
+    n = std::max<std::size_t>(n, 1);
+    t += ok ? std::string(s.substr(i, n)) : std::string("\xEF\xBF\xBD");
+    i += n;
+  }
+  return t;
+}
+
+std::string bad_prefix(const std::string& prefix) {
+  for (const char c : prefix)
+    if (control_byte(c)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02x", static_cast<unsigned char>(c));
+      return "--plot: the charts' prefix has a control character (" + std::string(hex) +
+             "), which their names cannot hold";
+    }
+  return "";
+}
 
 bool read_csv(std::string_view text, std::vector<series>& out, std::string& why) {
   out.clear();
@@ -267,41 +331,51 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
 }
 
 std::string script(const std::vector<series>& all, const std::string& prefix) {
-  std::string t = "# ravelor-sweep's charts. Data: copies, ops/s (median, lowest, highest),\n"
-                  "# MiB/s (likewise), p50, p99 and p99.9 latency in ms (medians of the runs).\n";
+  std::string data;
   for (std::size_t i = 0; i < all.size(); ++i) {
     const std::string n = std::to_string(i + 1);
-    t += "$s" + n + " << EOD\n";
+    data += "$s" + n + " << EOD\n";
     for (const point& p : all[i].pts)
-      t += std::to_string(p.copies) + " " + fixed(p.ops, 3) + " " + fixed(p.ops_lo, 3) + " " +
-           fixed(p.ops_hi, 3) + " " + fixed(p.mib, 6) + " " + fixed(p.mib_lo, 6) + " " +
-           fixed(p.mib_hi, 6) + " " + fixed(p.p50, 6) + " " + fixed(p.p99, 6) + " " +
-           fixed(p.p999, 6) + "\n";
-    t += "EOD\n";
+      data += std::to_string(p.copies) + " " + fixed(p.ops, 3) + " " + fixed(p.ops_lo, 3) + " " +
+              fixed(p.ops_hi, 3) + " " + fixed(p.mib, 6) + " " + fixed(p.mib_lo, 6) + " " +
+              fixed(p.mib_hi, 6) + " " + fixed(p.p50, 6) + " " + fixed(p.p99, 6) + " " +
+              fixed(p.p999, 6) + "\n";
+    data += "EOD\n";
     if (const point* p = sat_point(all[i]))
-      t += "$sat" + n + " << EOD\n" + std::to_string(p->copies) + " " + fixed(p->ops, 3) + " " +
-           fixed(p->ops, 3) + " " + fixed(p->mib, 6) + " " + fixed(p->p99, 6) + "\nEOD\n";
+      data += "$sat" + n + " << EOD\n" + std::to_string(p->copies) + " " + fixed(p->ops, 3) + " " +
+              fixed(p->ops, 3) + " " + fixed(p->mib, 6) + " " + fixed(p->p99, 6) + "\nEOD\n";
   }
   const std::string title =
       all.size() == 1 ? label(all[0]) : std::to_string(all.size()) + " workloads";
+  texts tx;
   struct chart {
     const char* name;
     const char* what;
-    std::string body;
+    std::string (*body)(const std::vector<series>&, texts&);
   };
-  const chart charts[] = {{"throughput", "throughput", throughput(all)},
-                          {"latency", "latency against throughput", latency(all)}};
+  const chart charts[] = {{"throughput", "throughput", throughput},
+                          {"latency", "latency against throughput", latency}};
+  std::string code;
   for (const chart& c : charts) {
-    for (const char* term : {"pngcairo", "svg"}) {
-      const std::string ext = std::string(term) == "svg" ? ".svg" : ".png";
-      t += "\nreset\n"
-           "set terminal " + std::string(term) + " size 1000,600 noenhanced font 'sans,10'\n"
-           "set output " + quoted(prefix + "-" + c.name + ext) + "\n"
-           "set title " + quoted("ravelor-sweep " + std::string(c.what) + ": " + title) + "\n" +
-           c.body + "unset output\n";
-    }
+    const std::string head = tx.ref("ravelor-sweep " + std::string(c.what) + ": " + title);
+    // The charts' names are the user's bytes, but for control characters,
+    // which the callers refuse.
+    const std::string png = tx.ref(prefix + "-" + c.name + ".png", false);
+    const std::string svg = tx.ref(prefix + "-" + c.name + ".svg", false);
+    const std::string body = c.body(all, tx);
+    for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
+      code += "\nreset\n"
+              "set terminal " + std::string(term) + " size 1000,600 noenhanced font 'sans,10'\n"
+              "set output " + out + "\n"
+              "set title " + head + " noenhanced\n" +
+              body + "unset output\n";
   }
-  return t;
+  std::string t = "# ravelor-sweep's charts. Texts: the titles, keys and files' names.\n"
+                  "# Data: copies, ops/s (median, lowest, highest), MiB/s (likewise),\n"
+                  "# p50, p99 and p99.9 latency in ms (medians of the runs).\n"
+                  "$text << EOD\n";
+  for (const std::string& l : tx.lines) t += l + "\n";
+  return t + "EOD\n" + data + code;
 }
 
 std::string no_gnuplot() {
@@ -315,19 +389,12 @@ bool draw(const std::string& gnuplot, const std::vector<series>& s, const std::s
           std::string& why) {
   // The script goes into a file of its own, which any gnuplot reads, and
   // the charts' names in it are absolute, so that it runs anywhere.
-  const std::string file = plat::join(
-      plat::temp_dir(), "ravelor-sweep-plot-" + std::to_string(plat::self_id()) + ".gp");
-  const std::string text = script(s, plat::absolute(prefix));
-  {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) {
-      why = "cannot write " + file;
-      plat::remove_file(file);
-      return false;
-    }
-  }
+  why = bad_prefix(prefix);
+  if (!why.empty()) return false;
+  std::string file;
+  if (!plat::write_temp(plat::temp_dir(), "ravelor-sweep-plot", script(s, plat::absolute(prefix)), file,
+                       why))
+    return false;
   const plat::outcome o = plat::run(gnuplot, {file}, plat::temp_dir(), "GNUTERM", "svg");
   plat::remove_file(file);
   if (!o.started) {
@@ -359,6 +426,11 @@ int plot_command(const std::vector<std::string>& args) {
   }
   if (bad || file.empty() || prefix.empty()) {
     std::fputs("ravelor-sweep: usage: ravelor-sweep plot FILE.csv --plot PREFIX\n", stderr);
+    return 2;
+  }
+  const std::string odd = bad_prefix(prefix);
+  if (!odd.empty()) {
+    std::fprintf(stderr, "ravelor-sweep: %s\n", odd.c_str());
     return 2;
   }
   const std::string gnuplot = find_gnuplot();

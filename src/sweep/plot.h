@@ -34,8 +34,18 @@ struct series {
 // workloads first appear; false with `why` if `text` is not one.
 bool read_csv(std::string_view text, std::vector<series>& out, std::string& why);
 
+// `s` as a chart shows it, one line of plain text: every control
+// character (and with `utf8`, every byte of no UTF-8 character) becomes
+// U+FFFD.
+std::string shown(std::string_view s, bool utf8 = true);
+
+// Why the charts cannot be named by `prefix` (a control character in it),
+// or "".
+std::string bad_prefix(const std::string& prefix);
+
 // The gnuplot script that draws PREFIX-throughput and PREFIX-latency, each
-// as .png and .svg, with the series in data blocks of its own.
+// as .png and .svg (`prefix` absolute), with the series and every text in
+// data blocks of its own.
 std::string script(const std::vector<series>& s, const std::string& prefix);
 
 // The line of a --plot that cannot be drawn: no gnuplot to run.

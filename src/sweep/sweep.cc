@@ -185,6 +185,7 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
   }
   bool fresh = false;
   if (lead) {
+    if (!p.plot.empty() && !(why = bad_prefix(p.plot)).empty()) return false;
     if (!p.plot.empty() && (s.gnuplot = find_gnuplot()).empty()) {
       why = no_gnuplot();
       return false;

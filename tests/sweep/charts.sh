@@ -2,12 +2,17 @@
 # charts.sh SWEEP STANDIN SCRATCH: a sweep on the stand-in's device that
 # serves 4 copies at full speed draws its charts with gnuplot; each PNG
 # is 1000x600, each SVG well-formed with the series expected; the CSV it
-# wrote draws the same charts; without gnuplot, --plot fails at once.
+# wrote draws the same charts; text of the user's that carries gnuplot's
+# commands, and every byte, is drawn as text and runs nothing; a link
+# planted where the script once went is never followed; without gnuplot,
+# --plot fails at once.
 set -uo pipefail
 sweep=$1 standin=$2 scratch=$3
 rm -rf "$scratch"
-mkdir -p "$scratch/work" "$scratch/live" "$scratch/csv"
+mkdir -p "$scratch/work" "$scratch/live" "$scratch/csv" "$scratch/tmp"
 cd "$scratch"
+# Where the charts' runs make their own files, to be found empty after.
+export TMPDIR=$scratch/tmp
 truncate -s 1M scratch.img
 failed=0
 fail() {
@@ -50,6 +55,107 @@ done
 for c in throughput.svg throughput.png latency.svg latency.png; do
   cmp -s "live/out-$c" "csv/out-$c" || fail "the live sweep and its CSV drew different out-$c"
 done
+
+# What each chart shows of the user's text: every byte, and gnuplot's
+# ways to run a command (a line break out of a quoted string, system(),
+# backquotes, a macro) and to end a data block. Should any run, it makes a
+# file "pwned" where it runs (gnuplot runs in TMPDIR) or in the scratch
+# folder.
+forms=$'x\nsystem("touch pwned")\n#\'\nsystem(\'touch pwned\')\n#" `touch pwned` @m \\" \\\\ EOD\nEOD'
+printf '%s' "$forms" >payload
+for ((b = 0; b < 256; b++)); do printf "\\x$(printf %02x $b)"; done >>payload
+# The payload as a quoted CSV field, quotes doubled.
+{ printf '"'; sed 's/"/""/g' payload; printf '"'; } >payload.csv
+shown=$'x\xef\xbf\xbdsystem("touch pwned")\xef\xbf\xbd#'
+row() { # row FIELD COPIES OPS: a good run with field FIELD (3-10) the payload
+  local f=(2024-03-05T14:07:09Z node7 1.03 70 100 4096 0 25600 7 1000 /d/a.img "$2" 1 0.5 "$3" 4000.0
+           0.4 0.1 0.6 0.2 0.3 2.0 3.0 0.1 900.0 1100.0 ok "") i
+  for ((i = 0; i < ${#f[@]}; i++)); do
+    ((i)) && printf ','
+    if ((i == $1)); then cat payload.csv; else printf '%s' "${f[i]}"; fi
+  done
+  printf '\n'
+}
+head -1 out.csv >one.csv
+cp one.csv many.csv
+for c in 1 2; do row 10 $c $((c * 1000)) >>one.csv; done
+for k in 3 4 5 6 7 8 9 10; do
+  for c in 1 2; do row $k $c $((c * 1000)) >>many.csv; done
+done
+# A device whose name carries it too, but for the byte 0 and the slash:
+# a folder of every other byte, a file named by the forms.
+odd=$(for ((b = 1; b < 256; b++)); do ((b != 47)) && printf "\\x$(printf %02x $b)"; done)
+mkdir -p "devs/$odd"
+: >"devs/$odd/$forms.img"
+# And prefixes of every byte but the controls (refused, below) and the
+# slash: a folder named by the forms but their line breaks, a name of the
+# other bytes.
+pforms=${forms//$'\n'/ }
+name=$(for ((b = 32; b < 256; b++)); do ((b != 47 && b != 127)) && printf "\\x$(printf %02x $b)"; done)
+mkdir -p "named/$pforms"
+"$sweep" --workdir work --plomet "$standin" -c 1,8 -r 1 --csv dev.csv --plot "named/$pforms/$name" \
+  "${w[@]:0:7}" "devs/$odd/$forms.img" >dev-out.txt 2>dev-err.txt || fail "the sweep on the odd device failed: $(cat dev-err.txt)"
+[[ -s dev-err.txt ]] && fail "the sweep on the odd device wrote on standard error: $(cat dev-err.txt)"
+for csv in one many dev; do
+  mkdir -p "inj-$csv/$pforms"
+  "$sweep" plot $csv.csv --plot "inj-$csv/$pforms/$name" >inj-out.txt 2>inj-err.txt || fail "plot $csv.csv failed: $(cat inj-err.txt)"
+  [[ -s inj-out.txt || -s inj-err.txt ]] && fail "plot $csv.csv wrote: $(cat inj-out.txt inj-err.txt)"
+done
+for d in "named/$pforms" inj-one/"$pforms" inj-many/"$pforms" inj-dev/"$pforms"; do
+  for c in throughput latency; do
+    f=$d/$name-$c
+    [[ $(png_size "$f.png") == 1000x600 ]] || fail "$f.png is no PNG of 1000x600: $(png_size "$f.png")"
+    xmllint --noout "$f.svg" || fail "$f.svg is not well-formed"
+  done
+done
+# The text drawn as text: in the title, and in the keys of several lines.
+grep -qF "ravelor-sweep throughput: 70 100 4096 0 25600 7 1000 on $shown" inj-one/"$pforms/$name-throughput.svg" ||
+  fail "the title of inj-one shows not the payload as text"
+grep -qF "<title>p99: 70 100 4096 0 25600 $shown" inj-many/"$pforms/$name-latency.svg" ||
+  fail "the keys of inj-many show not the payload as text"
+grep -qF "on $scratch/devs/" "named/$pforms/$name-throughput.svg" || fail "the live chart has not the odd device in its title"
+cmp -s "named/$pforms/$name-latency.svg" inj-dev/"$pforms/$name-latency.svg" ||
+  fail "the live sweep on the odd device and its CSV drew different charts"
+[[ -z $(find "$scratch" -name pwned) ]] || fail "a command ran: $(find "$scratch" -name pwned)"
+
+# A prefix with a control character names no chart: refused before any
+# run, by the sweep and by plot alike.
+for b in $(seq 1 31) 127; do
+  printf -v c "\\x$(printf %02x "$b")"
+  "$sweep" plot out.csv --plot "ctl/a${c}b" >ctl-out.txt 2>ctl-err.txt
+  st=$?
+  want="ravelor-sweep: --plot: the charts' prefix has a control character ($(printf 0x%02x "$b")), which their names cannot hold"
+  [[ $st == 2 && $(cat ctl-err.txt) == "$want" && ! -s ctl-out.txt ]] ||
+    fail "plot with byte $b in its prefix: status $st, said $(cat ctl-out.txt ctl-err.txt)"
+done
+"$sweep" --workdir work --plomet "$standin" -c 1 -r 1 --plot $'ctl/a\nb' "${w[@]}" >ctl-out.txt 2>ctl-err.txt
+st=$?
+[[ $st == 2 && $(cat ctl-err.txt) == "ravelor-sweep: --plot: the charts' prefix has a control character (0x0a), which their names cannot hold" ]] ||
+  fail "the sweep with a line break in its prefix: status $st, said $(cat ctl-out.txt ctl-err.txt)"
+[[ -e ctl ]] && fail "a prefix with a control character drew: $(ls -A ctl)"
+
+# A link planted where the script once went, at a name of the sweep's
+# process id, leads to a file that stays as it was; the charts' runs leave
+# nothing in TMPDIR.
+echo "the user's" >victim
+for how in sweep plot; do
+  rm -rf planted && mkdir planted
+  if [[ $how == sweep ]]; then
+    bash -c 'ln -sfn "$1" "$TMPDIR/ravelor-sweep-plot-$$.gp" && shift && exec "$@"' - "$scratch/victim" \
+      "$sweep" --workdir work --plomet "$standin" -c 1 -r 1 --plot planted/out "${w[@]}" \
+      >pl-out.txt 2>pl-err.txt
+  else
+    bash -c 'ln -sfn "$1" "$TMPDIR/ravelor-sweep-plot-$$.gp" && shift && exec "$@"' - "$scratch/victim" \
+      "$sweep" plot out.csv --plot planted/out >pl-out.txt 2>pl-err.txt
+  fi
+  st=$?
+  [[ $st == 0 ]] || fail "$how with a planted link: status $st: $(cat pl-err.txt)"
+  [[ $(cat victim) == "the user's" ]] || fail "$how wrote through the planted link: $(head -c 200 victim)"
+  [[ -s planted/out-latency.png ]] || fail "$how with a planted link drew no chart"
+done
+left=$(find tmp -mindepth 1 ! -type l)
+[[ -z $left ]] || fail "the charts' runs left in TMPDIR: $left"
+[[ -n $(find tmp -type l) ]] || fail "the planted links are gone: $(ls -l tmp)"
 
 # Without gnuplot on the PATH: one line, before any run.
 line="ravelor-sweep: --plot draws with gnuplot, and there is none on the PATH: install it (on Debian and Ubuntu the package gnuplot-nox)"

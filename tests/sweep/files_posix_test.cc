@@ -79,4 +79,14 @@ TEST(absolute, posix_paths) {
   EXPECT_EQ(plat::absolute("a/../x.img"), here + "/a/../x.img") << "links make .. the system's to read";
 }
 
+// A file of our own is for our eyes alone.
+TEST_F(scratch, a_file_of_our_own_is_private) {
+  std::string p, why;
+  ASSERT_TRUE(plat::write_temp(dir, "plot", "x", p, why)) << why;
+  struct stat st;
+  ASSERT_EQ(::lstat(p.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 }  // namespace

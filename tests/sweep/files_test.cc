@@ -97,6 +97,18 @@ TEST(alive, this_process_and_others) {
   EXPECT_EQ(again.start, self.start);
 }
 
+TEST_F(scratch, a_file_of_our_own) {
+  std::string a, b, why;
+  ASSERT_TRUE(plat::write_temp(dir, "plot", "one", a, why)) << why;
+  ASSERT_TRUE(plat::write_temp(dir, "plot", "two", b, why)) << why;
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.rfind(plat::join(dir, "plot-"), 0), 0u) << a;
+  EXPECT_EQ(read(a), "one");
+  EXPECT_EQ(read(b), "two");
+  EXPECT_FALSE(plat::write_temp(plat::join(dir, "none"), "plot", "x", a, why));
+  EXPECT_NE(why.find("cannot make a file in "), std::string::npos) << why;
+}
+
 TEST_F(scratch, paths_made_absolute) {
   const std::string here = plat::absolute(".");
   EXPECT_TRUE(plat::is_dir(here));

@@ -33,6 +33,13 @@ const std::string fixture =
     row("7", "/d/a.img", 4, 1, "2100.000", "8400.000", "0.300000", "0.900000", "1.200000") +
     row("\"rec,lat=1\"", "/d/a.img /d/b.img", 8, 1, "5100.000", "20400.000", "1.400000", "3.000000", "4.000000");
 
+// A field as the sweep writes it when it must: quoted, quotes doubled.
+std::string csv_quoted(const std::string& s) {
+  std::string q = "\"";
+  for (const char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
 std::string golden(const char* name) {
   std::ifstream in(std::string(GOLDEN_DIR) + "/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -96,6 +103,116 @@ TEST(plot, not_a_csv_of_the_sweep) {
   ASSERT_TRUE(sweep::read_csv(crlf + "\r\n", a, why)) << why;
   ASSERT_TRUE(sweep::read_csv(fixture, b, why)) << why;
   EXPECT_EQ(sweep::script(a, "/c/out"), sweep::script(b, "/c/out"));
+}
+
+// Quoted fields read back as they were written, quotes, commas and line
+// breaks and all.
+TEST(plot, quoted_fields_read_back) {
+  for (const std::string dev : {"/d/a\"b.img", "/d/\"a\"\"b\"", "/d/a,b.img", "/d/a\nb\r\n.img", "\""}) {
+    std::vector<sweep::series> s;
+    std::string why;
+    ASSERT_TRUE(sweep::read_csv(sweep::csv_head() +
+                                    row("7", csv_quoted(dev), 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3"),
+                                s, why))
+        << dev << ": " << why;
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].devices, dev);
+  }
+}
+
+// A chart shows one line of plain text: control characters and bytes of
+// no UTF-8 character are U+FFFD, every character else as it is.
+TEST(plot, text_as_shown) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct {
+    std::string in, out;
+  } cases[] = {
+      {"/d/a.img 'x' \"y\" \\ `z` @m", "/d/a.img 'x' \"y\" \\ `z` @m"},
+      {"a\nb\rc\td", "a" + r + "b" + r + "c" + r + "d"},
+      {std::string("a\0b\x1f\x7f", 5), "a" + r + "b" + r + r},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x92\xBE", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x92\xBE"},
+      {"\xC2\x85\xC2\x9F\xC2\xA0", r + r + "\xC2\xA0"},  // C1 controls; no-break space
+      {"\xC3", r},                                             // cut short
+      {"\xC3x", r + "x"},
+      {"\xC0\xAF", r + r},                                    // overlong
+      {"\xE0\x80\xAF", r + r + r},
+      {"\xED\xA0\x80", r + r + r},                           // a surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},                  // past U+10FFFF
+      {"\xFF\xFE", r + r},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sweep::shown(c.in), c.out) << c.in;
+  // A file's name keeps its bytes, but for control characters.
+  EXPECT_EQ(sweep::shown("/c/\xFF\xC3 \n", false), "/c/\xFF\xC3 " + r);
+  // Every byte alike.
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  std::string want;
+  for (int b = 0; b < 256; ++b) want += b >= 0x20 && b < 0x7F ? std::string(1, static_cast<char>(b)) : r;
+  EXPECT_EQ(sweep::shown(all), want);
+}
+
+TEST(plot, prefix_with_a_control_character) {
+  EXPECT_EQ(sweep::bad_prefix("/c/it's `x` @m \"\\ \xFF\xC3 \xE2\x82\xAC"), "");
+  EXPECT_EQ(sweep::bad_prefix("/c/a\nb"),
+            "--plot: the charts' prefix has a control character (0x0a), which their names cannot hold");
+  EXPECT_NE(sweep::bad_prefix("/c/a\x7f"), "");
+  EXPECT_NE(sweep::bad_prefix("/c/a\x01"), "");
+}
+
+// Whatever the fields that reach a chart hold, they reach gnuplot as lines
+// of its data block of texts, one each, and its code is the same as for
+// plain ones.
+TEST(plot, user_text_is_never_code) {
+  std::string payload = "x\nsystem(\"touch /tmp/F\")\n#'\nsystem('touch /tmp/F')\n# `touch /tmp/F` @m \\\" EOD\nEOD";
+  for (int b = 0; b < 256; ++b) payload += static_cast<char>(b);
+  const auto lines = [](const std::string& t) {
+    std::vector<std::string> v;
+    std::size_t from = 0;
+    for (std::size_t nl; (nl = t.find('\n', from)) != std::string::npos; from = nl + 1)
+      v.push_back(t.substr(from, nl - from));
+    return v;
+  };
+  const auto code_of = [&](const std::string& t, std::size_t& texts) {
+    std::vector<std::string> code;
+    bool in = false;
+    texts = 0;
+    for (const std::string& l : lines(t)) {
+      if (l == "$text << EOD") in = true;
+      else if (in && l == "EOD") in = false;
+      else if (in) ++texts;
+      else code.push_back(l);
+    }
+    return code;
+  };
+  for (const bool several : {false, true}) {
+    std::vector<sweep::series> plain;
+    std::string why;
+    const std::string other =
+        several ? row("9", "/d/c.img", 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3") : std::string();
+    ASSERT_TRUE(sweep::read_csv(sweep::csv_head() + row("7", "/d/a.img", 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3") + other,
+                                plain, why));
+    std::size_t want_texts = 0;
+    const std::vector<std::string> want = code_of(sweep::script(plain, "/c/out"), want_texts);
+    // Each of the workload's seven fields and the devices in turn.
+    for (int field = 3; field <= 10; ++field) {
+      std::string r = row("7", "/d/a.img", 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3");
+      std::vector<std::string> f;
+      for (std::size_t from = 0, c;; from = c + 1) {
+        c = r.find(',', from);
+        f.push_back(r.substr(from, c == std::string::npos ? std::string::npos : c - from));
+        if (c == std::string::npos) break;
+      }
+      f[static_cast<std::size_t>(field)] = csv_quoted(payload);
+      std::string bad;
+      for (std::size_t i = 0; i < f.size(); ++i) bad += (i ? "," : "") + f[i];
+      std::vector<sweep::series> s;
+      ASSERT_TRUE(sweep::read_csv(sweep::csv_head() + bad + other, s, why)) << field << ": " << why;
+      std::size_t texts = 0;
+      const std::string t = sweep::script(s, "/c/out");
+      EXPECT_EQ(code_of(t, texts), want) << "field " << field;
+      EXPECT_EQ(texts, want_texts) << "field " << field;
+    }
+  }
 }
 
 // What gnuplot is given, exactly: the data blocks, the saturation points
