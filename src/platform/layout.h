@@ -1,7 +1,8 @@
 // Laying out a new file for the worker: where one may be made, the turn
 // that lets one copy lay it out while the others wait, a file with no name
 // (or a short temporary one) that gets its final name only once it is
-// whole and on stable storage, and the room on its file system.
+// whole and on stable storage, and the room on its file system. A copy's
+// record is made the same way, without the turn.
 //
 // Errors are system error numbers as in dev.h.
 #pragma once
@@ -59,15 +60,29 @@ class new_file {
 
  private:
   friend err make_new(const char* path, new_file& out);
+  friend err make_own(const char* path, const std::string& tmp, new_file& out);
   friend err reserve(new_file& f, std::uint64_t size, bool& reserved);
-  friend err publish(new_file& f, const char* path, bool& exists);
+  friend err cut(new_file& f, std::uint64_t size);
+  friend err name_new(new_file& f, const char* path, bool& exists);
   dev d_;
-  std::string tmp_;  // the temporary name; "" for none
+  std::string tmp_;        // the temporary name; "" for none
+  bool on_stop_ = false;   // tmp_ is the name remove_on_stop() holds
 };
 
 // Makes the file that is to become `path`, with the turn to lay it out
-// held.
+// held. A temporary name is made afresh (what a dead layout left under it
+// is removed first) and removed on a stop.
 err make_new(const char* path, new_file& out);
+
+// Makes a file of the caller's own that is to become `path`, with no turn:
+// unnamed where the file system allows, else at `tmp`, a name in the same
+// folder that no other process uses. Whatever is found at `tmp` was left
+// by a dead process of the same id, or planted, and is removed (a link
+// itself, never what it leads to). EEXIST if something is at `path`
+// already, as the file could then never be named. Not removed on a stop:
+// on Windows the system removes it when the process ends, however it
+// ends, until it is named.
+err make_own(const char* path, const std::string& tmp, new_file& out);
 
 // Allocates `size` bytes for the file, so that layouts running at once
 // cannot both count on the same free room; on failure none is kept.
@@ -78,8 +93,19 @@ err reserve(new_file& f, std::uint64_t size, bool& reserved);
 // The error of an allocation or a write that did not fit.
 bool is_full(err e);
 
+// Sets the file's length to `size`, giving back the room past it.
+err cut(new_file& f, std::uint64_t size);
+
 // Gives the file its final name, never over an existing file: `exists`
-// if something took the name first (the file is then discarded).
+// if something took the name first (the file is then discarded). Where
+// the file system has neither a rename that refuses to replace nor links
+// (FAT through FUSE), the name is first claimed by an exclusive create,
+// which no other program's create can race, and the file renamed over
+// the claim unless another program wrote in it or replaced it meanwhile.
+err name_new(new_file& f, const char* path, bool& exists);
+
+// name_new(), and the folder flushed so that the name is on stable
+// storage too.
 err publish(new_file& f, const char* path, bool& exists);
 
 // Waits until no other process holds the exclusive lock of the file;

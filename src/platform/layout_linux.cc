@@ -111,26 +111,53 @@ void new_file::discard() {
   d_ = dev();
   if (!tmp_.empty()) {
     ::unlink(tmp_.c_str());
-    remove_on_stop(nullptr);
+    if (on_stop_) remove_on_stop(nullptr);
+    on_stop_ = false;
     tmp_.clear();
   }
 }
 
+namespace {
+
+// The errors of an open(O_TMPFILE) where the file system has no unnamed
+// files (FUSE, older file systems).
+bool no_unnamed(err e) { return e == EOPNOTSUPP || e == EISDIR || e == EINVAL; }
+
+// An unnamed file in `dir`, or -1 with errno set.
+int open_unnamed(const std::string& dir) {
+  return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+}
+
+// A new file at `name`, never through a link planted there.
+int open_excl(const std::string& name) {
+  return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+// Anything at `path`, a dangling link too: EEXIST; 0 if it is free.
+err free_name(const char* path) {
+  struct stat st;
+  if (::lstat(path, &st) == 0) return EEXIST;
+  return errno == ENOENT ? 0 : errno;
+}
+
+}  // namespace
+
 err make_new(const char* path, new_file& out) {
   const std::string dir = dir_of(path);
-  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+  int fd = open_unnamed(dir);
   if (fd >= 0) {
     out.d_ = own(fd);
     return 0;
   }
-  // Without unnamed files (FUSE, older file systems): a name of our own.
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+  if (!no_unnamed(errno)) return errno;
+  // A name of our own, made afresh: the caller holds the folder's turn, so
+  // no temporary there is in use.
   remove_strays(dir);
   std::string tmp = dir + "/" + tmp_prefix + std::to_string(::getpid()) + tmp_suffix;
   // Named for removal before it exists, so that no stop between the two
   // leaves it; the name is this process's own.
   remove_on_stop(tmp.c_str());
-  fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  fd = open_excl(tmp);
   if (fd < 0) {
     const err e = errno;
     remove_on_stop(nullptr);
@@ -138,6 +165,24 @@ err make_new(const char* path, new_file& out) {
   }
   out.d_ = own(fd);
   out.tmp_ = std::move(tmp);
+  out.on_stop_ = true;
+  return 0;
+}
+
+err make_own(const char* path, const std::string& tmp, new_file& out) {
+  if (const err e = free_name(path); e != 0) return e;
+  int fd = open_unnamed(dir_of(path));
+  if (fd >= 0) {
+    out.d_ = own(fd);
+    return 0;
+  }
+  if (!no_unnamed(errno)) return errno;
+  for (int tries = 0; (fd = open_excl(tmp)) < 0; ++tries) {
+    if (errno != EEXIST || tries == 1) return errno;
+    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return errno;
+  }
+  out.d_ = own(fd);
+  out.tmp_ = tmp;
   return 0;
 }
 
@@ -162,6 +207,10 @@ err reserve(new_file& f, std::uint64_t size, bool& reserved) {
 
 bool is_full(err e) { return e == ENOSPC || e == EDQUOT; }
 
+err cut(new_file& f, std::uint64_t size) {
+  return ::ftruncate(fd_of(f.d_), static_cast<off_t>(size)) == 0 ? 0 : errno;
+}
+
 namespace {
 
 // An unnamed file gets its name by a link, which fails if the name is
@@ -177,10 +226,13 @@ int link_unnamed(int fd, const char* path) {
 bool unsupported(err e) { return e == EINVAL || e == ENOSYS || e == EOPNOTSUPP; }
 
 // A named temporary is renamed, never over another file. File systems
-// without the no-replace rename take a link; those without links (FAT)
-// a plain rename once the name is seen free, which only another program
-// making the same name at that moment could race: copies of ours hold the
-// turn.
+// without the no-replace rename take a link; those without links either
+// (FAT through FUSE) take a claim: the name made by an exclusive create,
+// which no other program's create can race, and the temporary renamed
+// over that claim only while it is still the claim and empty. What is
+// left to chance is a program writing in the claim, or replacing it, in
+// the instant between that look and the rename: one that would overwrite
+// any file there.
 int rename_named(const std::string& tmp, const char* path) {
   if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path, RENAME_NOREPLACE) == 0) return 0;
   if (!unsupported(errno)) return errno;
@@ -189,28 +241,40 @@ int rename_named(const std::string& tmp, const char* path) {
     return 0;
   }
   if (errno != EPERM && !unsupported(errno)) return errno;
-  struct stat st;
-  if (::lstat(path, &st) == 0) return EEXIST;
-  if (errno != ENOENT) return errno;
-  return ::rename(tmp.c_str(), path) == 0 ? 0 : errno;
+  const int claim = open_excl(path);
+  if (claim < 0) return errno;
+  struct stat mine, now;
+  const bool ours = ::fstat(claim, &mine) == 0 && mine.st_size == 0 &&
+                    ::lstat(path, &now) == 0 && now.st_dev == mine.st_dev &&
+                    now.st_ino == mine.st_ino;
+  ::close(claim);
+  if (!ours) return EEXIST;  // another program's now
+  if (::rename(tmp.c_str(), path) == 0) return 0;
+  const err e = errno;
+  ::unlink(path);  // the empty claim
+  return e;
 }
 
 }  // namespace
 
-err publish(new_file& f, const char* path, bool& exists) {
+err name_new(new_file& f, const char* path, bool& exists) {
   const err e = f.tmp_.empty() ? link_unnamed(fd_of(f.d_), path) : rename_named(f.tmp_, path);
   exists = e == EEXIST;
   if (e != 0) {
     f.discard();
     return exists ? 0 : e;
   }
-  if (!f.tmp_.empty()) {
-    f.tmp_.clear();
-    remove_on_stop(nullptr);
-  }
+  if (f.on_stop_) remove_on_stop(nullptr);
+  f.on_stop_ = false;
+  f.tmp_.clear();
   f.d_ = dev();
-  sync_dir(dir_of(path));
   return 0;
+}
+
+err publish(new_file& f, const char* path, bool& exists) {
+  const err e = name_new(f, path, exists);
+  if (e == 0 && !exists) sync_dir(dir_of(path));
+  return e;
 }
 
 err wait_unlocked(const dev& d, bool& waited) {

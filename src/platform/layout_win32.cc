@@ -84,9 +84,46 @@ err take_turn(const char* path, layout_turn& out) {
 void new_file::discard() {
   // Marked to go on close: closing it removes it.
   d_ = dev();
-  if (!tmp_.empty()) remove_on_stop(nullptr);
+  if (on_stop_) remove_on_stop(nullptr);
+  on_stop_ = false;
   tmp_.clear();
 }
+
+namespace {
+
+bool taken(err e) { return e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS; }
+
+// Removes what is at `name` if no process has it open: what a process of
+// the same id left when it ended before marking it, or between the marks
+// of publishing it. The name itself goes, never what a link there leads
+// to. False if it is in use.
+bool remove_stale(const std::string& name) {
+  handle h(::CreateFileA(name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return h.ok() && set_delete(h.h, true);
+}
+
+// A new file at `tmp`, marked to be deleted on close, so that the system
+// removes it when the process ends, however it ends; one left at the name
+// by a dead process is removed first.
+err create_new(const std::string& tmp, dev& d) {
+  for (int tries = 0;; ++tries) {
+    HANDLE h = ::CreateFileA(tmp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, share_all,
+                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      d = own(h);
+      if (set_delete(h, true)) return 0;
+      const err e = last();
+      d = dev();
+      ::DeleteFileA(tmp.c_str());
+      return e;
+    }
+    const err e = last();
+    if (!taken(e) || tries == 1 || !remove_stale(tmp)) return e;
+  }
+}
+
+}  // namespace
 
 err make_new(const char* path, new_file& out) {
   // A short name of its own beside the final one, deleted on close until
@@ -95,22 +132,21 @@ err make_new(const char* path, new_file& out) {
   // it by name: named for that before it exists.
   std::string tmp = dir_of(path) + "plomet-" + std::to_string(::GetCurrentProcessId()) + ".tmp";
   remove_on_stop(tmp.c_str());
-  HANDLE h = ::CreateFileA(tmp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, share_all, nullptr,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    const err e = last();
-    remove_on_stop(nullptr);
-    return e;
-  }
-  out.d_ = own(h);
-  if (!set_delete(h, true)) {
-    const err e = last();
-    out.d_ = dev();
-    ::DeleteFileA(tmp.c_str());
+  if (const err e = create_new(tmp, out.d_); e != 0) {
     remove_on_stop(nullptr);
     return e;
   }
   out.tmp_ = std::move(tmp);
+  out.on_stop_ = true;
+  return 0;
+}
+
+err make_own(const char* path, const std::string& tmp, new_file& out) {
+  if (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return ERROR_FILE_EXISTS;
+  const err gone = last();
+  if (gone != ERROR_FILE_NOT_FOUND && gone != ERROR_PATH_NOT_FOUND) return gone;
+  if (const err e = create_new(tmp, out.d_); e != 0) return e;
+  out.tmp_ = tmp;
   return 0;
 }
 
@@ -127,7 +163,15 @@ err reserve(new_file& f, std::uint64_t size, bool& reserved) {
 
 bool is_full(err e) { return e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL; }
 
-err publish(new_file& f, const char* path, bool& exists) {
+err cut(new_file& f, std::uint64_t size) {
+  LARGE_INTEGER end{};
+  end.QuadPart = static_cast<LONGLONG>(size);
+  if (!::SetFilePointerEx(hnd(f.d_), end, nullptr, FILE_BEGIN) || !::SetEndOfFile(hnd(f.d_)))
+    return last();
+  return 0;
+}
+
+err name_new(new_file& f, const char* path, bool& exists) {
   exists = false;
   // Kept from here on; renamed, never over another file.
   if (!set_delete(hnd(f.d_), false)) {
@@ -139,14 +183,18 @@ err publish(new_file& f, const char* path, bool& exists) {
     const err e = last();
     set_delete(hnd(f.d_), true);
     f.discard();
-    exists = e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS;
+    exists = taken(e);
     return exists ? 0 : e;
   }
   f.tmp_.clear();
-  remove_on_stop(nullptr);
+  if (f.on_stop_) remove_on_stop(nullptr);
+  f.on_stop_ = false;
   f.d_ = dev();
   return 0;
 }
+
+// Windows offers no flush of a folder's entries: the rename alone.
+err publish(new_file& f, const char* path, bool& exists) { return name_new(f, path, exists); }
 
 err wait_unlocked(const dev& d, bool& waited) {
   // A shared lock of the same byte waits for the exclusive one to go.

@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
 
   plm::params p;
   if (!plm::parse_params(argc, argv, p, why)) fail(why);
+  // The record's room, once its size is bounded, before any I/O.
+  if (records.is_open() && !records.reserve(p.iters, why)) fail(why);
 
   plm::targets ts;
   plm::setup_log log;

@@ -2,10 +2,48 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
 
 #include "platform/self.h"
 
 namespace plm {
+
+std::string recorded_error(const std::string& error) {
+  if (error.size() <= max_error) return error;
+  std::size_t n = max_error;
+  // Back over continuation bytes to the start of the character cut.
+  while (n > 0 && (static_cast<unsigned char>(error[n]) & 0xc0) == 0x80) --n;
+  return error.substr(0, n);
+}
+
+std::size_t largest_record(const rec::record& r, std::uint64_t iters) {
+  // Written out and measured, so that the bound follows the format.
+  auto w = std::make_unique<rec::record>();
+  w->host = r.host;
+  w->pid = r.pid;
+  w->args = r.args;
+  w->ok = false;
+  w->error.assign(max_error, '\x01');  // the longest escape, \u0001
+  const std::int64_t lo = std::numeric_limits<std::int64_t>::min();
+  const std::uint64_t hi = std::numeric_limits<std::uint64_t>::max();
+  for (rec::moments* m : {&w->clock, &w->wall}) *m = {lo, lo, lo};
+  for (rec::direction* d : {&w->read, &w->write}) {
+    d->ops = d->bytes = d->errors = hi;
+    d->lat.n = d->lat.min = d->lat.max = d->lat.sum = hi;
+  }
+  // Each operation fills at most one bucket; the highest have the longest
+  // bounds.
+  std::uint64_t left = iters;
+  for (int b = rec::nbuckets - 1; b >= 0 && left > 0; --b)
+    for (rec::direction* d : {&w->read, &w->write})
+      if (left > 0) {
+        d->lat.counts[static_cast<std::size_t>(b)] = iters;
+        --left;
+      }
+  return rec::to_json(*w).size();
+}
 
 bool recorder::open(const std::string& dir, int argc, const char* const* argv,
                     std::int64_t start_ns, std::string& why) {
@@ -17,13 +55,43 @@ bool recorder::open(const std::string& dir, int argc, const char* const* argv,
   wall0_ = plat::wall_ns() - (plat::now_ns() - start_ns);
   r_.wall.start = wall0_;
   const std::string name = rec::file_name(r_.host, r_.pid);
+  dir_ = dir;
   final_ = dir + "/" + name;
-  tmp_ = dir + "/." + name + ".tmp";
-  f_.reset(std::fopen(tmp_.c_str(), "wb"));
-  if (!f_) {
-    why = "cannot write its record in " + dir + ": " + std::strerror(errno);
+  // A folder that is not there is said alike on every system.
+  plat::err e = 0;
+  if (plat::probe(dir.c_str(), e) == plat::kind::missing) {
+    why = "cannot write its record in " + dir + ": " + std::strerror(ENOENT);
     return false;
   }
+  if ((e = plat::make_own(final_.c_str(), dir + "/." + name + ".tmp", f_)) != 0) {
+    why = "cannot write its record " + final_ + ": " + plat::err_text(e);
+    return false;
+  }
+  return true;
+}
+
+bool recorder::reserve(std::uint64_t iters, std::string& why) {
+  const std::size_t size = largest_record(r_, iters);
+  auto no = [&](const std::string& what) {
+    why = "cannot keep its record in " + dir_ + ": no room for its " + std::to_string(size) +
+          " bytes: " + what;
+    f_.discard();
+    return false;
+  };
+  bool reserved = false;
+  if (plat::err e = plat::reserve(f_, size, reserved); e != 0) return no(plat::err_text(e));
+  if (reserved) return true;
+  // Where the file system cannot allocate ahead, the room is taken by
+  // writing it, and made sure of on stable storage.
+  const std::vector<char> blank(size, ' ');
+  plat::err e = 0;
+  for (std::size_t done = 0; done < size;) {
+    const std::int64_t n = plat::write_at(f_.d(), blank.data() + done, size - done, done, e);
+    if (n < 0) return no(plat::err_text(e));
+    if (n == 0) return no("the file system took no more");
+    done += static_cast<std::size_t>(n);
+  }
+  if ((e = plat::sync(f_.d())) != 0) return no(plat::err_text(e));
   return true;
 }
 
@@ -43,15 +111,27 @@ void recorder::ended(std::int64_t ns, std::uint64_t blksz) {
 
 bool recorder::finish(const std::string& error, std::string& why) {
   r_.ok = error.empty();
-  r_.error = error;
+  r_.error = recorded_error(error);
   const std::string text = rec::to_json(r_);
-  const bool written = std::fwrite(text.data(), 1, text.size(), f_.get()) == text.size();
-  const bool closed = std::fclose(f_.release()) == 0;
-  if (!written || !closed || std::rename(tmp_.c_str(), final_.c_str()) != 0) {
-    why = "cannot write its record " + final_ + ": " + std::strerror(errno);
-    std::remove(tmp_.c_str());
+  plat::err e = 0;
+  auto cannot = [&](const std::string& what) {
+    why = "cannot write its record " + final_ + ": " + what;
+    f_.discard();
     return false;
+  };
+  // Over the room taken at the start, then cut to the record.
+  for (std::size_t done = 0; done < text.size();) {
+    const std::int64_t n =
+        plat::write_at(f_.d(), text.data() + done, text.size() - done, done, e);
+    if (n < 0) return cannot(plat::err_text(e));
+    if (n == 0) return cannot("the file system took no more");
+    done += static_cast<std::size_t>(n);
   }
+  if ((e = plat::cut(f_, text.size())) != 0) return cannot(plat::err_text(e));
+  bool exists = false;
+  if ((e = plat::name_new(f_, final_.c_str(), exists)) != 0) return cannot(plat::err_text(e));
+  // Never over what another program put there meanwhile.
+  if (exists) return cannot("another file took its name during the run");
   return true;
 }
 

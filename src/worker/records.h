@@ -1,25 +1,46 @@
 // The record a copy writes of what it did, where its environment names a
-// folder for them (PLOMET_RECORDS): under a temporary name, renamed once
-// whole, so that a reader never sees half of one.
+// folder for them (PLOMET_RECORDS). Its file is made the copy's own from
+// the start (unnamed, or under a temporary name of the copy's), given the
+// room of the largest record the copy could write, and named once whole,
+// never over anything else there: a reader never sees half of one, and a
+// folder that cannot keep it fails the copy before any I/O.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
+#include "platform/layout.h"
 #include "record/record.h"
 
 namespace plm {
 
+// A record keeps at most this many bytes of what a failed copy said (its
+// standard error has all of it), so that its largest size is known ahead.
+inline constexpr std::size_t max_error = 4096;
+
+// `error` cut to max_error bytes, never inside a UTF-8 character.
+std::string recorded_error(const std::string& error);
+
+// The most bytes rec::to_json can make of `r` once its copy has run
+// `iters` operations: its host, process id and arguments as they are, and
+// everything else at its longest (an error of max_error bytes that each
+// take an escape, every number of 20 characters, and as many buckets as
+// `iters` operations fill, at the longest bounds, each counting `iters`).
+std::size_t largest_record(const rec::record& r, std::uint64_t iters);
+
 class recorder {
  public:
-  // Opens the temporary file of this copy's record in `dir`, so that a
-  // folder that cannot take it fails the copy before any I/O. `start_ns`
-  // is the copy's start on now_ns()'s clock; argv[1..] its workload.
+  // Makes this copy's record file in `dir`, so that a folder that cannot
+  // take it fails the copy before any I/O. `start_ns` is the copy's start
+  // on now_ns()'s clock; argv[1..] its workload.
   bool open(const std::string& dir, int argc, const char* const* argv, std::int64_t start_ns,
             std::string& why);
-  bool is_open() const { return f_ != nullptr; }
+  // Takes the room of the largest record of a workload of `iters`
+  // operations, once they are known: after this the record can always be
+  // written.
+  bool reserve(std::uint64_t iters, std::string& why);
+  bool is_open() const { return f_.d().is_open(); }
 
   rec::record& r() { return r_; }
   // The moments on now_ns()'s clock; the wall clock's follow from them.
@@ -33,11 +54,8 @@ class recorder {
   bool finish(const std::string& error, std::string& why);
 
  private:
-  struct closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, closer> f_;
-  std::string tmp_, final_;
+  plat::new_file f_;
+  std::string dir_, final_;
   std::int64_t wall0_ = 0;  // the wall clock at the copy's start
   rec::record r_;
 };

@@ -205,3 +205,60 @@ case_layout_locked() {
   want_line 2
   pass
 }
+
+# Another program makes the file under its final name while the layout is
+# under way: the layout is never put over it, and the run uses that file
+# as it uses any file it finds, with the same checks (here its size). The
+# copy laying out is stopped part way (SIGSTOP), the file made with other
+# bytes, whole or short, and the copy let go on (SIGCONT). On FAT through
+# FUSE the layout has a temporary name, on tmpfs none.
+case_layout_taken() {
+  local fs=$1 size=$2 mib at
+  case $fs in
+    fat)
+      fat_at "$scratch/d" 160
+      mib=48 at=$((4 << 20))
+      ;;
+    tmpfs)
+      need_root
+      mount_at "$scratch/d" -t tmpfs -o size=600m tmpfs
+      mib=256 at=$((16 << 20))
+      ;;
+  esac
+  setsid "${run[@]}" ./ravelor.exe 100 0 1048576 0 $mib 7 1 2 d/x.img >out 2>err &
+  local drv=$! held= c i
+  drivers+=("$drv")
+  for ((i = 0; i < 3000; i++)); do
+    for c in $(session_of $drv); do (($(written_by "$c") >= at)) && held=$c; done
+    [[ -z $held ]] || break
+    sleep 0.01
+  done
+  [[ -n $held ]] || fail "no copy wrote $at bytes"
+  kill -STOP "$held"
+  [[ ! -e d/x.img ]] || { kill -CONT "$held"; fail "laid out before it was stopped"; }
+  if [[ $size == whole ]]; then pattern d/x.img $((mib << 20)); else pattern d/x.img 100000; fi
+  local made
+  made=$(sha256sum <d/x.img)
+  kill -CONT "$held"
+  status=0
+  wait "$drv" || status=$?
+  unix_text
+  [[ $(sha256sum <d/x.img) == "$made" ]] || fail "the file made meanwhile was replaced"
+  [[ $(left_in d) == x.img ]] || fail "left: $(left_in d)"
+  if [[ $size == whole ]]; then
+    # A copy whose setup outlasted the start allowance says so and does
+    # nothing, which is not what this case is about.
+    if ((status != 0)); then
+      [[ -s err ]] && ! grep -qvE "^plomet.exe: .* s past the 3 s start allowance; no operation done; run again to measure$" err ||
+        fail "status $status"
+    else
+      want_line 2
+    fi
+  else
+    ((status == 1)) || fail "status $status"
+    want_failed 2
+    [[ $(grep -c "^plomet.exe: d/x.img: end_blk x blksz is $((mib << 20)) bytes, but it holds only 100000; " err) == 2 ]] ||
+      fail "message"
+  fi
+  pass
+}

@@ -78,3 +78,116 @@ case_records_loop() {
     fail "records say $r reads, $w writes; the kernel $((after[0] - before[0])), $((after[2] - before[2]))"
   pass
 }
+
+# record_name <pid>: the name of the record of this host's copy <pid>.
+record_name() {
+  local h
+  h=$(hostname | sed 's/[^A-Za-z0-9._-]/_/g')
+  [[ -n $h && $h != .* ]] || h=host$h
+  echo "$h-$1.json"
+}
+
+# records_at <kind>: sets $recs to a new records folder: on a tmpfs, which
+# has unnamed files, or on ext4 through FUSE (fuse2fs), which has links and
+# symbolic links but no unnamed files, so that the record is made under a
+# temporary name.
+records_at() {
+  need_root
+  recs=$scratch/recs
+  case $1 in
+    tmpfs) mount_at "$recs" -t tmpfs -o size=16m tmpfs ;;
+    fuse2fs)
+      command -v fuse2fs >/dev/null && [[ -c /dev/fuse ]] || fail "fuse2fs missing (scripts/install-deps --tests)"
+      truncate -s 16M recs.ext4
+      mkfs.ext4 -q recs.ext4
+      mkdir -p "$recs"
+      fuse2fs -o fakeroot recs.ext4 "$recs" >/dev/null
+      fuses+=("$recs")
+      ;;
+  esac
+}
+
+# A symbolic link planted at the name of a copy's temporary record or of
+# its record never has what it leads to written. At the temporary name
+# (the copy's own) the link itself is removed and the record written; at
+# the record's name the copy fails before any I/O, as its record could
+# never be named. The copy runs by exec from a shell that knows its id.
+case_records_planted() {
+  local at=$2
+  records_at "$1"
+  pattern x.img 65536
+  echo kept >target
+  local before
+  before=$(sha256sum x.img)
+  status=0
+  (
+    me=$BASHPID
+    name=$(record_name "$me")
+    if [[ $at == tmp ]]; then ln -s "$scratch/target" "$recs/.$name.tmp"; else ln -s "$scratch/target" "$recs/$name"; fi
+    PLOMET_RECORDS=$recs exec ./plomet.exe 0 100 4096 0 16 7 20 x.img
+  ) >out 2>err || status=$?
+  [[ $(cat target) == kept ]] || fail "the link's target was written"
+  if [[ $at == tmp ]]; then
+    ((status == 0)) || fail "status $status"
+    records "$recs"
+    [[ $(grep -c '^ok named=1 ' recs.txt) == 1 ]] || fail "records: $(cat recs.txt)"
+    # Where the record has no temporary name, the link is left as it was.
+    [[ -z $(find "$recs" -name '*.tmp' ! -type l) ]] || fail "left: $(ls -A "$recs")"
+  else
+    ((status == 1)) || fail "status $status"
+    grep -qx "plomet.exe: cannot write its record $recs/[^/]*\.json: File exists" err || fail "message"
+    [[ $(sha256sum x.img) == "$before" ]] || fail "the file was written"
+    [[ -L $(ls -d "$recs"/*.json) ]] || fail "the planted link is gone"
+  fi
+  pass
+}
+
+# A link planted at a record's name while the copies run: the record is
+# never put over it, and the copies say so.
+case_records_taken() {
+  records_at "$1"
+  pattern x.img 65536
+  echo kept >target
+  PLOMET_RECORDS=$recs driver 0 100 4096 0 16 7 20 2 x.img &
+  local pid=$! d c
+  in_wait $pid 2
+  for d in $(children_of $pid); do
+    for c in $(children_of "$d"); do ln -s "$scratch/target" "$recs/$(record_name "$c")"; done
+  done
+  wait $pid || true
+  [[ $(cat target) == kept ]] || fail "the link's target was written"
+  want_failed 2
+  [[ $(grep -c "^plomet.exe: cannot write its record $recs/[^/]*\.json: another file took its name during the run$" err) == 2 ]] ||
+    fail "message"
+  [[ $(find "$recs" -name '*.json' -type l | wc -l) == 2 && -z $(find "$recs" -name '*.tmp') ]] ||
+    fail "in the folder: $(ls -A "$recs")"
+  pass
+}
+
+# A records folder with no room fails the copies before any operation:
+# the room of the largest record is taken at setup, by allocation (tmpfs)
+# or, where the file system cannot allocate ahead, by writing it (FAT).
+case_records_no_room() {
+  need_root
+  local recs=$scratch/full
+  case $1 in
+    tmpfs) mount_at "$recs" -t tmpfs -o size=1m tmpfs ;;
+    fat) fat_at "$recs" 1 ;;
+  esac
+  head -c 4M /dev/zero >"$recs/fill" 2>/dev/null || true
+  truncate -s 8M backing.img
+  attach backing.img
+  local before after
+  quiet "$loop"
+  before=$(stat_of "$loop")
+  PLOMET_RECORDS=$recs driver 50 50 4096 0 2048 7 100 2 "$loop"
+  after=$(stat_of "$loop")
+  [[ $after == "$before" ]] || fail "the device's counters moved: $before, then $after"
+  ((status == 1)) || fail "status $status"
+  want_failed 2
+  # fusefat says a full FAT refuses the write.
+  [[ $(grep -Ec "^plomet.exe: cannot keep its record in $recs: no room for its [0-9]+ bytes: (No space left on device|Operation not permitted)$" err) == 2 ]] ||
+    fail "message"
+  [[ $(ls -A "$recs") == fill ]] || fail "left: $(ls -A "$recs")"
+  pass
+}
