@@ -30,6 +30,9 @@
 //             stops growing at C copies; the copies are read from
 //             the folder the sweep runs the driver in ("8-copies-2")
 // Its moments are made up from these, so that every figure is known.
+// Where the environment has STANDIN set, that list is taken instead of the
+// seed: the sweep passes only a seed that is a plain number, as the
+// worker reads it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -135,7 +138,8 @@ void write_record(int argc, char** argv, int slot, int status, const told& t) {
 int main(int argc, char** argv) {
   int slot = record(argc, argv);
   if (slot < 0) return 99;
-  std::string seed = argc > 6 ? argv[6] : "";
+  const char* told_env = std::getenv("STANDIN");
+  std::string seed = told_env ? told_env : argc > 6 ? argv[6] : "";
   int status = 0;
   told t;
   std::size_t pos = 0;

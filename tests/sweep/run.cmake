@@ -11,6 +11,7 @@ cmake_minimum_required(VERSION 3.25)
 #                    the stand-in) and work/, given as --workdir
 #   ARGS             the sweep's arguments, separated by "|"; @STANDIN@
 #                    stands for the stand-in's path
+#   TOLD             what the stand-in is told to do, in its STANDIN
 #   TMPDIR_RUNS      no --workdir: the runs' folders go to the system's
 #                    temporary folder, here SCRATCH/tmp (POSIX only)
 #   STATUS           the expected exit status
@@ -41,12 +42,19 @@ endif()
 
 string(REPLACE "@STANDIN@" "${STANDIN}" args "${ARGS}")
 string(REPLACE "|" ";" args "${args}")
-set(env "")
+set(vars "")
+if(DEFINED TOLD)
+  list(APPEND vars "STANDIN=${TOLD}")
+endif()
 if(DEFINED TMPDIR_RUNS)
   file(MAKE_DIRECTORY "${SCRATCH}/tmp")
-  set(env ${CMAKE_COMMAND} -E env "TMPDIR=${SCRATCH}/tmp")
+  list(APPEND vars "TMPDIR=${SCRATCH}/tmp")
 else()
   list(PREPEND args --workdir work)
+endif()
+set(env "")
+if(vars)
+  set(env ${CMAKE_COMMAND} -E env ${vars})
 endif()
 execute_process(
   COMMAND ${env} ${EMULATOR} "${SWEEP}" ${args}
