@@ -18,8 +18,9 @@ cmake_minimum_required(VERSION 3.25)
 #   OUT              golden file of standard output (none: it must be empty)
 #   ERR              golden file of standard error, or
 #   ERR_LINE         its one line (none of either: it must be empty)
-#   CSV, JSON        golden files of out.csv and out.json; CSV_BEFORE, text
-#                    out.csv holds before the run
+#   CSV, JSON        golden files of out.csv and out.json; CSV_BEFORE,
+#                    JSON_BEFORE, text out.csv or out.json holds before the
+#                    run
 #   KEPT             the number of records the runs' folders must keep;
 #                    without it the sweep must leave work/ empty
 #   SATURATION       ON: the stand-in's device makes the saturation point
@@ -36,9 +37,12 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}/work")
 file(WRITE "${SCRATCH}/scratch.img" "the user's data\n")
-if(DEFINED CSV_BEFORE)
-  file(WRITE "${SCRATCH}/out.csv" "${CSV_BEFORE}")
-endif()
+foreach(k CSV JSON)
+  if(DEFINED ${k}_BEFORE)
+    string(TOLOWER ${k} ext)
+    file(WRITE "${SCRATCH}/out.${ext}" "${${k}_BEFORE}")
+  endif()
+endforeach()
 
 string(REPLACE "@STANDIN@" "${STANDIN}" args "${ARGS}")
 string(REPLACE "|" ";" args "${args}")
@@ -172,7 +176,7 @@ list(FILTER here EXCLUDE REGEX "^got-")
 if(DEFINED CSV OR DEFINED CSV_BEFORE)
   list(REMOVE_ITEM here out.csv)
 endif()
-if(DEFINED JSON)
+if(DEFINED JSON OR DEFINED JSON_BEFORE)
   list(REMOVE_ITEM here out.json)
 endif()
 if(here)
