@@ -71,7 +71,7 @@ case $how in
     done
     # Until all four wait for it: their requests wait behind the test's in
     # /proc/locks.
-    for _ in $(seq 400); do
+    for _ in $(seq 1200); do
       (($(grep -c -- "-> FLOCK .*:$ino " /proc/locks) == 4)) && break
       sleep 0.05
     done
