@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace plat {
 
@@ -194,6 +197,14 @@ bool out_file::write(const std::string& text, bool if_empty, std::string& why) c
     why = std::string("cannot lock it: ") + std::strerror(errno);
     return false;
   }
+  // A FIFO whose reader has gone fails the write, rather than end the
+  // sweep by SIGPIPE, which would leave its folders behind.
+  sigset_t pipe, old, pending;
+  ::sigemptyset(&pipe);
+  ::sigaddset(&pipe, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe, &old);
+  ::sigpending(&pending);
+  const bool was_pending = ::sigismember(&pending, SIGPIPE) == 1;
   bool ok = true;
   struct stat st;
   if (if_empty && ::fstat(fd_, &st) != 0) {
@@ -208,6 +219,11 @@ bool out_file::write(const std::string& text, bool if_empty, std::string& why) c
     }
   }
   if (!ok) why = std::strerror(errno);
+  if (!ok && errno == EPIPE && !was_pending) {
+    const timespec now{0, 0};
+    ::sigtimedwait(&pipe, nullptr, &now);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
   ::flock(fd_, LOCK_UN);
   return ok;
 }

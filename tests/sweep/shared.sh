@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# shared.sh SWEEP STANDIN SCRATCH fifo|race: the files rows go to, as
+# shared.sh SWEEP STANDIN SCRATCH fifo|gone|race: the files rows go to, as
 # others share them.
 #
 # fifo: --csv and --json name FIFOs, each with a reader: the sweep opens
 # each once, so its reader gets the header and every row, and the sweep
 # ends with status 0.
+# gone: the CSV's reader goes after the header: the sweep says it cannot
+# write there and ends with status 1, its folders removed.
 # race: four sweeps on one new CSV, held at its lock (which the test takes
 # first) until all four wait there, then let go together: one header, and
 # every row whole.
@@ -57,6 +59,25 @@ case $how in
     (($(wc -l <got.json) == 4)) || fail "got.json: $(wc -l <got.json) lines, want 4"
     jq -e . got.json >/dev/null || fail "got.json is not JSON lines"
     [[ -p out.csv && -p out.json ]] || fail "the FIFOs were replaced"
+    ;;
+  gone)
+    mkfifo out.csv
+    head -n 1 out.csv >got.csv &
+    reader=$!
+    pids+=($reader)
+    # The first run's copy waits until the reader has gone.
+    STANDIN=rec,await=$scratch/go timeout -k 5 60 "$sweep" --csv out.csv "${run[@]}" >out.txt 2>err.txt &
+    pids+=($!)
+    wait "$reader"
+    touch go
+    wait "${pids[1]}"
+    status=$?
+    pids=()
+    ((status == 1)) || fail "status $status, want 1: $(cat err.txt)"
+    [[ $(cat err.txt) == "ravelor-sweep: cannot write to out.csv: Broken pipe" ]] ||
+      fail "stderr: $(cat err.txt)"
+    [[ $(cat got.csv) == "$head" ]] || fail "the reader got: $(cat got.csv)"
+    grep -q "^     2   2/2 " out.txt || fail "not every run made: $(cat out.txt)"
     ;;
   race)
     # The test holds the lock the sweeps take on the file.
