@@ -60,4 +60,30 @@ bool list_dir(const std::string& p, std::vector<std::string>& names);
 bool remove_file(const std::string& p);
 bool remove_tree(const std::string& p);
 
+// A file the sweep appends its rows to, given by the user: opened once,
+// for the whole sweep (a FIFO's reader sees one stream), and never
+// inherited by the programs the sweep runs. Each write holds an exclusive
+// lock on the file meanwhile (flock; LockFileEx on Windows, where only a
+// file on disk can be locked), so that sweeps appending to one file
+// together write one header and whole rows.
+class out_file {
+ public:
+  out_file() = default;
+  ~out_file();
+  out_file(const out_file&) = delete;
+  out_file& operator=(const out_file&) = delete;
+
+  // Opens `p` for appending, made if it is not there; false with `why`.
+  bool open(const std::string& p, std::string& why);
+  bool is_open() const { return fd_ >= 0; }
+  // Writes `text` at the end of the file, whole.
+  bool append(const std::string& text, std::string& why) const { return write(text, false, why); }
+  // The same if the file is empty at that moment, else nothing: a header.
+  bool begin(const std::string& text, std::string& why) const { return write(text, true, why); }
+
+ private:
+  bool write(const std::string& text, bool if_empty, std::string& why) const;
+  int fd_ = -1;  // a descriptor of the C library on every platform
+};
+
 }  // namespace plat

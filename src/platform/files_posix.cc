@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace plat {
 
@@ -219,6 +223,63 @@ bool remove_tree(const std::string& p) {
   bool ok = list_dir(p, names);
   for (const std::string& n : names) ok = remove_tree(join(p, n)) && ok;
   return ::rmdir(p.c_str()) == 0 && ok;
+}
+
+out_file::~out_file() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool out_file::open(const std::string& p, std::string& why) {
+  // Opening a FIFO waits for its reader.
+  int fd;
+  do fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  return true;
+}
+
+bool out_file::write(const std::string& text, bool if_empty, std::string& why) const {
+  int r;
+  do r = ::flock(fd_, LOCK_EX);
+  while (r != 0 && errno == EINTR);
+  if (r != 0) {
+    why = std::string("cannot lock it: ") + std::strerror(errno);
+    return false;
+  }
+  // A FIFO whose reader has gone fails the write, rather than end the
+  // sweep by SIGPIPE, which would leave its folders behind.
+  sigset_t pipe, old, pending;
+  ::sigemptyset(&pipe);
+  ::sigaddset(&pipe, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe, &old);
+  ::sigpending(&pending);
+  const bool was_pending = ::sigismember(&pending, SIGPIPE) == 1;
+  bool ok = true;
+  struct stat st;
+  if (if_empty && ::fstat(fd_, &st) != 0) {
+    ok = false;
+  } else if (!if_empty || st.st_size == 0) {
+    for (std::size_t done = 0; ok && done < text.size();) {
+      const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) errno = EIO;
+      if (n <= 0) ok = false;
+      else done += static_cast<std::size_t>(n);
+    }
+  }
+  if (!ok) why = std::strerror(errno);
+  if (!ok && errno == EPIPE && !was_pending) {
+    const timespec now{0, 0};
+    ::sigtimedwait(&pipe, nullptr, &now);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  ::flock(fd_, LOCK_UN);
+  return ok;
 }
 
 }  // namespace plat

@@ -1,11 +1,16 @@
 #include "platform/files.h"
 #include "platform/lasterror_win32.h"
 
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace plat {
 
@@ -201,6 +206,59 @@ bool remove_tree(const std::string& p) {
     for (const std::string& n : names) ok = remove_tree(join(p, n)) && ok;
   }
   return gone(::RemoveDirectoryA, p) && ok;
+}
+
+out_file::~out_file() {
+  if (fd_ >= 0) ::_close(fd_);
+}
+
+bool out_file::open(const std::string& p, std::string& why) {
+  // The C library's descriptor, for its texts of errno; its handle not
+  // inheritable, as the driver is started inheriting handles.
+  const int fd = ::_open(p.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                         _S_IREAD | _S_IWRITE);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (fd_ >= 0) ::_close(fd_);
+  fd_ = fd;
+  return true;
+}
+
+bool out_file::write(const std::string& text, bool if_empty, std::string& why) const {
+  const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+  // The whole of the file, and beyond its end; a pipe or a console has no
+  // bytes to lock.
+  const bool disk = ::GetFileType(h) == FILE_TYPE_DISK;
+  OVERLAPPED at{};
+  if (disk && !::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at)) {
+    why = "cannot lock it: " + last_error_text();
+    return false;
+  }
+  bool ok = true;
+  LARGE_INTEGER size{};
+  if (if_empty && disk && !::GetFileSizeEx(h, &size)) {
+    why = last_error_text();
+    ok = false;
+  } else if (!if_empty || size.QuadPart == 0) {
+    // _O_APPEND: each write goes to the end there is under the lock.
+    for (std::size_t done = 0; ok && done < text.size();) {
+      const std::size_t chunk = std::min<std::size_t>(text.size() - done, 1u << 30);
+      const int n = ::_write(fd_, text.data() + done, static_cast<unsigned>(chunk));
+      if (n <= 0) {
+        why = std::strerror(errno);
+        ok = false;
+      } else {
+        done += static_cast<std::size_t>(n);
+      }
+    }
+  }
+  if (disk) {
+    OVERLAPPED from{};
+    ::UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &from);
+  }
+  return ok;
 }
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "record/json.h"
 #include "record/record.h"
@@ -57,6 +58,15 @@ std::string csv_field(const std::string& s) {
   std::string q = "\"";
   for (const char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
   return q + "\"";
+}
+
+// A field of what users typed or the system named, which a spreadsheet
+// must not take for a formula: one that begins with = + - @, a tab or a
+// carriage return gets a single quote in front (OWASP's advice on CSV
+// injection); csv_field then quotes it as any field.
+std::string defused(const std::string& s) {
+  const bool formula = !s.empty() && std::string_view("=+-@\t\r").find(s[0]) != std::string_view::npos;
+  return formula ? "'" + s : s;
 }
 
 std::string joined(const std::vector<std::string>& v, std::size_t from) {
@@ -159,9 +169,11 @@ std::string csv_head() {
 }
 
 std::string csv_row(const run_result& r) {
-  std::vector<std::string> f = {utc(r.time_ns), r.host, RAVELOR_VERSION};
+  // The workload is plain numbers (opts.cc): only the fields of free text
+  // could hold a formula.
+  std::vector<std::string> f = {utc(r.time_ns), defused(r.host), RAVELOR_VERSION};
   for (std::size_t i = 0; i < 7; ++i) f.push_back(i < r.args.size() ? r.args[i] : "");
-  f.push_back(joined(r.args, 7));
+  f.push_back(defused(joined(r.args, 7)));
   f.push_back(std::to_string(r.copies));
   f.push_back(std::to_string(r.repeat));
   if (r.ok) {
@@ -176,7 +188,7 @@ std::string csv_row(const run_result& r) {
     f.resize(f.size() + 13);  // no figures for a failed run
   }
   f.push_back(r.ok ? "ok" : "failed");
-  f.push_back(r.why);
+  f.push_back(defused(r.why));
   std::string s;
   for (std::size_t i = 0; i < f.size(); ++i) s += (i ? "," : "") + csv_field(f[i]);
   return s + "\n";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "worker/args.h"
+
 namespace sweep {
 
 namespace {
@@ -157,6 +159,12 @@ parsed parse(const std::vector<std::string>& args) {
   if (!whole(pos[6], 1, INT32_MAX, iters))
     return bad("iters " + q(pos[6]) + " is not a whole number from 1 to 2147483647");
   p.iters = static_cast<std::int32_t>(iters);
+  // The rest as the worker reads it, plain decimals in range: refused here,
+  // before any run, and so never written into a row as given.
+  std::vector<const char*> argv = {rav::worker_file};
+  for (const std::string& a : pos) argv.push_back(a.c_str());
+  plm::params wp;
+  if (!plm::parse_params(static_cast<int>(argv.size()), argv.data(), wp, err)) return bad(err);
   p.workload.assign(pos.begin(), pos.begin() + 7);
   p.devs.assign(pos.begin() + 7, pos.end());
   r.v = verdict::run;

@@ -1,9 +1,9 @@
 #include "sweep/sweep.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "platform/command.h"
 #include "platform/files.h"
@@ -21,36 +21,6 @@
 namespace sweep {
 
 namespace {
-
-// Appends `text` to file `path`, opened for this alone, so that no handle
-// of ours is open while the driver runs, for it and its copies to inherit.
-bool append(const std::string& path, const std::string& text, std::string& why) {
-  std::FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f) {
-    why = std::strerror(errno);
-    return false;
-  }
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (!ok) why = std::strerror(errno);
-  if (std::fclose(f) != 0 && ok) {
-    why = std::strerror(errno);
-    return false;
-  }
-  return ok;
-}
-
-// Whether `path` can be appended to; true in `fresh` if it is new or empty.
-bool can_append(const std::string& path, bool& fresh, std::string& why) {
-  std::FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f) {
-    why = std::strerror(errno);
-    return false;
-  }
-  std::fseek(f, 0, SEEK_END);
-  fresh = std::ftell(f) == 0;
-  std::fclose(f);
-  return true;
-}
 
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -183,23 +153,20 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
     why = "no folder " + work + " to run in (--workdir names one)";
     return false;
   }
-  bool fresh = false;
   if (lead) {
     if (!p.plot.empty() && !(why = bad_prefix(p.plot)).empty()) return false;
     if (!p.plot.empty() && (s.gnuplot = find_gnuplot()).empty()) {
       why = no_gnuplot();
       return false;
     }
-    if (!p.csv.empty() && !can_append(p.csv, fresh, why)) {
-      why = "cannot write to " + p.csv + ": " + why;
+    // Each opened once, for the whole sweep; the CSV's header first if it
+    // is empty.
+    for (const auto& [name, out] : {std::pair{&p.csv, &s.csv}, std::pair{&p.json, &s.json}}) {
+      if (name->empty() || out->open(*name, why)) continue;
+      why = "cannot write to " + *name + ": " + why;
       return false;
     }
-    const bool csv_fresh = fresh;
-    if (!p.json.empty() && !can_append(p.json, fresh, why)) {
-      why = "cannot write to " + p.json + ": " + why;
-      return false;
-    }
-    if (!p.csv.empty() && csv_fresh && !append(p.csv, csv_head(), why)) {
+    if (s.csv.is_open() && !s.csv.begin(csv_head(), why)) {
       why = "cannot write to " + p.csv + ": " + why;
       return false;
     }
@@ -300,10 +267,11 @@ int run_all(const plan& p, const setup& s, hosts& h) {
       const std::string row = csv_row(all);
       if (plot) csv += row;
       std::string why;
-      for (const auto& [file, text] : {std::pair{p.csv, row}, std::pair{p.json, json_row(all)}}) {
-        if (file.empty() || append(file, text, why)) continue;
+      for (const auto& [name, out, text] :
+           {std::tuple{&p.csv, &s.csv, row}, std::tuple{&p.json, &s.json, json_row(all)}}) {
+        if (!out->is_open() || out->append(text, why)) continue;
         shown.clear();
-        if (files_ok) std::fprintf(stderr, "ravelor-sweep: cannot write to %s: %s\n", file.c_str(), why.c_str());
+        if (files_ok) std::fprintf(stderr, "ravelor-sweep: cannot write to %s: %s\n", name->c_str(), why.c_str());
         files_ok = false;
       }
     }

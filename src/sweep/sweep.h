@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "sweep/hosts.h"
 #include "sweep/opts.h"
 
@@ -15,6 +16,7 @@ struct setup {
   std::string host;
   std::string dir;                // the sweep's own folder, made by prepare
   std::string gnuplot;            // what draws the charts, for --plot
+  plat::out_file csv, json;       // on the lead host, what --csv and --json name
 };
 
 // Help, the version or the line that says what is wrong with the options
@@ -23,8 +25,8 @@ int answer(const parsed& o, bool lead);
 
 // Finds the programs, makes the devices absolute, removes the folders that
 // gone sweeps of the host left, makes and marks the sweep's folder and, on
-// the lead host, checks that the CSV and JSON files can be
-// appended to (and writes the CSV header to a new file). False with the
+// the lead host, opens the CSV and JSON files to append to (and writes the
+// CSV header into an empty one). False with the
 // line that says why, and nothing made.
 bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string& why);
 

@@ -10,6 +10,7 @@
 //   stall=N   if this copy wrote call-000, stop the driver for N
 //             milliseconds, while it is still starting the other copies
 //   env=K=V   end with status 6 unless the environment has K set to V
+//   await=F   wait until file F is there
 // and, for the sweep's tests, writes a record as plomet does when told:
 //   rec       write a record into the folder PLOMET_RECORDS names: iters
 //             operations, the first iters x read%/100 of them reads, the
@@ -30,6 +31,9 @@
 //             stops growing at C copies; the copies are read from
 //             the folder the sweep runs the driver in ("8-copies-2")
 // Its moments are made up from these, so that every figure is known.
+// Where the environment has STANDIN set, that list is taken instead of the
+// seed: the sweep passes only a seed that is a plain number, as the
+// worker reads it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -135,7 +139,8 @@ void write_record(int argc, char** argv, int slot, int status, const told& t) {
 int main(int argc, char** argv) {
   int slot = record(argc, argv);
   if (slot < 0) return 99;
-  std::string seed = argc > 6 ? argv[6] : "";
+  const char* told_env = std::getenv("STANDIN");
+  std::string seed = told_env ? told_env : argc > 6 ? argv[6] : "";
   int status = 0;
   told t;
   std::size_t pos = 0;
@@ -160,6 +165,9 @@ int main(int argc, char** argv) {
       const std::size_t eq = tok.find('=', 4);
       const char* v = std::getenv(tok.substr(4, eq - 4).c_str());
       if (eq == std::string::npos || !v || tok.compare(eq + 1, std::string::npos, v) != 0) status = 6;
+    } else if (tok.rfind("await=", 0) == 0) {
+      std::error_code ec;
+      while (!std::filesystem::exists(tok.substr(6), ec)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } else if (tok == "rec") {
       t.rec = true;
     } else if (tok.rfind("lat=", 0) == 0) {

@@ -19,7 +19,8 @@ fail() {
   echo "$*" >&2
   failed=1
 }
-w=(70 100 4096 0 25600 rec,lat=1000,cap=4 1000 scratch.img)
+export STANDIN=rec,lat=1000,cap=4
+w=(70 100 4096 0 25600 7 1000 scratch.img)
 
 "$sweep" --workdir work --plomet "$standin" -c 1-8 -r 2 --csv out.csv --plot live/out "${w[@]}" \
   >out.txt 2>err.txt || fail "the sweep failed: $(cat err.txt)"
@@ -49,7 +50,7 @@ for d in live csv; do
   for s in p50 p99 p99.9 "saturates at 4 copies (p99)" 1 2 4 8; do
     grep -qF "<text>$s</text>" "$d/out-latency.svg" || fail "$d/out-latency.svg has no '$s'"
   done
-  grep -qF "ravelor-sweep throughput: 70 100 4096 0 25600 rec,lat=1000,cap=4 1000 on $scratch/scratch.img" \
+  grep -qF "ravelor-sweep throughput: 70 100 4096 0 25600 7 1000 on $scratch/scratch.img" \
     "$d/out-throughput.svg" || fail "$d/out-throughput.svg has not the workload and device in its title"
 done
 for c in throughput.svg throughput.png latency.svg latency.png; do

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/alive.h"
@@ -107,6 +111,72 @@ TEST_F(scratch, a_file_of_our_own) {
   EXPECT_EQ(read(b), "two");
   EXPECT_FALSE(plat::write_temp(plat::join(dir, "none"), "plot", "x", a, why));
   EXPECT_NE(why.find("cannot make a file in "), std::string::npos) << why;
+
+// Row `r` of writer `w`: long enough that a write of it could be split.
+std::string row(int w, int r) {
+  return "w" + std::to_string(w) + "," + std::string(3000, 'x') + "," + std::to_string(r) + "\n";
+}
+
+// Sweeps appending to one new file together: the header once, at the top,
+// and every row whole. Each thread has a file of its own open, as each
+// sweep has, and all begin at once.
+TEST_F(scratch, appends_together_write_one_header_and_whole_rows) {
+  const std::string p = plat::join(dir, "out.csv");
+  const std::string head = "time,host,copies\n";
+  constexpr int writers = 8, rows = 50;
+  std::mutex m;
+  std::condition_variable cv;
+  int ready = 0;
+  std::vector<std::thread> ts;
+  std::vector<std::string> whys(writers);
+  for (int w = 0; w < writers; ++w) {
+    ts.emplace_back([&, w] {
+      plat::out_file f;
+      std::string& why = whys[static_cast<std::size_t>(w)];
+      const bool opened = f.open(p, why);
+      {
+        std::unique_lock<std::mutex> l(m);
+        ++ready;
+        cv.notify_all();
+        cv.wait(l, [&] { return ready == writers; });
+      }
+      if (!opened || !f.begin(head, why)) return;
+      // Rows long enough that a write would be split without the lock.
+      for (int r = 0; r < rows && f.append(row(w, r), why); ++r) {
+      }
+    });
+  }
+  for (std::thread& t : ts) t.join();
+  for (const std::string& why : whys) EXPECT_EQ(why, "");
+  const std::string text = read(p);
+  ASSERT_EQ(text.rfind(head, 0), 0u) << text.substr(0, 100);
+  // Every row once, whole, beside the one header.
+  std::vector<std::string> want = {head}, got;
+  for (int w = 0; w < writers; ++w)
+    for (int r = 0; r < rows; ++r) want.push_back(row(w, r));
+  for (std::size_t pos = 0, nl; (nl = text.find('\n', pos)) != std::string::npos; pos = nl + 1)
+    got.push_back(text.substr(pos, nl + 1 - pos));
+  std::sort(want.begin(), want.end());
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(std::count(got.begin(), got.end(), head), 1);
+  EXPECT_TRUE(got == want) << got.size() << " lines, want " << want.size();
+}
+
+TEST_F(scratch, a_header_only_into_an_empty_file) {
+  const std::string p = plat::join(dir, "out.csv");
+  write(p, "earlier,row\n");
+  std::string why;
+  {
+    plat::out_file f;
+    ASSERT_TRUE(f.open(p, why)) << why;
+    ASSERT_TRUE(f.begin("head\n", why)) << why;
+    ASSERT_TRUE(f.append("row\n", why)) << why;
+  }
+  EXPECT_EQ(read(p), "earlier,row\nrow\n");
+  plat::out_file none;
+  EXPECT_FALSE(none.open(plat::join(dir, "no/out.csv"), why));
+  EXPECT_EQ(why, "No such file or directory");
+  EXPECT_FALSE(none.is_open());
 }
 
 TEST_F(scratch, paths_made_absolute) {

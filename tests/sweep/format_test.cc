@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "record/json.h"
 #include "record/record.h"
 
 namespace {
@@ -155,6 +156,42 @@ TEST(csv, golden) {
       if (c == ',' && !quoted) ++fields;
     }
     EXPECT_EQ(fields, 28u) << row;
+  }
+}
+
+// What users typed or the system named never reaches a spreadsheet as a
+// formula: a field that begins with = + - @, a tab or a carriage return
+// gets a single quote in front, and is quoted as CSV requires. The JSON
+// keeps the text exact.
+TEST(csv, free_text_is_never_a_formula) {
+  struct {
+    const char* host;
+    const char* dev;
+    const char* why;
+    const char* want[3];  // host, devices and error as written
+  } cases[] = {
+      {"=cmd|' /C calc'!A0", "/s/x.img", "x", {"'=cmd|' /C calc'!A0", "/s/x.img", "x"}},
+      {"node7", "@SUM(1)", "+1 of 2 copies", {"node7", "'@SUM(1)", "'+1 of 2 copies"}},
+      {"-2+3", "=HYPERLINK(\"http://x\",\"y\")", "-",
+       {"'-2+3", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"", "'-"}},
+      {"\tnode7", "\r/s/x.img", "=1,2", {"'\tnode7", "\"'\r/s/x.img\"", "\"'=1,2\""}},
+      // Only the first character counts.
+      {"a=b", "/s/-x.img", "x @y", {"a=b", "/s/-x.img", "x @y"}},
+      {"", "", "", {"", "", ""}},
+  };
+  for (const auto& c : cases) {
+    sweep::run_result r = failed_run();
+    r.host = c.host;
+    r.args.resize(8);
+    r.args[7] = c.dev;
+    r.why = c.why;
+    EXPECT_EQ(sweep::csv_row(r), "2023-11-14T22:13:20Z," + std::string(c.want[0]) +
+                                     ",1.03,70,100,4096,0,25600,7,3," + c.want[1] +
+                                     ",2,2,,,,,,,,,,,,,,failed," + c.want[2] + "\n")
+        << c.host;
+    const std::string j = sweep::json_row(r);
+    for (const char* t : {c.host, c.dev, c.why})
+      EXPECT_NE(j.find(rec::json::quote(t)), std::string::npos) << j;
   }
 }
 

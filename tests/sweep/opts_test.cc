@@ -122,13 +122,16 @@ TEST(options, devices_and_the_end_of_options) {
   r = sweep::parse(with({}, {"-"}));
   ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
   EXPECT_EQ(r.p.devs, strings{"-"});
-  // The seed is the worker's to read: anything passes.
+  // A signed seed, as the worker takes it, after "--"; a drive letter as
+  // it is.
   strings odd = workload;
-  odd[5] = "rec,lat=1:2";
+  odd[5] = "-2147483648";
+  odd.insert(odd.begin(), "--");
   odd.push_back("D:");
   r = sweep::parse(odd);
   ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
-  EXPECT_EQ(r.p.workload[5], "rec,lat=1:2");
+  EXPECT_EQ(r.p.workload[5], "-2147483648");
+  EXPECT_EQ(r.p.devs, strings{"D:"});
   strings devs31(31, "d");
   r = sweep::parse(with({}, devs31));
   EXPECT_EQ(r.v, sweep::verdict::run) << r.error;
@@ -188,6 +191,40 @@ TEST(options, bad_ones_get_one_line) {
     EXPECT_EQ(r.v, sweep::verdict::bad) << c.why;
     EXPECT_EQ(r.error, c.why);
   }
+}
+
+// The workload's values as the worker reads them: plain decimals in range,
+// refused before any run, and so never a spreadsheet's formula in a row.
+TEST(options, the_workload_is_plain_decimals) {
+  struct {
+    std::size_t at;
+    const char* value;
+    const char* why;
+  } cases[] = {
+      {5, "=HYPERLINK(\"http://x\",\"y\")", "seed '=HYPERLINK(\"http://x\",\"y\")' is not a 32-bit whole number"},
+      {0, "@SUM(1)", "read% '@SUM(1)' is not a whole number"},
+      {1, "+1", "rand% '+1' is not a whole number"},
+      {2, " 4096", "blksz ' 4096' is not a whole number"},
+      {2, "4k", "blksz '4k' is not a whole number"},
+      {3, "1.5", "begin_blk '1.5' is not a whole number"},
+      {4, "0x100", "end_blk '0x100' is not a whole number"},
+      {0, "101", "read% 101 is out of range 0 to 100"},
+      {2, "0", "blksz 0 is out of range 1 to 2147483647"},
+      {3, "25600", "begin_blk 25600 is not below end_blk 25600"},
+      {5, "4294967296", "seed '4294967296' is not a 32-bit whole number"},
+      {5, "\t7", "seed '\t7' is not a 32-bit whole number"},
+  };
+  for (const auto& c : cases) {
+    strings a = workload;
+    a[c.at] = c.value;
+    a.push_back("d");
+    const sweep::parsed r = sweep::parse(a);
+    EXPECT_EQ(r.v, sweep::verdict::bad) << c.value;
+    EXPECT_EQ(r.error, std::string("ravelor-sweep: ") + c.why);
+  }
+  strings empty_dev = workload;
+  empty_dev.push_back("");
+  EXPECT_EQ(sweep::parse(empty_dev).error, "ravelor-sweep: device 1 is an empty name");
 }
 
 }  // namespace

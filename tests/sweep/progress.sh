@@ -13,7 +13,8 @@ fail() {
   echo "$*" >&2
   failed=1
 }
-cmd="'$sweep' --workdir work --plomet '$standin' -c 1,2 -r 2 70 100 4096 0 25600 rec 10 scratch.img"
+export STANDIN=rec
+cmd="'$sweep' --workdir work --plomet '$standin' -c 1,2 -r 2 70 100 4096 0 25600 7 10 scratch.img"
 
 # All the terminal got, standard output and error together.
 script -qec "$cmd" /dev/null </dev/null >tty.txt 2>&1 || fail "the sweep failed under a terminal"

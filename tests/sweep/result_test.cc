@@ -141,6 +141,8 @@ TEST(judge, failed_runs_say_why) {
   other.args.back() = "/s/y.img";
   rec::record with_errors = copy(12, 0);
   with_errors.write.errors = 2;
+  rec::record read_errors = copy(12, 0);
+  read_errors.read.errors = 2;
   const std::string line2 = "    2\t            1.000\t 2000.000\t   8000.000\n";
   sweep::host_run problem = host(2, {});
   problem.problem = "cannot run ravelor.exe: Permission denied";
@@ -170,6 +172,7 @@ TEST(judge, failed_runs_say_why) {
       {host(2, {copy(11, 0), copy(12, 0, 9)}), "copy 12 did 9 operations, not 10"},
       {host(2, {copy(11, 0), copy(12, 0, 11)}), "copy 12 did 11 operations, not 10"},
       {host(2, {copy(11, 0), with_errors}), "copy 12 had 2 I/O errors"},
+      {host(2, {copy(11, 0), read_errors}), "copy 12 had 2 I/O errors"},
       // The first fault of a copy, and how many more there were.
       {host(2, {copy(11, 0, 1), copy(12, 0, 2)}), "copy 11 did 1 operations, not 10 (and 1 more)"},
   };

@@ -11,14 +11,16 @@ cmake_minimum_required(VERSION 3.25)
 #                    the stand-in) and work/, given as --workdir
 #   ARGS             the sweep's arguments, separated by "|"; @STANDIN@
 #                    stands for the stand-in's path
+#   TOLD             what the stand-in is told to do, in its STANDIN
 #   TMPDIR_RUNS      no --workdir: the runs' folders go to the system's
 #                    temporary folder, here SCRATCH/tmp (POSIX only)
 #   STATUS           the expected exit status
 #   OUT              golden file of standard output (none: it must be empty)
 #   ERR              golden file of standard error, or
 #   ERR_LINE         its one line (none of either: it must be empty)
-#   CSV, JSON        golden files of out.csv and out.json; CSV_BEFORE, text
-#                    out.csv holds before the run
+#   CSV, JSON        golden files of out.csv and out.json; CSV_BEFORE,
+#                    JSON_BEFORE, text out.csv or out.json holds before the
+#                    run
 #   KEPT             the number of records the runs' folders must keep;
 #                    without it the sweep must leave work/ empty
 #   SATURATION       ON: the stand-in's device makes the saturation point
@@ -35,18 +37,28 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}/work")
 file(WRITE "${SCRATCH}/scratch.img" "the user's data\n")
-if(DEFINED CSV_BEFORE)
-  file(WRITE "${SCRATCH}/out.csv" "${CSV_BEFORE}")
-endif()
+foreach(k CSV JSON)
+  if(DEFINED ${k}_BEFORE)
+    string(TOLOWER ${k} ext)
+    file(WRITE "${SCRATCH}/out.${ext}" "${${k}_BEFORE}")
+  endif()
+endforeach()
 
 string(REPLACE "@STANDIN@" "${STANDIN}" args "${ARGS}")
 string(REPLACE "|" ";" args "${args}")
-set(env "")
+set(vars "")
+if(DEFINED TOLD)
+  list(APPEND vars "STANDIN=${TOLD}")
+endif()
 if(DEFINED TMPDIR_RUNS)
   file(MAKE_DIRECTORY "${SCRATCH}/tmp")
-  set(env ${CMAKE_COMMAND} -E env "TMPDIR=${SCRATCH}/tmp")
+  list(APPEND vars "TMPDIR=${SCRATCH}/tmp")
 else()
   list(PREPEND args --workdir work)
+endif()
+set(env "")
+if(vars)
+  set(env ${CMAKE_COMMAND} -E env ${vars})
 endif()
 execute_process(
   COMMAND ${env} ${EMULATOR} "${SWEEP}" ${args}
@@ -164,7 +176,7 @@ list(FILTER here EXCLUDE REGEX "^got-")
 if(DEFINED CSV OR DEFINED CSV_BEFORE)
   list(REMOVE_ITEM here out.csv)
 endif()
-if(DEFINED JSON)
+if(DEFINED JSON OR DEFINED JSON_BEFORE)
   list(REMOVE_ITEM here out.json)
 endif()
 if(here)

@@ -59,6 +59,10 @@ TEST(saturation, table_of_sweeps) {
       // A dip that a later count climbs out of is no saturation.
       {"a dip", {{1, {100}}, {2, {200}}, {4, {190}}, {8, {400}}, {16, {420}}},
        "saturates at 8 copies: 400.0 ops/s, p99 1.000 ms\n"},
+      // Every count of twice the copies or more is judged, not the last
+      // alone: 4 copies' 105 would make 1 copy the point.
+      {"every larger count", {{1, {100}}, {2, {150}}, {4, {105}}},
+       "saturates at 2 copies: 150.0 ops/s, p99 1.000 ms\n"},
       // Counts that do not double: 3 is judged against 6 and 12.
       {"no doubling list", {{1, {100}}, {3, {300}}, {5, {450}}, {6, {320}}, {12, {310}}},
        "saturates at 3 copies: 300.0 ops/s, p99 1.000 ms\n"},

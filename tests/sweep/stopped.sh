@@ -10,7 +10,7 @@ mkdir -p "$scratch/work"
 cd "$scratch"
 # Job control: the sweep gets a process group of its own, as at a terminal.
 set -m
-"$sweep" --workdir work --plomet "$standin" -c 2 -r 5 70 100 4096 0 25600 rec,sleep=1500 10 scratch.img \
+STANDIN=rec,sleep=1500 "$sweep" --workdir work --plomet "$standin" -c 2 -r 5 70 100 4096 0 25600 7 10 scratch.img \
   >out.txt 2>err.txt &
 pid=$!
 trap 'kill -KILL -- -$pid 2>/dev/null' EXIT
