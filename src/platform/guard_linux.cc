@@ -195,22 +195,21 @@ void open_node(const std::string& name, dev_t no, dev& out) {
 }
 
 // What the loop device `name` (sysfs folder `sys`, device `no`) is
-// attached to. The path sysfs gives, taken to its inode, answers without
-// opening anything of another program's; where it cannot be followed from
-// here (another mount namespace, a removed file) the device is asked
-// through its node, left open in `node`.
+// attached to, asked of the device itself through its node, left open in
+// `node`. The path sysfs gives is the backing file's in the mount
+// namespace it was attached from: from here it may name another file, or
+// none. It answers only where there is no node to ask.
 bool backing_at(const std::string& name, const std::string& sys, dev_t no, backing& out,
                 dev& node) {
+  open_node(name, no, node);
+  if (node.is_open()) return backing_of(fd_of(node), out);
   std::string path;
   if (!read_text((sys + "/loop/backing_file").c_str(), path)) return false;
   while (!path.empty() && path.back() == '\n') path.pop_back();
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0) {
-    out = {st.st_dev, st.st_ino, S_ISBLK(st.st_mode) ? st.st_rdev : 0};
-    return true;
-  }
-  open_node(name, no, node);
-  return node.is_open() && backing_of(fd_of(node), out);
+  if (::stat(path.c_str(), &st) != 0) return false;
+  out = {st.st_dev, st.st_ino, S_ISBLK(st.st_mode) ? st.st_rdev : 0};
+  return true;
 }
 
 // Whether the block device `no` (`fam`: its family), or one whose use is

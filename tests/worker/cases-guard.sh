@@ -403,3 +403,37 @@ case_guard_many_copies() {
   grep -Eq "^    $n"$'\t' out || fail "no result line"
   pass
 }
+
+# A loop device attached in a mount namespace of its own names its backing
+# file by a path that only that namespace has: there the image is bound
+# over a folder whose file of the same name here is another one. A second
+# loop device, attached here to the image by its own path, shares its data
+# all the same. <mounted>: which of the two is mounted, "apart" or "here";
+# the other is written.
+case_guard_backing_apart() {
+  need_root
+  local mounted=$1
+  mkdir real priv
+  truncate -s 32M real/disk.img priv/disk.img
+  mkext4 real/disk.img
+  unshare -m --propagation private sh -c '
+    mount --bind "$1/real" "$1/priv" && losetup -f --show "$1/priv/disk.img" >"$1/apart.tmp" &&
+      mv "$1/apart.tmp" "$1/apart" && exec sleep 60' _ "$scratch" &
+  holders+=($!)
+  guard_traps
+  local i
+  for ((i = 0; i < 100; i++)); do [[ -s apart ]] && break; sleep 0.1; done
+  [[ -s apart ]] || fail "no loop device from the namespace apart"
+  local apart
+  apart=$(<apart)
+  loops+=("$apart")
+  [[ $(<"/sys/class/block/${apart#/dev/}/loop/backing_file") == "$scratch/priv/disk.img" ]] ||
+    fail "$apart is not named by the path apart"
+  attach real/disk.img
+  local used=$apart other=$loop
+  [[ $mounted == apart ]] || used=$loop other=$apart
+  mount_at "$scratch/mnt" "$used"
+  freeze "$scratch/mnt"
+  refused "$other" "its backing file backs ${used#/dev/}, which is mounted at $scratch/mnt" real/disk.img "$used" "$other"
+  pass
+}
