@@ -320,6 +320,17 @@ bool may_write(const dev& d, watch& w, std::string& why) {
   return !loops_say(fd, st, fam, w.loops, why);
 }
 
+bool may_open(const char* path, watch& w, std::string& why) {
+  struct stat st;
+  if (::stat(path, &st) != 0 || !S_ISBLK(st.st_mode)) return true;
+  // Read-only, which the kernel never refuses for a use; the questions
+  // all go through it as through a handle open for writing.
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return true;  // the open for writing says why
+  const dev d = own(fd);
+  return may_write(d, w, why);
+}
+
 // Every copy of a run asks at the same moment, just before its first
 // write: the kernel's exclusive open first, which costs one open, where
 // reading the system's tables would cost each of them a read of them all

@@ -437,3 +437,22 @@ case_guard_backing_apart() {
   refused "$other" "its backing file backs ${used#/dev/}, which is mounted at $scratch/mnt" real/disk.img "$used" "$other"
   pass
 }
+
+# The kernel may refuse to open a disk for writing while a partition of it
+# is mounted, with "Operation not permitted", which names no cause (it
+# does so for the machine's own disk): the guard asks first, so that a
+# refused device is never opened for writing at all.
+case_guard_before_open() {
+  need_root
+  command -v strace >/dev/null || fail "strace missing (scripts/install-deps --tests)"
+  truncate -s 32M disk.img
+  partitioned disk.img 'start=2048, type=83'
+  mkext4 "${loop}p1"
+  mount_at "$scratch/mnt" "${loop}p1"
+  freeze "$scratch/mnt"
+  run=(strace -f -qq -e trace=open,openat -o opens)
+  refused "$loop" "its partition ${loop#/dev/}p1 is mounted at $scratch/mnt" disk.img "$loop" "${loop}p1"
+  grep -qF "\"$loop\"" opens || fail "the copies' opens were not traced"
+  ! grep -E "\"$loop\", O_RDWR" opens || fail "$loop was opened for writing"
+  pass
+}
