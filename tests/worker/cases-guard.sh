@@ -384,12 +384,19 @@ case_guard_reads_mounted() {
 # Many copies on one idle device probe it at the same moment, each several
 # times (the device given four times), all on one processor so that a copy
 # holding the exclusive open for its instant is the likelier preempted:
-# none refuses another.
+# none refuses another. <on>: "loop", a loop device; "file", a file, where
+# each copy also looks through every process's open files, its siblings'
+# among them, and for locks, and the first lays the file out while the
+# others wait on its lock.
 case_guard_many_copies() {
-  need_root
-  truncate -s 16M disk.img
-  attach disk.img
-  local n=$1 cpu
+  local n=$1 on=$2 cpu
+  if [[ $on == loop ]]; then
+    need_root
+    truncate -s 16M disk.img
+    attach disk.img
+  else
+    loop=disk.img
+  fi
   cpu=$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')
   status=0
   taskset -c "$cpu" ./ravelor.exe 30 50 4096 0 1024 7 20 "$n" "$loop" "$loop" "$loop" "$loop" >out 2>err ||
@@ -454,5 +461,92 @@ case_guard_before_open() {
   refused "$loop" "its partition ${loop#/dev/}p1 is mounted at $scratch/mnt" disk.img "$loop" "${loop}p1"
   grep -qF "\"$loop\"" opens || fail "the copies' opens were not traced"
   ! grep -E "\"$loop\", O_RDWR" opens || fail "$loop was opened for writing"
+  pass
+}
+
+# A swap file: the kernel refuses writes to it only at the first one ("Text
+# file busy"); the guard finds it in /proc/swaps at setup. The file lies in
+# an ext4 image on a loop device, whose counters are watched.
+case_guard_swap_file() {
+  need_root
+  truncate -s 64M disk.img
+  attach disk.img
+  mkext4 "$loop"
+  mount_at "$scratch/mnt" -o noatime "$loop"
+  dd if=/dev/zero of=mnt/swap.file bs=1M count=16 status=none
+  chmod 0600 mnt/swap.file
+  mkswap -q mnt/swap.file
+  swapon -p 0 mnt/swap.file
+  swaps+=("$scratch/mnt/swap.file")
+  guard_traps
+  # Not frozen: a write to a frozen file system waits before the kernel
+  # looks for swap. Without access times nothing writes to it.
+  refused mnt/swap.file "in use as swap" mnt/swap.file "$loop"
+  pass
+}
+
+# hold_lock <kind> <file>: a program of the case's own holds a lock of
+# <kind> ("posix": fcntl's, which the process owns; "ofd": one owned by
+# the open file, as QEMU locks its images) on all of <file> until the case
+# ends; returns once it does. Sets $holder.
+hold_lock() {
+  python3 -c '
+import fcntl, os, signal, struct, sys
+fd = os.open(sys.argv[2], os.O_RDWR)
+lk = struct.pack("hhqqi4x", fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0)
+fcntl.fcntl(fd, fcntl.F_SETLK if sys.argv[1] == "posix" else fcntl.F_OFD_SETLK, lk)
+with open(sys.argv[3] + ".tmp", "w") as f:
+    f.write("held\n")
+os.rename(sys.argv[3] + ".tmp", sys.argv[3])
+signal.pause()' "$1" "$2" "$scratch/lock.$1" &
+  holder=$!
+  holders+=("$holder")
+  guard_traps
+  local i
+  for ((i = 0; i < 100; i++)); do [[ -s lock.$1 ]] && return; sleep 0.1; done
+  fail "the $1 lock was never taken"
+}
+
+# A file another program holds a POSIX or OFD lock on is refused, naming
+# the holder; the copies' own locks never refuse each other (the layout of
+# a missing file and the wait for a lock: guard_many_copies on a file).
+case_guard_locked() {
+  local kind=$1
+  truncate -s 4M disk.img
+  hold_lock "$kind" disk.img
+  refused disk.img "locked by python3 (pid $holder)" disk.img
+  pass
+}
+
+# A regular file that a mounted file system stands on is its blocks,
+# though the kernel sees no block device there. <how>: "fuse", an ext4
+# image mounted by fuse2fs, which the mount table names only by the
+# relative path it was given, but which the FUSE program holds open;
+# "source", a file the mount table names as its source by another spelling
+# of its path (tmpfs takes any name).
+case_guard_fuse() {
+  need_root
+  local how=$1
+  truncate -s 32M disk.img
+  mkext4 disk.img
+  mkdir -p mnt
+  if [[ $how == source ]]; then
+    mount_at "$scratch/mnt" -t tmpfs "$scratch/./disk.img"
+    refused disk.img "backs the file system mounted at $scratch/mnt" disk.img
+    pass
+  fi
+  command -v fuse2fs fusermount >/dev/null && [[ -c /dev/fuse ]] ||
+    fail "fuse2fs or /dev/fuse missing (scripts/install-deps --tests)"
+  fuse2fs -f disk.img mnt >/dev/null 2>&1 &
+  # Unmounted, it ends by itself.
+  local daemon=$!
+  fuses+=("$scratch/mnt")
+  local i
+  for ((i = 0; i < 100; i++)); do
+    grep -qF " $scratch/mnt " /proc/self/mountinfo && break
+    sleep 0.1
+  done
+  grep -F " $scratch/mnt " /proc/self/mountinfo | grep -q " - fuse" || fail "fuse2fs did not mount the image"
+  refused disk.img "open in fuse2fs (pid $daemon), the program of a FUSE file system" disk.img
   pass
 }
