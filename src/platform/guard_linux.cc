@@ -353,8 +353,8 @@ bool file_in_use(int fd, const struct stat& st, std::string& why) {
   // A FUSE file system's program may have been given the file by a path
   // that the mount table keeps only as it was typed (fuse2fs: relative),
   // or have mounted it in another namespace.
-  for (const auto& o : openers_of(st, &fuse_programs())) {
-    why = "open in " + who(o.pid) + ", the program of a FUSE file system";
+  if (const auto os = openers_of(st, &fuse_programs()); !os.empty()) {
+    why = "open in " + who(os.front().pid) + ", the program of a FUSE file system";
     return true;
   }
   return locked(fd, st, why);

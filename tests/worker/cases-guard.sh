@@ -510,11 +510,27 @@ signal.pause()' "$1" "$2" "$scratch/lock.$1" &
 # A file another program holds a POSIX or OFD lock on is refused, naming
 # the holder; the copies' own locks never refuse each other (the layout of
 # a missing file and the wait for a lock: guard_many_copies on a file).
+# <when>: "before" the run, or "wait", taken while the copies wait for the
+# start, when they look again.
 case_guard_locked() {
-  local kind=$1
+  local kind=$1 when=$2
   truncate -s 4M disk.img
+  if [[ $when == before ]]; then
+    hold_lock "$kind" disk.img
+    refused disk.img "locked by python3 (pid $holder)" disk.img
+    pass
+  fi
+  local sum
+  sum=$(sha256sum <disk.img)
+  driver 0 50 4096 0 1024 7 100 2 disk.img &
+  local pid=$!
+  in_wait "$pid" 2
   hold_lock "$kind" disk.img
-  refused disk.img "locked by python3 (pid $holder)" disk.img
+  wait $pid || true
+  want_failed 2
+  [[ $(grep -cxF "plomet.exe: disk.img: will not write: came into use during the start allowance: locked by python3 (pid $holder)" err) == 2 ]] ||
+    fail "message"
+  [[ $(sha256sum <disk.img) == "$sum" ]] || fail "the file changed"
   pass
 }
 
