@@ -206,13 +206,10 @@ bool same_program(const std::string& pid) {
 
 // A copy of this run: this program, started by the same parent. Its use
 // of the file is the run's own.
-bool sibling(const std::string& pid, const proc_stat& ps) {
-  return ps.ppid == static_cast<std::uint64_t>(::getppid()) && same_program(pid);
-}
-
 bool sibling(const std::string& pid) {
   proc_stat ps;
-  return read_stat(pid, ps) && sibling(pid, ps);
+  return read_stat(pid, ps) && ps.ppid == static_cast<std::uint64_t>(::getppid()) &&
+         same_program(pid);
 }
 
 // A process other than this run's copies that has the file open.
