@@ -17,6 +17,14 @@ struct watch {
   bool loops = false;
 };
 
+// Asked of `path` before it is opened for writing, which the kernel may
+// refuse without naming a cause (Linux refuses a disk some of whose
+// partitions are mounted): whether the device there may be written, as
+// may_write() tells of it. True for what is not a block device, and where
+// the system asks only of an open handle (Windows): may_write() asks
+// after the open.
+bool may_open(const char* path, watch& w, std::string& why);
+
 // Whether the workload may write to `d`, opened for writing. If not, `why`
 // says what uses it, e.g. "mounted at /mnt/data", "is read-only". Many
 // copies may ask at once: copies asking at the same moment never refuse

@@ -4,7 +4,8 @@
 // journal, a RAID or device mapper member, or is claimed by any program,
 // and for a partition while its whole disk is. The tables (mountinfo,
 // swaps, sysfs) come first only to name the use. A file is in use when it
-// backs a loop device that is.
+// is swap, is the source of a mount, is open in a FUSE file system's
+// program, is locked by another program, or backs a loop device in use.
 #include "platform/guard.h"
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 
 #include "platform/mounts_linux.h"
 #include "platform/native_linux.h"
+#include "platform/procstat_linux.h"
 #include "platform/readtext_linux.h"
 
 namespace plat {
@@ -129,18 +131,35 @@ void nap_ms(long ms) {
   }
 }
 
+// Asking again while a use may be a sibling copy's instant: the sleeps
+// grow and differ between copies, so that they fall out of step, and a
+// use is believed once 2 s of them have passed. With hundreds of copies on
+// one busy processor a sibling may be preempted in its instant.
+class pacer {
+ public:
+  // False once 2 s have passed, else sleeps and is true.
+  bool again() {
+    if (waited_ >= 2000) return false;
+    seed_ = seed_ * 1103515245u + 12345u;
+    const long ms = step_ + static_cast<long>((seed_ >> 16) % static_cast<unsigned>(step_ + 1));
+    nap_ms(ms);
+    waited_ += ms;
+    if (step_ < 16) step_ *= 2;
+    return true;
+  }
+
+ private:
+  unsigned seed_ = static_cast<unsigned>(::getpid());
+  long waited_ = 0, step_ = 1;
+};
+
 // Whether the kernel grants an exclusive open of the block device `fd` is
 // open on: 0, or the error (EBUSY: in use). Sibling copies probe at the
 // same moment and hold the claim for an instant each, so a refusal is
-// believed only once it has lasted; the sleeps grow and differ between
-// copies, so that they fall out of step. The instant can be long: with
-// hundreds of copies on one busy processor a sibling may be preempted
-// while it holds the claim, so 2 s of sleeping must pass first.
+// believed only once it has lasted.
 err exclusive(int fd) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  unsigned seed = static_cast<unsigned>(::getpid());
-  long waited = 0, step = 1;
-  for (;;) {
+  for (pacer p;;) {
     // Through the open handle: the same device, whatever the path names now.
     int x = ::open(self.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
     if (x >= 0) {
@@ -148,13 +167,194 @@ err exclusive(int fd) {
       return 0;
     }
     const err e = errno;
-    if (e != EBUSY || waited >= 2000) return e;
-    seed = seed * 1103515245u + 12345u;
-    const long ms = step + static_cast<long>((seed >> 16) % static_cast<unsigned>(step + 1));
-    nap_ms(ms);
-    waited += ms;
-    if (step < 16) step *= 2;
+    if (e != EBUSY || !p.again()) return e;
   }
+}
+
+// What a path leads to, from the attributes the system has at hand: a FUSE
+// or network file system is not asked, so that one that hangs cannot hold
+// the guard.
+bool look(const std::string& path, struct statx& sx) {
+  return ::statx(AT_FDCWD, path.c_str(), AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &sx) == 0;
+}
+
+// Whether `path` leads to the regular file `st` is of: by device and inode,
+// whatever the path's text.
+bool leads_to(const std::string& path, const struct stat& st) {
+  struct statx sx {};
+  return look(path, sx) && S_ISREG(sx.stx_mode) &&
+         makedev(sx.stx_dev_major, sx.stx_dev_minor) == st.st_dev && sx.stx_ino == st.st_ino;
+}
+
+bool read_stat(const std::string& pid, proc_stat& out) {
+  std::string line;
+  return read_text(("/proc/" + pid + "/stat").c_str(), line) && parse_proc_stat(line, out);
+}
+
+// "fuse2fs (pid 4711)".
+std::string who(const std::string& pid) {
+  proc_stat ps;
+  if (!read_stat(pid, ps)) return "process " + pid;
+  return ps.comm + " (pid " + pid + ")";
+}
+
+bool same_program(const std::string& pid) {
+  struct stat a, b;
+  return ::stat(("/proc/" + pid + "/exe").c_str(), &a) == 0 && ::stat("/proc/self/exe", &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A copy of this run: this program, started by the same parent. Its use
+// of the file is the run's own.
+bool sibling(const std::string& pid) {
+  proc_stat ps;
+  return read_stat(pid, ps) && ps.ppid == static_cast<std::uint64_t>(::getppid()) &&
+         same_program(pid);
+}
+
+// A process other than this run's copies that has the file open.
+struct opener {
+  std::string pid;
+  std::vector<std::string> fds;  // its descriptors on the file
+};
+
+bool is_pid(const std::string& name) {
+  return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The target of the link `path` (a /proc/PID/fd entry): "/dev/fuse",
+// "pipe:[4711]".
+std::string link_text(const std::string& path) {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The processes that have the regular file `st` is of open, found through
+// their descriptors in /proc (of the processes this one may see): among
+// `pids`, or all of them.
+std::vector<opener> openers_of(const struct stat& st, const std::vector<std::string>* pids) {
+  const std::string self = std::to_string(::getpid());
+  std::vector<opener> out;
+  for (const auto& pid : pids ? *pids : names_in("/proc")) {
+    if (!is_pid(pid) || pid == self || sibling(pid)) continue;
+    opener o{pid, {}};
+    const std::string dir = "/proc/" + pid + "/fd/";
+    for (const auto& fd : names_in(dir)) {
+      // Pipes, sockets and the like are no files; their links do not start
+      // with '/'.
+      if (link_text(dir + fd).compare(0, 1, "/") == 0 && leads_to(dir + fd, st))
+        o.fds.push_back(fd);
+    }
+    if (!o.fds.empty()) out.push_back(std::move(o));
+  }
+  return out;
+}
+
+// The processes that have /dev/fuse open: the programs that serve FUSE
+// file systems, of every mount namespace. Looked for once, as every file
+// to be written is asked of them; by the node's name first, so that only
+// those descriptors are looked at (the node of another namespace's /dev
+// may show under another folder).
+const std::vector<std::string>& fuse_programs() {
+  static const std::vector<std::string> found = [] {
+    std::vector<std::string> out;
+    const dev_t fuse = makedev(10, 229);
+    for (const auto& pid : names_in("/proc")) {
+      if (!is_pid(pid)) continue;
+      const std::string dir = "/proc/" + pid + "/fd/";
+      for (const auto& fd : names_in(dir)) {
+        const std::string t = link_text(dir + fd);
+        if (t.size() < 5 || t.compare(t.size() - 5, 5, "/fuse") != 0) continue;
+        struct statx sx {};
+        if (look(dir + fd, sx) && S_ISCHR(sx.stx_mode) &&
+            makedev(sx.stx_rdev_major, sx.stx_rdev_minor) == fuse) {
+          out.push_back(pid);
+          break;
+        }
+      }
+    }
+    return out;
+  }();
+  return found;
+}
+
+// Whether some process of `os` holds a POSIX or OFD lock on the file
+// through one of its descriptors; `pid` is set to it.
+bool lock_holder(const std::vector<opener>& os, std::string& pid) {
+  for (const auto& o : os)
+    for (const auto& fd : o.fds) {
+      std::string info;
+      if (read_text(("/proc/" + o.pid + "/fdinfo/" + fd).c_str(), info) && holds_record_lock(info)) {
+        pid = o.pid;
+        return true;
+      }
+    }
+  return false;
+}
+
+// Whether another program holds a POSIX (fcntl) or OFD lock on any part
+// of the file `fd` is open on (`st`: its fstat): an open file description
+// of ours asks whether a write lock of all of it could be had. The system
+// names a POSIX lock's process; an OFD lock's (QEMU's) is looked for among
+// the processes that have the file open. The copies of a run take no such
+// lock, but on file systems that make flock() of them (NFS) a copy's
+// instant's wait for the file's flock looks like one from here: a lock
+// whose holder is not seen is believed only once it has lasted.
+bool locked(int fd, const struct stat& st, std::string& why) {
+  for (pacer p;;) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    // A file system without record locks has none to find.
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return false;
+    std::string pid;
+    if (fl.l_pid > 0) {
+      pid = std::to_string(fl.l_pid);
+      if (!sibling(pid)) {
+        why = "locked by " + who(pid);
+        return true;
+      }
+    } else if (lock_holder(openers_of(st, nullptr), pid)) {
+      why = "locked by " + who(pid);
+      return true;
+    }
+    if (!p.again()) {
+      why = "locked by another program (which the system does not name)";
+      return true;
+    }
+  }
+}
+
+// Whether the regular file `fd` is open on (`st`: its fstat) is in use
+// other than as a loop device's backing: as swap, as the source of a
+// mount, by a FUSE file system's program, or under another program's lock.
+bool file_in_use(int fd, const struct stat& st, std::string& why) {
+  std::string text;
+  if (read_text("/proc/swaps", text)) {
+    for (const auto& s : parse_mounts(text))
+      if (!s.source.empty() && s.source[0] == '/' && leads_to(s.source, st)) {
+        why = "in use as swap";
+        return true;
+      }
+  }
+  if (!read_text("/proc/self/mountinfo", text)) {
+    why = "the mount table /proc/self/mountinfo cannot be read: " + err_text(errno);
+    return true;
+  }
+  for (const auto& m : parse_mountinfo(text))
+    if (!m.source.empty() && m.source[0] == '/' && leads_to(m.source, st)) {
+      why = "backs the file system mounted at " + m.target;
+      return true;
+    }
+  // A FUSE file system's program may have been given the file by a path
+  // that the mount table keeps only as it was typed (fuse2fs: relative),
+  // or have mounted it in another namespace.
+  if (const auto os = openers_of(st, &fuse_programs()); !os.empty()) {
+    why = "open in " + who(os.front().pid) + ", the program of a FUSE file system";
+    return true;
+  }
+  return locked(fd, st, why);
 }
 
 // Whether the block device `fd` is open on (`fam`: its family) is in use;
@@ -195,22 +395,21 @@ void open_node(const std::string& name, dev_t no, dev& out) {
 }
 
 // What the loop device `name` (sysfs folder `sys`, device `no`) is
-// attached to. The path sysfs gives, taken to its inode, answers without
-// opening anything of another program's; where it cannot be followed from
-// here (another mount namespace, a removed file) the device is asked
-// through its node, left open in `node`.
+// attached to, asked of the device itself through its node, left open in
+// `node`. The path sysfs gives is the backing file's in the mount
+// namespace it was attached from: from here it may name another file, or
+// none. It answers only where there is no node to ask.
 bool backing_at(const std::string& name, const std::string& sys, dev_t no, backing& out,
                 dev& node) {
+  open_node(name, no, node);
+  if (node.is_open()) return backing_of(fd_of(node), out);
   std::string path;
   if (!read_text((sys + "/loop/backing_file").c_str(), path)) return false;
   while (!path.empty() && path.back() == '\n') path.pop_back();
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0) {
-    out = {st.st_dev, st.st_ino, S_ISBLK(st.st_mode) ? st.st_rdev : 0};
-    return true;
-  }
-  open_node(name, no, node);
-  return node.is_open() && backing_of(fd_of(node), out);
+  if (::stat(path.c_str(), &st) != 0) return false;
+  out = {st.st_dev, st.st_ino, S_ISBLK(st.st_mode) ? st.st_rdev : 0};
+  return true;
 }
 
 // Whether the block device `no` (`fam`: its family), or one whose use is
@@ -302,6 +501,7 @@ bool may_write(const dev& d, watch& w, std::string& why) {
       why = "is read-only";
       return false;
     }
+    if (file_in_use(fd, st, why)) return false;
     return !loops_say(fd, st, {}, w.loops, why);
   }
   if (!S_ISBLK(st.st_mode)) return true;
@@ -319,6 +519,17 @@ bool may_write(const dev& d, watch& w, std::string& why) {
     return false;
   }
   return !loops_say(fd, st, fam, w.loops, why);
+}
+
+bool may_open(const char* path, watch& w, std::string& why) {
+  struct stat st;
+  if (::stat(path, &st) != 0 || !S_ISBLK(st.st_mode)) return true;
+  // Read-only, which the kernel never refuses for a use; the questions
+  // all go through it as through a handle open for writing.
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return true;  // the open for writing says why
+  const dev d = own(fd);
+  return may_write(d, w, why);
 }
 
 // Every copy of a run asks at the same moment, just before its first
@@ -345,6 +556,8 @@ bool still_free(const dev& d, const watch& w, std::string& why) {
       return false;
     }
   }
+  // A lock costs one question to see.
+  if (!blk && locked(fd, st, why)) return false;
   if (!w.loops) return true;
   bool seen = false;
   return !loops_say(fd, st, blk ? family_of(st.st_rdev) : std::vector<member>{}, seen, why);

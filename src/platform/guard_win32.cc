@@ -29,6 +29,9 @@ bool volumes_free(const dev& d, std::string& why) {
 
 }  // namespace
 
+// The volume is locked through the handle the workload writes with.
+bool may_open(const char*, watch&, std::string&) { return true; }
+
 bool may_write(const dev& d, watch&, std::string& why) {
   if (!d.get().raw) return true;
   if (!volumes_free(d, why)) return false;

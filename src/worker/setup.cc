@@ -177,6 +177,8 @@ bool open_target(const params& p, const char* name, setup_log& log, target& t,
   t.name = name;
   bool direct = true;
   std::string note;  // why the transfers are buffered
+  if (write && !plat::may_open(name, t.w, note))
+    return say(std::string(name) + ": will not write: " + note, why);
   switch (plat::open_dev(name, write, true, t.d, e)) {
     case plat::open_status::ok:
       break;

@@ -111,6 +111,7 @@ TEST_F(scratch, a_file_of_our_own) {
   EXPECT_EQ(read(b), "two");
   EXPECT_FALSE(plat::write_temp(plat::join(dir, "none"), "plot", "x", a, why));
   EXPECT_NE(why.find("cannot make a file in "), std::string::npos) << why;
+}
 
 // Row `r` of writer `w`: long enough that a write of it could be split.
 std::string row(int w, int r) {

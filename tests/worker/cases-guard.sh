@@ -391,12 +391,19 @@ case_guard_reads_mounted() {
 # Many copies on one idle device probe it at the same moment, each several
 # times (the device given four times), all on one processor so that a copy
 # holding the exclusive open for its instant is the likelier preempted:
-# none refuses another.
+# none refuses another. <on>: "loop", a loop device; "file", a file, where
+# each copy also looks through every process's open files, its siblings'
+# among them, and for locks, and the first lays the file out while the
+# others wait on its lock.
 case_guard_many_copies() {
-  need_root
-  truncate -s 16M disk.img
-  attach disk.img
-  local n=$1 cpu
+  local n=$1 on=$2 cpu
+  if [[ $on == loop ]]; then
+    need_root
+    truncate -s 16M disk.img
+    attach disk.img
+  else
+    loop=disk.img
+  fi
   cpu=$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')
   status=0
   taskset -c "$cpu" ./ravelor.exe 30 50 4096 0 1024 7 20 "$n" "$loop" "$loop" "$loop" "$loop" >out 2>err ||
@@ -408,5 +415,161 @@ case_guard_many_copies() {
   if grep -v "past the 3 s start allowance" err | grep -q .; then fail "standard error"; fi
   [[ -s err ]] || ((status == 0)) || fail "status $status"
   grep -Eq "^    $n"$'\t' out || fail "no result line"
+  pass
+}
+
+# A loop device attached in a mount namespace of its own names its backing
+# file by a path that only that namespace has: there the image is bound
+# over a folder whose file of the same name here is another one. A second
+# loop device, attached here to the image by its own path, shares its data
+# all the same. <mounted>: which of the two is mounted, "apart" or "here";
+# the other is written.
+case_guard_backing_apart() {
+  need_root
+  local mounted=$1
+  mkdir real priv
+  truncate -s 32M real/disk.img priv/disk.img
+  mkext4 real/disk.img
+  unshare -m --propagation private sh -c '
+    mount --bind "$1/real" "$1/priv" && losetup -f --show "$1/priv/disk.img" >"$1/apart.tmp" &&
+      mv "$1/apart.tmp" "$1/apart" && exec sleep 60' _ "$scratch" &
+  holders+=($!)
+  guard_traps
+  local i
+  for ((i = 0; i < 100; i++)); do [[ -s apart ]] && break; sleep 0.1; done
+  [[ -s apart ]] || fail "no loop device from the namespace apart"
+  local apart
+  apart=$(<apart)
+  loops+=("$apart")
+  [[ $(<"/sys/class/block/${apart#/dev/}/loop/backing_file") == "$scratch/priv/disk.img" ]] ||
+    fail "$apart is not named by the path apart"
+  attach real/disk.img
+  local used=$apart other=$loop
+  [[ $mounted == apart ]] || used=$loop other=$apart
+  mount_at "$scratch/mnt" "$used"
+  freeze "$scratch/mnt"
+  refused "$other" "its backing file backs ${used#/dev/}, which is mounted at $scratch/mnt" real/disk.img "$used" "$other"
+  pass
+}
+
+# The kernel may refuse to open a disk for writing while a partition of it
+# is mounted, with "Operation not permitted", which names no cause (it
+# does so for the machine's own disk): the guard asks first, so that a
+# refused device is never opened for writing at all.
+case_guard_before_open() {
+  need_root
+  command -v strace >/dev/null || fail "strace missing (scripts/install-deps --tests)"
+  truncate -s 32M disk.img
+  partitioned disk.img 'start=2048, type=83'
+  mkext4 "${loop}p1"
+  mount_at "$scratch/mnt" "${loop}p1"
+  freeze "$scratch/mnt"
+  run=(strace -f -qq -e trace=open,openat -o opens)
+  refused "$loop" "its partition ${loop#/dev/}p1 is mounted at $scratch/mnt" disk.img "$loop" "${loop}p1"
+  grep -qF "\"$loop\"" opens || fail "the copies' opens were not traced"
+  ! grep -E "\"$loop\", O_RDWR" opens || fail "$loop was opened for writing"
+  pass
+}
+
+# A swap file: the kernel refuses writes to it only at the first one ("Text
+# file busy"); the guard finds it in /proc/swaps at setup. The file lies in
+# an ext4 image on a loop device, whose counters are watched.
+case_guard_swap_file() {
+  need_root
+  truncate -s 64M disk.img
+  attach disk.img
+  mkext4 "$loop"
+  mount_at "$scratch/mnt" -o noatime "$loop"
+  dd if=/dev/zero of=mnt/swap.file bs=1M count=16 status=none
+  chmod 0600 mnt/swap.file
+  mkswap -q mnt/swap.file
+  swapon -p 0 mnt/swap.file
+  swaps+=("$scratch/mnt/swap.file")
+  guard_traps
+  # Not frozen: a write to a frozen file system waits before the kernel
+  # looks for swap. Without access times nothing writes to it.
+  refused mnt/swap.file "in use as swap" mnt/swap.file "$loop"
+  pass
+}
+
+# hold_lock <kind> <file>: a program of the case's own holds a lock of
+# <kind> ("posix": fcntl's, which the process owns; "ofd": one owned by
+# the open file, as QEMU locks its images) on all of <file> until the case
+# ends; returns once it does. Sets $holder.
+hold_lock() {
+  python3 -c '
+import fcntl, os, signal, struct, sys
+fd = os.open(sys.argv[2], os.O_RDWR)
+lk = struct.pack("hhqqi4x", fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0)
+fcntl.fcntl(fd, fcntl.F_SETLK if sys.argv[1] == "posix" else fcntl.F_OFD_SETLK, lk)
+with open(sys.argv[3] + ".tmp", "w") as f:
+    f.write("held\n")
+os.rename(sys.argv[3] + ".tmp", sys.argv[3])
+signal.pause()' "$1" "$2" "$scratch/lock.$1" &
+  holder=$!
+  holders+=("$holder")
+  guard_traps
+  local i
+  for ((i = 0; i < 100; i++)); do [[ -s lock.$1 ]] && return; sleep 0.1; done
+  fail "the $1 lock was never taken"
+}
+
+# A file another program holds a POSIX or OFD lock on is refused, naming
+# the holder; the copies' own locks never refuse each other (the layout of
+# a missing file and the wait for a lock: guard_many_copies on a file).
+# <when>: "before" the run, or "wait", taken while the copies wait for the
+# start, when they look again.
+case_guard_locked() {
+  local kind=$1 when=$2
+  truncate -s 4M disk.img
+  if [[ $when == before ]]; then
+    hold_lock "$kind" disk.img
+    refused disk.img "locked by python3 (pid $holder)" disk.img
+    pass
+  fi
+  local sum
+  sum=$(sha256sum <disk.img)
+  driver 0 50 4096 0 1024 7 100 2 disk.img &
+  local pid=$!
+  in_wait "$pid" 2
+  hold_lock "$kind" disk.img
+  wait $pid || true
+  want_failed 2
+  [[ $(grep -cxF "plomet.exe: disk.img: will not write: came into use during the start allowance: locked by python3 (pid $holder)" err) == 2 ]] ||
+    fail "message"
+  [[ $(sha256sum <disk.img) == "$sum" ]] || fail "the file changed"
+  pass
+}
+
+# A regular file that a mounted file system stands on is its blocks,
+# though the kernel sees no block device there. <how>: "fuse", an ext4
+# image mounted by fuse2fs, which the mount table names only by the
+# relative path it was given, but which the FUSE program holds open;
+# "source", a file the mount table names as its source by another spelling
+# of its path (tmpfs takes any name).
+case_guard_fuse() {
+  need_root
+  local how=$1
+  truncate -s 32M disk.img
+  mkext4 disk.img
+  mkdir -p mnt
+  if [[ $how == source ]]; then
+    mount_at "$scratch/mnt" -t tmpfs "$scratch/./disk.img"
+    refused disk.img "backs the file system mounted at $scratch/mnt" disk.img
+    pass
+  fi
+  command -v fuse2fs fusermount >/dev/null && [[ -c /dev/fuse ]] ||
+    fail "fuse2fs or /dev/fuse missing (scripts/install-deps --tests)"
+  fuse2fs -f disk.img mnt >/dev/null 2>&1 &
+  # Unmounted, it ends by itself.
+  local daemon=$!
+  fuses+=("$scratch/mnt")
+  local i
+  for ((i = 0; i < 100; i++)); do
+    grep -qF " $scratch/mnt " /proc/self/mountinfo && break
+    sleep 0.1
+  done
+  grep -F " $scratch/mnt " /proc/self/mountinfo | grep -q " - fuse" || fail "fuse2fs did not mount the image"
+  refused disk.img "open in fuse2fs (pid $daemon), the program of a FUSE file system" disk.img
   pass
 }

@@ -10,11 +10,12 @@ TEST(parse_proc_stat, name_and_start) {
     bool ok;
     const char* comm;
     std::uint64_t ticks;
+    std::uint64_t ppid = 1;
   };
   const row rows[] = {
       {"26002 (ravelor.exe) S 25998 25998 19414 0 -1 4194304 98 0 0 0 0 0 0 0 20 0 1 0 71590 "
        "3129344 396 18446744073709551615 0 0\n",
-       true, "ravelor.exe", 71590},
+       true, "ravelor.exe", 71590, 25998},
       // A name with blanks and parentheses of its own ends at the last ')'.
       {"7 (a) b (c)) R 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 123 0 0", true, "a) b (c)", 123},
       {"8 () R 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 5 0", true, "", 5},
@@ -25,6 +26,7 @@ TEST(parse_proc_stat, name_and_start) {
       {"10 (x) R 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0", false, "", 0},
       {"11 (x) R 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 12x 0", false, "", 0},
       {"12 x R 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 12 0", false, "", 0},
+      {"13 (x) R -1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 12 0", false, "", 0},
       {"", false, "", 0},
   };
   for (const row& r : rows) {
@@ -34,8 +36,29 @@ TEST(parse_proc_stat, name_and_start) {
     EXPECT_EQ(st.comm, r.ok ? r.comm : "untouched") << r.line;
     if (r.ok) {
       EXPECT_EQ(st.start_ticks, r.ticks) << r.line;
+      EXPECT_EQ(st.ppid, r.ppid) << r.line;
     }
   }
+}
+
+TEST(holds_record_lock, posix_and_ofd_held_not_waited_for_nor_flock) {
+  const char* head = "pos:\t0\nflags:\t0100002\nmnt_id:\t29\nino:\t1234\n";
+  struct row {
+    const char* locks;
+    bool held;
+  };
+  const row rows[] = {
+      {"lock:\t1: POSIX  ADVISORY  WRITE 4711 08:01:1234 0 EOF\n", true},
+      {"lock:\t1: OFDLCK ADVISORY  READ -1 08:01:1234 0 4095\n", true},
+      {"lock:\t1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF\n", false},
+      {"lock:\t1: -> POSIX  ADVISORY  WRITE 4712 08:01:1234 0 EOF\n", false},
+      {"lock:\t1: FLOCK  ADVISORY  READ 4711 08:01:1234 0 EOF\n"
+       "lock:\t2: POSIX  ADVISORY  WRITE 4711 08:01:1234 0 EOF",
+       true},
+      {"", false},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(plat::holds_record_lock(std::string(head) + r.locks), r.held) << r.locks;
 }
 
 TEST(ticks_ns, long_uptimes_and_odd_rates) {
