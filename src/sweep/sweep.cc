@@ -10,7 +10,7 @@
 #include "platform/host.h"
 #include "platform/self.h"
 #include "record/record.h"
-#include "run.h"
+#include "common/run.h"
 #include "sweep/format.h"
 #include "sweep/plot.h"
 #include "sweep/progress.h"

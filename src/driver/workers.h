@@ -4,7 +4,7 @@
 #include <array>
 
 #include "platform/proc.h"
-#include "run.h"
+#include "common/run.h"
 
 namespace rav {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/proc.h"
-#include "run.h"
+#include "common/run.h"
 
 namespace rav {
 

@@ -1,10 +1,10 @@
-#include "report.h"
+#include "driver/report.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "fail.h"
+#include "driver/fail.h"
 
 namespace rav {
 

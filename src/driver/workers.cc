@@ -1,8 +1,8 @@
-#include "workers.h"
+#include "driver/workers.h"
 
 #include <cstdio>
 
-#include "fail.h"
+#include "driver/fail.h"
 
 namespace rav {
 

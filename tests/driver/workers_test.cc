@@ -1,4 +1,4 @@
-#include "workers.h"
+#include "driver/workers.h"
 
 #include <gtest/gtest.h>
 

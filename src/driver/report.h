@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "platform/clock.h"
-#include "run.h"
+#include "common/run.h"
 
 namespace rav {
 

@@ -1,4 +1,4 @@
-#include "args.h"
+#include "driver/args.h"
 
 #include <gtest/gtest.h>
 

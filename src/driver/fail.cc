@@ -1,4 +1,4 @@
-#include "fail.h"
+#include "driver/fail.h"
 
 #include <cstdio>
 #include <cstdlib>

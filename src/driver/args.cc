@@ -1,8 +1,8 @@
-#include "args.h"
+#include "driver/args.h"
 
 #include <cstdio>
 
-#include "fail.h"
+#include "driver/fail.h"
 
 namespace rav {
 

@@ -1,11 +1,11 @@
 // ravelor: starts copies of plomet.exe on one workload, times them, and
 // prints what they achieved together.
 
-#include "args.h"
+#include "driver/args.h"
 #include "platform/clock.h"
 #include "platform/proc.h"
-#include "report.h"
-#include "workers.h"
+#include "driver/report.h"
+#include "driver/workers.h"
 
 int main(int argc, char** argv) {
   const rav::run_params p = rav::parse_args(argc, argv);
