@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/mounts_linux.h"
+#include "platform/linux/mounts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/volumes_win32.h"
+#include "platform/win32/volumes.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "platform/self.h"
-#include "platform/stop.h"
+#include "platform/portable/stop.h"
 
 #include <windows.h>
 #include <mmsystem.h>

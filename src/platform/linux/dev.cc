@@ -1,6 +1,6 @@
 // Devices and files on Linux.
 #include "platform/dev.h"
-#include "platform/native_linux.h"
+#include "platform/linux/native.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

@@ -1,7 +1,7 @@
 // Laying out new files on Linux.
 #include "platform/layout.h"
-#include "platform/mounts_linux.h"
-#include "platform/native_linux.h"
+#include "platform/linux/mounts.h"
+#include "platform/linux/native.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,7 +16,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/readtext_linux.h"
+#include "platform/linux/readtext.h"
 #include "platform/self.h"
 
 namespace plat {

@@ -1,5 +1,5 @@
 #include "platform/self.h"
-#include "platform/stop.h"
+#include "platform/portable/stop.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,8 +10,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include "platform/procstat_linux.h"
-#include "platform/readtext_linux.h"
+#include "platform/linux/procstat.h"
+#include "platform/linux/readtext.h"
 
 namespace plat {
 

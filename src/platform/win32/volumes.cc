@@ -1,5 +1,5 @@
-#include "platform/volumes_win32.h"
-#include "platform/native_win32.h"
+#include "platform/win32/volumes.h"
+#include "platform/win32/native.h"
 
 #include <windows.h>
 #include <winioctl.h>

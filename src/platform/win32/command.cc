@@ -1,5 +1,5 @@
 #include "platform/command.h"
-#include "platform/lasterror_win32.h"
+#include "platform/win32/lasterror.h"
 
 #include <windows.h>
 

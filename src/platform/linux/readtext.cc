@@ -1,4 +1,4 @@
-#include "platform/readtext_linux.h"
+#include "platform/linux/readtext.h"
 
 #include <dirent.h>
 #include <fcntl.h>

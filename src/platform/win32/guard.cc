@@ -2,8 +2,8 @@
 // a handle that has locked it, and a whole disk only while no volume on it
 // is mounted.
 #include "platform/guard.h"
-#include "platform/native_win32.h"
-#include "platform/volumes_win32.h"
+#include "platform/win32/native.h"
+#include "platform/win32/volumes.h"
 
 #include <windows.h>
 #include <winioctl.h>

@@ -22,9 +22,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/mounts_linux.h"
-#include "platform/native_linux.h"
-#include "platform/readtext_linux.h"
+#include "platform/linux/mounts.h"
+#include "platform/linux/native.h"
+#include "platform/linux/readtext.h"
 
 namespace plat {
 

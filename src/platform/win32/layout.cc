@@ -1,6 +1,6 @@
 // Laying out new files on Windows.
 #include "platform/layout.h"
-#include "platform/native_win32.h"
+#include "platform/win32/native.h"
 #include "platform/self.h"
 
 #include <windows.h>

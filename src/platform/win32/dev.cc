@@ -4,8 +4,8 @@
 // 32-bit program.
 #include "platform/dev.h"
 #include "platform/layout.h"
-#include "platform/native_win32.h"
-#include "platform/volumes_win32.h"
+#include "platform/win32/native.h"
+#include "platform/win32/volumes.h"
 
 #include <windows.h>
 #include <winioctl.h>

@@ -1,4 +1,4 @@
-#include "platform/procstat_linux.h"
+#include "platform/linux/procstat.h"
 
 namespace plat {
 

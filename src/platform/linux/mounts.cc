@@ -1,4 +1,4 @@
-#include "platform/mounts_linux.h"
+#include "platform/linux/mounts.h"
 
 
 namespace plat {
