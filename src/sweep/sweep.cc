@@ -7,8 +7,8 @@
 
 #include "platform/command.h"
 #include "platform/files.h"
+#include "platform/interrupt.h"
 #include "platform/host.h"
-#include "platform/self.h"
 #include "record/record.h"
 #include "common/run.h"
 #include "sweep/format.h"

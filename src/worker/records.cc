@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host.h"
 #include "platform/self.h"
 
 namespace plm {

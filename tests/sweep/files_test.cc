@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/self.h"
+#include "platform/host.h"
 #include "files_test.h"
 
 namespace {

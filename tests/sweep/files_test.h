@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "platform/self.h"
+#include "platform/host.h"
 
 class scratch : public ::testing::Test {
  protected:

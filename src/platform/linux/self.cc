@@ -24,8 +24,6 @@ void keep_std_open() {
   }
 }
 
-std::int64_t self_id() { return ::getpid(); }
-
 std::int64_t parent_id() { return ::getppid(); }
 
 // The clock of /proc's start times, which counts on through a suspend as
@@ -34,18 +32,6 @@ std::int64_t now_ns() {
   timespec ts{};
   ::clock_gettime(CLOCK_BOOTTIME, &ts);
   return std::int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
-}
-
-std::int64_t wall_ns() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_REALTIME, &ts);
-  return std::int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
-}
-
-std::string host_name() {
-  char buf[256] = {};
-  if (::gethostname(buf, sizeof buf - 1) != 0) return {};
-  return buf;
 }
 
 namespace {

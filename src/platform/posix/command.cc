@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/host.h"
+#include "platform/interrupt.h"
 
 extern char** environ;
 

@@ -1,47 +1,22 @@
 #include "platform/host.h"
 
-#include <csignal>
-#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
 
 namespace plat {
 
-namespace {
+std::int64_t self_id() { return ::getpid(); }
 
-volatile std::sig_atomic_t stop_signal = 0;
-
-// A C name is one name in the whole program, whatever the namespace: not
-// the worker's on_stop, which self_linux.cc defines.
-extern "C" void note_stop(int sig) { stop_signal = sig; }
-
-constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
-
-}  // namespace
-
-void catch_stop() {
-  for (const int s : stop_signals) {
-    struct sigaction sa {}, old{};
-    ::sigaction(s, nullptr, &old);
-    // What our parent had ignored stays ignored (a nohup).
-    if (old.sa_handler == SIG_IGN) continue;
-    sa.sa_handler = note_stop;
-    sigemptyset(&sa.sa_mask);
-    // No SA_RESTART: a read that waits for the driver returns, so that the
-    // stop is seen.
-    sa.sa_flags = 0;
-    ::sigaction(s, &sa, nullptr);
-  }
+std::int64_t wall_ns() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return std::int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
 }
 
-bool stopped() { return stop_signal != 0; }
-
-void end_stopped() {
-  const int s = stop_signal ? stop_signal : SIGTERM;
-  struct sigaction sa {};
-  sa.sa_handler = SIG_DFL;
-  sigemptyset(&sa.sa_mask);
-  ::sigaction(s, &sa, nullptr);
-  ::raise(s);
-  std::_Exit(128 + s);
+std::string host_name() {
+  char buf[256] = {};
+  if (::gethostname(buf, sizeof buf - 1) != 0) return {};
+  return buf;
 }
 
 }  // namespace plat

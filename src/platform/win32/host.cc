@@ -2,27 +2,24 @@
 
 #include <windows.h>
 
-#include <atomic>
+#include "platform/win32/filetime.h"
 
 namespace plat {
 
-namespace {
+std::int64_t self_id() { return ::GetCurrentProcessId(); }
 
-std::atomic<bool> stop{false};
-
-BOOL WINAPI on_ctrl(DWORD) {
-  stop = true;
-  return TRUE;
+std::int64_t wall_ns() {
+  // The system's time counts from 1601-01-01, the wall time from
+  // 1970-01-01, 116444736000000000 ticks later.
+  bool precise = false;
+  return (system_ticks(precise) - 116444736000000000) * 100;
 }
 
-}  // namespace
-
-// Ctrl-C reaches every process of the console, the driver and its copies
-// too, which end by it; the sweep only notes it.
-void catch_stop() { ::SetConsoleCtrlHandler(on_ctrl, TRUE); }
-
-bool stopped() { return stop; }
-
-void end_stopped() { ::ExitProcess(STATUS_CONTROL_C_EXIT); }
+std::string host_name() {
+  char buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD n = sizeof buf;
+  if (!::GetComputerNameA(buf, &n)) return {};
+  return std::string(buf, n);
+}
 
 }  // namespace plat

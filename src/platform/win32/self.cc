@@ -1,5 +1,6 @@
 #include "platform/self.h"
 #include "platform/portable/stop.h"
+#include "platform/win32/filetime.h"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -33,30 +34,7 @@ void keep_std_open() {
   }
 }
 
-std::int64_t self_id() { return ::GetCurrentProcessId(); }
-
 namespace {
-
-// FILETIME as a count of 100 ns.
-std::int64_t ticks(const FILETIME& t) {
-  return static_cast<std::int64_t>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime);
-}
-
-// The system time in 100 ns from 1601-01-01: the precise reading where the
-// system has one (Windows 8 on), `precise` then true; else the reading
-// that moves in steps of the system timer.
-std::int64_t system_ticks(bool& precise) {
-  using now_fn = void(WINAPI*)(LPFILETIME);
-  static const auto fine = reinterpret_cast<now_fn>(reinterpret_cast<void (*)()>(
-      ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
-  FILETIME sys{};
-  if (fine)
-    fine(&sys);
-  else
-    ::GetSystemTimeAsFileTime(&sys);
-  precise = fine != nullptr;
-  return ticks(sys);
-}
 
 // Windows keeps a process's parent id when the parent ends, and may give
 // the id to a new process. So the parent is found once, and kept open: a
@@ -195,20 +173,6 @@ std::int64_t now_ns() {
   ::QueryPerformanceCounter(&t);
   // Whole seconds first, so the scaling cannot overflow.
   return t.QuadPart / f * 1000000000 + t.QuadPart % f * 1000000000 / f;
-}
-
-std::int64_t wall_ns() {
-  // The system's time counts from 1601-01-01, the wall time from
-  // 1970-01-01, 116444736000000000 ticks later.
-  bool precise = false;
-  return (system_ticks(precise) - 116444736000000000) * 100;
-}
-
-std::string host_name() {
-  char buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
-  DWORD n = sizeof buf;
-  if (!::GetComputerNameA(buf, &n)) return {};
-  return std::string(buf, n);
 }
 
 void sleep_until(std::int64_t ns) {
