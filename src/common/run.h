@@ -1,8 +1,5 @@
-// What one run of the driver is made of.
+// What the driver, the worker and the sweep agree on about a run.
 #pragma once
-
-#include <array>
-#include <cstdint>
 
 namespace rav {
 
@@ -10,21 +7,10 @@ inline constexpr int maxprocs = 254;      // capacity of the worker table
 inline constexpr int min_args = 9;        // after the program name
 inline constexpr int max_args = 39;
 inline constexpr const char* worker_file = "plomet.exe";
+inline constexpr const char* driver_file = "ravelor.exe";
 // Seconds every run is charged for starting its copies, which wait that
 // long before their first operation: the driver and the worker both hold
 // to this one.
 inline constexpr int start_allowance = 3;
-
-struct run_params {
-  std::int32_t numprocs = 0;
-  std::int32_t iters = 0;
-  std::int32_t blksz = 0;
-  // Wide, so that iters x numprocs past 2^31 still gives right figures.
-  std::int64_t total_ios = 0;
-  // "plomet.exe", the workload, the devices, then a null for exec: at most
-  // 38 arguments after the name. The strings are the driver's own argv.
-  std::array<const char*, max_args + 1> worker_args{};
-  int worker_argc = 0;
-};
 
 }  // namespace rav

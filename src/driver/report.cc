@@ -29,32 +29,6 @@ figures compute(const run_params& p, double elapsed) {
   return f;
 }
 
-namespace {
-
-// One figure with three decimals. Non-finite values are spelt the same on
-// every platform, whatever the C library would make of them.
-int put_figure(char* buf, std::size_t size, const char* pad, double v) {
-  if (std::isnan(v)) return std::snprintf(buf, size, "%snan", pad);
-  if (std::isinf(v)) return std::snprintf(buf, size, "%s%s", pad, v < 0 ? "-inf" : "inf");
-  return std::snprintf(buf, size, "%s%.3f", pad, v);
-}
-
-}  // namespace
-
-int format_line(char* buf, std::size_t size, std::int32_t numprocs, const figures& f) {
-  std::size_t len = 0;
-  auto add = [&](int n) {
-    if (n > 0) len += static_cast<std::size_t>(n);
-    if (len > size) len = size;
-  };
-  add(std::snprintf(buf, size, "    %d", numprocs));
-  add(put_figure(buf + len, size - len, "\t            ", f.ms_per_io));
-  add(put_figure(buf + len, size - len, "\t ", f.ios_per_sec));
-  add(put_figure(buf + len, size - len, "\t   ", f.kb_per_sec));
-  add(std::snprintf(buf + len, size - len, "\n"));
-  return static_cast<int>(len);
-}
-
 int starts_line(char* buf, std::size_t size, plat::clock_reading start,
                 plat::clock_reading launched, int started) {
   const long long ms = (static_cast<long long>(launched.secs) - start.secs) * 1000 +

@@ -4,26 +4,15 @@
 #include <cstddef>
 
 #include "platform/clock.h"
-#include "common/run.h"
+#include "common/line.h"
+#include "driver/params.h"
 
 namespace rav {
-
-struct figures {
-  double ms_per_io;
-  double ios_per_sec;
-  double kb_per_sec;
-};
 
 // Seconds between two readings, less the start allowance.
 double elapsed_secs(plat::clock_reading start, plat::clock_reading end);
 
 figures compute(const run_params& p, double elapsed);
-
-// Room for the longest result line a run can give.
-inline constexpr std::size_t line_max = 256;
-
-// The result line, newline included, into `buf`; returns its length.
-int format_line(char* buf, std::size_t size, std::int32_t numprocs, const figures& f);
 
 // Every copy waits until the start allowance has passed since the first
 // was started, so starts that took longer did not let the copies run

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "platform/proc.h"
-#include "common/run.h"
+#include "driver/params.h"
 
 namespace rav {
 
