@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "files_test.h"
+#include "platform/files_test.h"
 
 namespace {
 

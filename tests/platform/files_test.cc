@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "files_test.h"
+#include "platform/files_test.h"
 
 namespace {
 
