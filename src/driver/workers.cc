@@ -9,7 +9,7 @@ namespace rav {
 void start_workers(const run_params& p, worker_table& t) {
   for (int i = 0; i < p.numprocs; ++i) {
     plat::proc h;
-    plat::cause why = 0;
+    plat::err why = 0;
     if (!plat::start(worker_file, p.worker_args.data(), h, why)) {
       plat::report("spawnl", why);
       std::printf("Error:  Unable to spawn plomet.exe.\n");

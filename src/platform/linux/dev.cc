@@ -17,8 +17,6 @@
 
 namespace plat {
 
-std::string err_text(err e) { return std::strerror(e); }
-
 kind probe(const char* path, err& e) {
   struct stat st;
   if (::stat(path, &st) != 0) {

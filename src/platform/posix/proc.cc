@@ -58,7 +58,7 @@ void prepare_starts() {
   (void)slate();
 }
 
-bool start(const char* file, const char* const* argv, proc& out, cause& why) {
+bool start(const char* file, const char* const* argv, proc& out, err& why) {
   // Relative to the working directory, never through PATH.
   char path[4096];
   int n = std::snprintf(path, sizeof path, "./%s", file);
@@ -68,13 +68,13 @@ bool start(const char* file, const char* const* argv, proc& out, cause& why) {
   }
   struct stat st;
   if (::stat(path, &st) != 0) {
-    why = static_cast<cause>(errno);  // ENOENT if missing
+    why = static_cast<err>(errno);  // ENOENT if missing
     return false;
   }
 
   const clean_slate& s = slate();
   if (s.rc != 0) {
-    why = static_cast<cause>(s.rc);
+    why = static_cast<err>(s.rc);
     return false;
   }
   pid_t pid;
@@ -82,7 +82,7 @@ bool start(const char* file, const char* const* argv, proc& out, cause& why) {
   const int rc =
       ::posix_spawn(&pid, path, nullptr, &s.attr, const_cast<char* const*>(argv), environ);
   if (rc != 0) {
-    why = static_cast<cause>(rc);
+    why = static_cast<err>(rc);
     return false;
   }
   out = pid;
@@ -100,14 +100,9 @@ ended wait(proc p) {
   return ended::failed;
 }
 
-const char* cause_text(cause why, char* buf, std::size_t size) {
-  std::snprintf(buf, size, "%s", std::strerror(static_cast<int>(why)));
-  return buf;
-}
-
-void report(const char* prefix, cause why) {
+void report(const char* prefix, err why) {
   char text[256];
-  std::fprintf(stderr, "%s: %s\n", prefix, cause_text(why, text, sizeof text));
+  std::fprintf(stderr, "%s: %s\n", prefix, err_text(why, text, sizeof text));
 }
 
 }  // namespace plat

@@ -48,16 +48,6 @@ DWORD clamp(std::size_t len) { return len > 0x7fffffff ? 0x7fffffff : static_cas
 
 }  // namespace
 
-std::string err_text(err e) {
-  char buf[512];
-  DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             static_cast<DWORD>(e), 0, buf, sizeof buf, nullptr);
-  if (n == 0) return "error " + std::to_string(static_cast<unsigned long>(e));
-  // The system's texts end with a line break.
-  while (n > 0 && (buf[n - 1] == '\r' || buf[n - 1] == '\n' || buf[n - 1] == ' ')) --n;
-  return std::string(buf, n);
-}
-
 kind probe(const char* path, err& e) {
   if (device_path(path)) {
     // No access asked: this only asks whether the device is there.

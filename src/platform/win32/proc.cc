@@ -15,37 +15,6 @@ namespace {
 // terminating null.
 constexpr std::size_t cmd_max = 32766;
 
-// The C runtime's error number for a Windows error code whose C runtime
-// text says the same, so that the report reads as on other platforms; 0
-// for the others, which get the system's own text.
-int to_errno(DWORD code) {
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_PATHNAME:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-      return EACCES;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-    case ERROR_COMMITMENT_LIMIT:
-      return ENOMEM;
-    case ERROR_BAD_EXE_FORMAT:
-    case ERROR_EXE_MACHINE_TYPE_MISMATCH:
-    case ERROR_BAD_FORMAT:
-      return ENOEXEC;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
-    case ERROR_NO_PROC_SLOTS:
-    case ERROR_MAX_THRDS_REACHED:
-      return EAGAIN;
-    default:
-      return 0;
-  }
-}
-
 // What the C runtime's splitting of a command line does to an argument
 // placed in it as it is. Blanks and tabs end an argument, so an empty one
 // is never seen; a double quote starts or ends quoting, or is kept when
@@ -85,9 +54,9 @@ passage check_passage(const char* const* argv) {
 // Windows has no signals; a process handle can always be waited for.
 void prepare_starts() {}
 
-bool start(const char* file, const char* const* argv, proc& out, cause& why) {
+bool start(const char* file, const char* const* argv, proc& out, err& why) {
   if (::GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES) {
-    why = ::GetLastError();
+    why = static_cast<err>(::GetLastError());
     return false;
   }
 
@@ -116,7 +85,7 @@ bool start(const char* file, const char* const* argv, proc& out, cause& why) {
   PROCESS_INFORMATION pi{};
   if (!::CreateProcessA(file, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
                         &pi)) {
-    why = ::GetLastError();
+    why = static_cast<err>(::GetLastError());
     return false;
   }
   ::CloseHandle(pi.hThread);
@@ -135,31 +104,9 @@ ended wait(proc p) {
   return code == 0 ? ended::ok : ended::failed;
 }
 
-const char* cause_text(cause why, char* buf, std::size_t size) {
-  if (size == 0) return buf;
-  const DWORD code = static_cast<DWORD>(why);
-  if (const int e = to_errno(code)) {
-    std::snprintf(buf, size, "%s", std::strerror(e));
-    return buf;
-  }
-  // The system's text on one line (the width mask turns its line breaks
-  // into blanks), and without its closing period, as the C runtime's are.
-  DWORD n = ::FormatMessageA(
-      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
-      nullptr, code, 0, buf, static_cast<DWORD>(size), nullptr);
-  while (n > 0 && (buf[n - 1] == ' ' || buf[n - 1] == '\r' || buf[n - 1] == '\n')) --n;
-  if (n > 0 && buf[n - 1] == '.') --n;
-  if (n == 0) {
-    std::snprintf(buf, size, "error %lu", static_cast<unsigned long>(code));
-    return buf;
-  }
-  buf[n] = '\0';
-  return buf;
-}
-
-void report(const char* prefix, cause why) {
+void report(const char* prefix, err why) {
   char text[512];
-  std::fprintf(stderr, "%s: %s\n", prefix, cause_text(why, text, sizeof text));
+  std::fprintf(stderr, "%s: %s\n", prefix, err_text(why, text, sizeof text));
 }
 
 }  // namespace plat

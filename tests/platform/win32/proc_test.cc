@@ -60,40 +60,4 @@ TEST(check_passage, the_longest_line) {
   EXPECT_EQ(check({std::string(32766 - 12, 'x'), "y"}).f, F::too_long);
 }
 
-// The system's text for a code, as FormatMessageA gives it.
-std::string system_text(DWORD code) {
-  char buf[512];
-  DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             code, 0, buf, sizeof buf, nullptr);
-  return std::string(buf, n);
-}
-
-std::string text(DWORD code) {
-  char buf[512];
-  return plat::cause_text(code, buf, sizeof buf);
-}
-
-TEST(cause_text, the_runtime_text_or_the_system_own) {
-  // Codes the C runtime has a true text for read as on other platforms.
-  EXPECT_EQ(text(ERROR_FILE_NOT_FOUND), "No such file or directory");
-  EXPECT_EQ(text(ERROR_PATH_NOT_FOUND), "No such file or directory");
-  EXPECT_EQ(text(ERROR_ACCESS_DENIED), "Permission denied");
-  EXPECT_EQ(text(ERROR_BAD_EXE_FORMAT), "Exec format error");
-  // The others in the system's own words, on one line, without the closing
-  // period.
-  for (DWORD code : {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION, ERROR_INVALID_HANDLE,
-                     ERROR_INVALID_PARAMETER}) {
-    const std::string sys = system_text(code);
-    ASSERT_EQ(sys.substr(sys.size() - 3), ".\r\n") << code;
-    EXPECT_EQ(text(code), sys.substr(0, sys.size() - 3)) << code;
-  }
-  // A code the system has no text for is named by its number.
-  EXPECT_EQ(text(0x2fffffff), "error 805306367");
-}
-
-TEST(cause_text, cut_to_the_buffer) {
-  char buf[8];
-  EXPECT_STREQ(plat::cause_text(ERROR_FILE_NOT_FOUND, buf, sizeof buf), "No such");
-}
-
 }  // namespace
