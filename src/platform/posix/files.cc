@@ -94,18 +94,8 @@ std::string program_dir(const char* argv0) {
   if (!self.empty()) return dir_of(self);
   const std::string a = argv0 ? argv0 : "";
   if (a.find('/') != std::string::npos) return dir_of(real(a).empty() ? absolute(a) : real(a));
-  const char* path = std::getenv("PATH");
-  std::string ps = path ? path : "";
-  std::size_t pos = 0;
-  for (;;) {
-    const std::size_t colon = std::min(ps.find(':', pos), ps.size());
-    const std::string d = ps.substr(pos, colon - pos);
-    const std::string f = join(d.empty() ? "." : d, a);
-    if (::access(f.c_str(), X_OK) == 0 && !real(f).empty()) return dir_of(real(f));
-    if (colon == ps.size()) break;
-    pos = colon + 1;
-  }
-  return cwd();
+  const std::string found = real(on_path(a));
+  return found.empty() ? cwd() : dir_of(found);
 }
 
 std::string temp_dir() {
