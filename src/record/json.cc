@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 namespace rec::json {
 
@@ -66,206 +69,127 @@ bool value::as_double(double& out) const {
 
 namespace {
 
-class reader {
+// Builds our tree from nlohmann's events, so that a number keeps its text
+// (64-bit counts come back exact) and nesting is bounded, as a hostile
+// file could otherwise make the tree's teardown recurse without end.
+class builder : public nlohmann::json_sax<nlohmann::json> {
  public:
-  explicit reader(std::string_view s) : s_(s) {}
+  explicit builder(value& root) : root_(root) {}
 
-  bool document(value& out, std::string& why) {
-    if (!parse_value(out, 0)) {
-      why = "at byte " + std::to_string(i_) + ": " + err_;
-      return false;
-    }
-    blanks();
-    if (i_ != s_.size()) {
-      why = "at byte " + std::to_string(i_) + ": text after the document";
-      return false;
-    }
+  bool null() override { return put(value{}); }
+  bool boolean(bool b) override {
+    value v;
+    v.t = value::type::boolean;
+    v.b = b;
+    return put(std::move(v));
+  }
+  bool number_integer(number_integer_t n) override { return number(std::to_string(n)); }
+  bool number_unsigned(number_unsigned_t n) override { return number(std::to_string(n)); }
+  bool number_float(number_float_t, const string_t& text) override { return number(text); }
+  bool string(string_t& text) override {
+    value v;
+    v.t = value::type::string;
+    v.text = std::move(text);
+    return put(std::move(v));
+  }
+  bool binary(binary_t&) override { return fail("binary data"); }
+  bool start_object(std::size_t) override { return open(value::type::object); }
+  bool key(string_t& k) override {
+    key_ = std::move(k);
     return true;
   }
-
- private:
-  bool fail(const char* what) {
-    err_ = what;
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(value::type::array); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& e) override {
+    // nlohmann counts the bytes read, the failing one included.
+    at_ = pos > 0 ? pos - 1 : 0;
+    why_ = reason(e.what());
     return false;
   }
-  void blanks() {
-    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
-      ++i_;
-  }
-  bool word(std::string_view w) {
-    if (s_.substr(i_, w.size()) != w) return fail("unknown word");
-    i_ += w.size();
-    return true;
+
+  // Why the document was refused: "at byte N: ...".
+  std::string why() const { return "at byte " + std::to_string(at_) + ": " + why_; }
+
+ private:
+  static std::string reason(const std::string& what) {
+    if (what.find("missing closing quote") != std::string::npos) return "unterminated string";
+    if (what.find("expected end of input") != std::string::npos) return "text after the document";
+    // "[json.exception...] parse error at line 1, column 8: <reason>; last read: ..."
+    std::string r = what;
+    const std::size_t col = r.find("column ");
+    if (col != std::string::npos && r.find(": ", col) != std::string::npos) r = r.substr(r.find(": ", col) + 2);
+    return r.substr(0, r.find("; last read"));
   }
 
-  bool parse_value(value& v, int depth) {
-    if (depth > 64) return fail("nested too deep");
-    blanks();
-    if (i_ >= s_.size()) return fail("unexpected end");
-    const char c = s_[i_];
-    if (c == '{') return object(v, depth);
-    if (c == '[') return array(v, depth);
-    if (c == '"') {
-      v.t = value::type::string;
-      return string(v.text);
-    }
-    if (c == 't' || c == 'f') {
-      v.t = value::type::boolean;
-      v.b = c == 't';
-      return word(v.b ? "true" : "false");
-    }
-    if (c == 'n') {
-      v.t = value::type::null;
-      return word("null");
-    }
-    return number(v);
+  bool fail(const char* why) {
+    why_ = why;
+    return false;
   }
 
-  bool number(value& v) {
-    const std::size_t from = i_;
-    auto digits = [&] {
-      const std::size_t d = i_;
-      while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
-      return i_ > d;
-    };
-    if (i_ < s_.size() && s_[i_] == '-') ++i_;
-    if (!digits()) return fail("not a value");
-    if (i_ < s_.size() && s_[i_] == '.') {
-      ++i_;
-      if (!digits()) return fail("bad number");
-    }
-    if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
-      ++i_;
-      if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
-      if (!digits()) return fail("bad number");
-    }
+  bool number(std::string text) {
+    value v;
     v.t = value::type::number;
-    v.text = std::string(s_.substr(from, i_ - from));
+    v.text = std::move(text);
+    return put(std::move(v));
+  }
+
+  // Puts `v` where the document is at: its root, the end of an array, or
+  // an object's member under the last key.
+  bool put(value v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      return true;
+    }
+    value& up = *stack_.back();
+    if (up.t == value::type::array) {
+      up.items.push_back(std::move(v));
+    } else {
+      up.members[key_] = std::move(v);
+    }
     return true;
   }
 
-  static int hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+  bool open(value::type t) {
+    if (stack_.size() >= 64) return fail("nested too deep");
+    value v;
+    v.t = t;
+    value* at = nullptr;
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      at = &root_;
+    } else if (value& up = *stack_.back(); up.t == value::type::array) {
+      up.items.push_back(std::move(v));
+      at = &up.items.back();
+    } else {
+      at = &(up.members[key_] = std::move(v));
+    }
+    stack_.push_back(at);
+    return true;
   }
 
-  bool string(std::string& out) {
-    ++i_;  // the opening quote
-    out.clear();
-    while (i_ < s_.size()) {
-      const char c = s_[i_++];
-      if (c == '"') return true;
-      if (static_cast<unsigned char>(c) < 0x20) return fail("control character in a string");
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      if (i_ >= s_.size()) break;
-      const char e = s_[i_++];
-      switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-          unsigned cp = 0;
-          for (int k = 0; k < 4; ++k) {
-            const int h = i_ < s_.size() ? hex(s_[i_++]) : -1;
-            if (h < 0) return fail("bad \\u escape");
-            cp = cp * 16 + static_cast<unsigned>(h);
-          }
-          // As UTF-8; surrogate pairs are not needed by anything here.
-          if (cp < 0x80) {
-            out += static_cast<char>(cp);
-          } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-          } else {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-          }
-          break;
-        }
-        default:
-          return fail("bad escape");
-      }
-    }
-    return fail("unterminated string");
+  bool close() {
+    stack_.pop_back();
+    return true;
   }
 
-  bool array(value& v, int depth) {
-    ++i_;
-    v.t = value::type::array;
-    blanks();
-    if (i_ < s_.size() && s_[i_] == ']') {
-      ++i_;
-      return true;
-    }
-    for (;;) {
-      v.items.emplace_back();
-      if (!parse_value(v.items.back(), depth + 1)) return false;
-      blanks();
-      if (i_ < s_.size() && s_[i_] == ',') {
-        ++i_;
-        continue;
-      }
-      if (i_ < s_.size() && s_[i_] == ']') {
-        ++i_;
-        return true;
-      }
-      return fail("expected , or ]");
-    }
-  }
-
-  bool object(value& v, int depth) {
-    ++i_;
-    v.t = value::type::object;
-    blanks();
-    if (i_ < s_.size() && s_[i_] == '}') {
-      ++i_;
-      return true;
-    }
-    for (;;) {
-      blanks();
-      if (i_ >= s_.size() || s_[i_] != '"') return fail("expected a member name");
-      std::string key;
-      if (!string(key)) return false;
-      blanks();
-      if (i_ >= s_.size() || s_[i_] != ':') return fail("expected :");
-      ++i_;
-      value m;
-      if (!parse_value(m, depth + 1)) return false;
-      v.members[key] = std::move(m);
-      blanks();
-      if (i_ < s_.size() && s_[i_] == ',') {
-        ++i_;
-        continue;
-      }
-      if (i_ < s_.size() && s_[i_] == '}') {
-        ++i_;
-        return true;
-      }
-      return fail("expected , or }");
-    }
-  }
-
-  std::string_view s_;
-  std::size_t i_ = 0;
-  const char* err_ = "";
+  value& root_;
+  std::vector<value*> stack_;  // the arrays and objects open, innermost last
+  std::string key_;
+  std::size_t at_ = 0;
+  std::string why_;
 };
 
 }  // namespace
 
 bool parse(std::string_view text, value& out, std::string& why) {
   out = value();
-  return reader(text).document(out, why);
+  builder b(out);
+  // Strict: one document, with nothing but blanks after it.
+  if (nlohmann::json::sax_parse(text, &b, nlohmann::json::input_format_t::json, true)) return true;
+  why = b.why();
+  out = value();
+  return false;
 }
 
 }  // namespace rec::json
