@@ -3,8 +3,7 @@
 // buffers. Laying out new files is in layout.h, the guard that refuses
 // writes to a device in use in guard.h.
 //
-// Every function reports failure by a system error number (`err`: errno on
-// POSIX, GetLastError() on Windows); err_text() gives its text.
+// Every function reports failure by a system error number (error.h).
 #pragma once
 
 #include <cstddef>
@@ -12,12 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/error.h"
+
 namespace plat {
-
-using err = int;
-
-// The system's text for an error number.
-std::string err_text(err e);
 
 // What a path names.
 enum class kind {

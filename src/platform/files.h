@@ -1,5 +1,6 @@
 // The files and folders the sweep makes and reads: its working folders,
-// the programs in them, and the paths it hands on.
+// the programs in them, the paths it hands on, and the programs it finds
+// on the PATH.
 #pragma once
 
 #include <string>
@@ -51,6 +52,10 @@ bool read_file(const std::string& p, std::string& text);
 // leaving nothing.
 bool write_temp(const std::string& dir, const std::string& stem, const std::string& text,
                std::string& path, std::string& why);
+
+// The first `name` (".exe" added on Windows) in the folders of PATH that
+// can be run; "" if there is none.
+std::string on_path(const std::string& name);
 
 // The names in folder `p`, sorted; false if it cannot be read.
 bool list_dir(const std::string& p, std::vector<std::string>& names);

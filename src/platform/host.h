@@ -1,14 +1,19 @@
-// What the sweep asks of its host beyond what self.h tells (its name, its
-// process, the wall clock): whether the user asked it to stop.
+// What every program may ask of its host: its name, this process's id and
+// the wall clock.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 namespace plat {
 
-// From here on Ctrl-C (and on POSIX a terminate or hang-up signal) only
-// marks the process as stopped, so that it can clean up first.
-void catch_stop();
-bool stopped();
-// Ends the process as the stop would have ended it.
-[[noreturn]] void end_stopped();
+// The name of this host, "" if it cannot be told.
+std::string host_name();
+
+std::int64_t self_id();
+
+// Nanoseconds since 1970-01-01 00:00 UTC by the system's wall clock, as
+// finely as the system tells it: to line up records of several hosts.
+std::int64_t wall_ns();
 
 }  // namespace plat

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/error.h"
+
 namespace plat {
 
 // A started process: a pid on POSIX, a process HANDLE on Windows.
@@ -40,9 +42,6 @@ struct passage {
 // list is passed as it is.
 passage check_passage(const char* const* argv);
 
-// Why a start failed: errno on POSIX, GetLastError() on Windows.
-using cause = unsigned long;
-
 // Makes the copies about to be started waitable: an inherited ignored
 // SIGCHLD would have the kernel reap them before any wait could see how they
 // ended. Once, before the first start, so that what is the same for every
@@ -54,17 +53,13 @@ void prepare_starts();
 // environment, the working directory and the standard handles, with every
 // signal at its default and none blocked, whatever the caller's. Returns as
 // soon as the process exists. On failure returns false with `why` set; a
-// missing file gives the cause whose text is "No such file or directory".
-bool start(const char* file, const char* const* argv, proc& out, cause& why);
+// missing file gives the error whose text is "No such file or directory".
+bool start(const char* file, const char* const* argv, proc& out, err& why);
 
 // Blocks until `p` has ended and releases it.
 ended wait(proc p);
 
-// The text for `why`, without a line break, in `buf` (cut to `size`).
-// Returns `buf`.
-const char* cause_text(cause why, char* buf, std::size_t size);
-
 // Writes "<prefix>: <text for why>\n" to standard error.
-void report(const char* prefix, cause why);
+void report(const char* prefix, err why);
 
 }  // namespace plat

@@ -1,5 +1,5 @@
-// What the worker asks about its own process: its id, its parent, and a
-// steady clock to wait on; and how it ends with its parent.
+// What the worker asks about its own process: its parent, a steady clock
+// to wait on, and how it ends with its parent. Its id and host are host.h.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,6 @@ namespace plat {
 // device where they were not), so that nothing the copy opens later takes
 // their place and gets its messages. First thing in main.
 void keep_std_open();
-
-std::int64_t self_id();
 
 // The id of the process that started this one. It changes when that
 // process ends (the copy is handed to another parent).
@@ -48,13 +46,6 @@ std::int64_t now_ns();
 
 // Sleeps until now_ns() has reached `ns`.
 void sleep_until(std::int64_t ns);
-
-// Nanoseconds since 1970-01-01 00:00 UTC by the system's wall clock, as
-// finely as the system tells it: to line up records of several hosts.
-std::int64_t wall_ns();
-
-// The name of this host, "" if it cannot be told.
-std::string host_name();
 
 // A file to remove if the copy is stopped (by a signal, or by its driver
 // ending) while it is being made, such as a layout under a temporary

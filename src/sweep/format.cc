@@ -77,8 +77,8 @@ std::string joined(const std::vector<std::string>& v, std::size_t from) {
 
 // A driver's figure as JSON: the text it printed, null where JSON has no
 // number for it.
-std::string json_fig(const std::string& text, double v) {
-  return std::isfinite(v) && !text.empty() ? text : "null";
+std::string json_fig(const rav::printed& f) {
+  return std::isfinite(f.value) && !f.text.empty() ? f.text : "null";
 }
 
 std::string json_rate(double v) { return std::isfinite(v) ? num(v, 3) : "null"; }
@@ -178,7 +178,7 @@ std::string csv_row(const run_result& r) {
   f.push_back(std::to_string(r.repeat));
   if (r.ok) {
     const rec::percentiles p = rec::percentiles_of(r.sum.all);
-    for (const std::string& t : r.text) f.push_back(t);
+    for (const rav::printed& t : r.figs) f.push_back(t.text);
     f.push_back(num(p.mean / 1e6, 6));
     for (const std::uint64_t v : {p.p50, p.p90, p.p99, p.p999, p.p9999, p.max}) f.push_back(ms6(v));
     f.push_back(ms6(r.sum.begin_spread()));
@@ -208,9 +208,9 @@ std::string json_row(const run_result& r) {
   }
   const rec::summary& m = r.sum;
   const rec::percentiles p = rec::percentiles_of(m.all);
-  s += ",\"driver\":{\"ms_per_op\":" + json_fig(r.text[0], r.fig[0]) +
-       ",\"ops_per_sec\":" + json_fig(r.text[1], r.fig[1]) +
-       ",\"kib_per_sec\":" + json_fig(r.text[2], r.fig[2]) + "}";
+  s += ",\"driver\":{\"ms_per_op\":" + json_fig(r.figs[0]) +
+       ",\"ops_per_sec\":" + json_fig(r.figs[1]) +
+       ",\"kib_per_sec\":" + json_fig(r.figs[2]) + "}";
   s += ",\"latency_ms\":{\"mean\":" + num(p.mean / 1e6, 6) + ",\"p50\":" + ms6(p.p50) +
        ",\"p90\":" + ms6(p.p90) + ",\"p99\":" + ms6(p.p99) + ",\"p999\":" + ms6(p.p999) +
        ",\"p9999\":" + ms6(p.p9999) + ",\"max\":" + ms6(p.max) + "}";

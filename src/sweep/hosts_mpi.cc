@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "platform/self.h"
+#include "platform/host.h"
 #include "sweep/expand.h"
 #include "sweep/hosts.h"
 

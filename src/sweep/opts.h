@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run.h"
+#include "common/run.h"
 
 namespace sweep {
 

@@ -12,7 +12,7 @@
 
 #include "platform/command.h"
 #include "platform/files.h"
-#include "platform/tools.h"
+#include "platform/host.h"
 #include "sweep/format.h"
 #include "sweep/result.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/tools.h"
+#include "platform/terminal.h"
 
 namespace sweep {
 

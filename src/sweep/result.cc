@@ -12,50 +12,6 @@ namespace sweep {
 
 namespace {
 
-// A figure as the driver prints it: three decimals, or inf, -inf, nan.
-bool figure(std::string_view s, double& out) {
-  if (s == "inf" || s == "-inf" || s == "nan") {
-    out = s == "nan" ? std::nan("") : s[0] == '-' ? -HUGE_VAL : HUGE_VAL;
-    return true;
-  }
-  std::size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
-  const std::size_t digits = i;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-  if (i == digits || s.size() - i != 4 || s[i] != '.') return false;
-  for (std::size_t k = i + 1; k < s.size(); ++k)
-    if (s[k] < '0' || s[k] > '9') return false;
-  out = std::strtod(std::string(s).c_str(), nullptr);
-  return true;
-}
-
-// "    <count>\t            <ms>\t <ops/s>\t   <KiB/s>"; `out` is left as
-// it was unless `l` is one.
-bool result_line(std::string_view l, driver_out& out) {
-  driver_out d;
-  static constexpr std::string_view seps[3] = {"\t            ", "\t ", "\t   "};
-  if (l.substr(0, 4) != "    ") return false;
-  std::size_t i = 4, from = i;
-  if (i < l.size() && l[i] == '-') ++i;
-  while (i < l.size() && l[i] >= '0' && l[i] <= '9') ++i;
-  if (i == from || (i == from + 1 && l[from] == '-')) return false;
-  const int copies = std::atoi(std::string(l.substr(from, i - from)).c_str());
-  for (int k = 0; k < 3; ++k) {
-    if (l.substr(i, seps[k].size()) != seps[k]) return false;
-    i += seps[k].size();
-    const std::size_t end = std::min(l.find('\t', i), l.size());
-    if (!figure(l.substr(i, end - i), d.fig[k])) return false;
-    d.text[k] = std::string(l.substr(i, end - i));
-    i = end;
-  }
-  if (i != l.size()) return false;
-  for (int k = 0; k < 3; ++k) {
-    out.fig[k] = d.fig[k];
-    out.text[k] = std::move(d.text[k]);
-  }
-  out.copies = copies;
-  return true;
-}
-
 std::string strings(const std::vector<std::string>& v) {
   std::string s = "[";
   for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + rec::json::quote(v[i]);
@@ -81,7 +37,7 @@ driver_out read_driver(std::string_view out) {
     pos = nl + 1;
     // Windows' text mode writes CRLF.
     if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    if (!d.line && result_line(l, d)) {
+    if (!d.line && rav::read_line(l, d.got)) {
       d.line = true;
     } else if (l.substr(0, 8) == "Error:  ") {
       d.errors.emplace_back(l.substr(8));
@@ -105,7 +61,7 @@ std::string fault(const host_run& h, int copies, std::int32_t iters,
     std::string e;
     for (const std::string& l : d.errors) e += (e.empty() ? "" : "; ") + l;
     why.push_back(e.empty() ? "ravelor.exe ended with status " + std::to_string(h.status) : e);
-  } else if (!d.line || d.copies != copies) {
+  } else if (!d.line || d.got.copies != copies) {
     why.push_back("ravelor.exe printed no result line for " + std::to_string(copies) + " copies");
   }
   const std::size_t n = h.records.size();
@@ -166,10 +122,7 @@ host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wal
   std::vector<rec::record> good;
   driver_out d;
   p.why = fault(h, copies, iters, good, d);
-  for (int k = 0; k < 3; ++k) {
-    p.fig[k] = d.fig[k];
-    p.text[k] = d.text[k];
-  }
+  p.figs = d.got.figs;
   if (p.why.empty()) p.sum = rec::summarize(good, wall);
   return p;
 }
@@ -177,7 +130,7 @@ host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wal
 std::string encode(const host_part& h) {
   std::string s = "{\"host\":" + rec::json::quote(h.host) + ",\"time_ns\":" + std::to_string(h.time_ns) +
                   ",\"args\":" + strings(h.args) + ",\"why\":" + rec::json::quote(h.why) + ",\"text\":[";
-  for (int k = 0; k < 3; ++k) s += std::string(k ? "," : "") + rec::json::quote(h.text[k]);
+  for (std::size_t k = 0; k < 3; ++k) s += std::string(k ? "," : "") + rec::json::quote(h.figs[k].text);
   // The summary in the record library's own form, as a string within.
   return s + "],\"sum\":" + rec::json::quote(rec::to_json(h.sum)) + "}";
 }
@@ -199,12 +152,13 @@ bool decode(std::string_view text, host_part& h, std::string& why) {
     if (a.t != rec::json::value::type::string) return false;
     h.args.push_back(a.text);
   }
-  for (int k = 0; k < 3; ++k) {
-    const rec::json::value& t = texts->items[static_cast<std::size_t>(k)];
+  for (std::size_t k = 0; k < 3; ++k) {
+    const rec::json::value& t = texts->items[k];
     if (t.t != rec::json::value::type::string) return false;
-    h.text[k] = t.text;
+    rav::printed& f = h.figs[k];
+    f.text = t.text;
     // The figure is the driver's text read again, as from its line.
-    if (!h.text[k].empty() && !figure(h.text[k], h.fig[k])) return false;
+    if (!f.text.empty() && !rav::read_figure(f.text, f.value)) return false;
   }
   std::string w;
   if (!rec::from_json(sum, h.sum, w)) {
@@ -245,10 +199,7 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
   r.args = parts.front().args;
   // One host's figures as its driver gave them; several hosts' are made
   // below.
-  for (int k = 0; k < 3; ++k) {
-    r.fig[k] = parts.front().fig[k];
-    r.text[k] = parts.front().text[k];
-  }
+  r.figs = parts.front().figs;
   const bool many = parts.size() > 1;
   std::string why;
   double ms = 0;
@@ -256,7 +207,7 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     const host_part& h = parts[i];
     r.host += (r.host.empty() ? "" : " ") + h.host;
     if (!h.why.empty()) why += (why.empty() ? "" : "; ") + (many ? h.host + ": " : "") + h.why;
-    ms += h.fig[0];
+    ms += h.figs[0].value;
     const std::int64_t off = i < offsets.size() ? offsets[i] : 0;
     rec::merge(r.sum, h.sum, -off);
   }
@@ -268,10 +219,10 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
   // per operation that is their drivers' mean.
   if (many) {
     r.copies = copies * static_cast<int>(parts.size());
-    r.fig[0] = ms / static_cast<double>(parts.size());
-    r.fig[1] = rate(r.sum, r.sum.read.ops + r.sum.write.ops);
-    r.fig[2] = rate(r.sum, r.sum.read.bytes + r.sum.write.bytes) / 1024;
-    for (int k = 0; k < 3; ++k) r.text[k] = fixed(r.fig[k], 3);
+    r.figs[0].value = ms / static_cast<double>(parts.size());
+    r.figs[1].value = rate(r.sum, r.sum.read.ops + r.sum.write.ops);
+    r.figs[2].value = rate(r.sum, r.sum.read.bytes + r.sum.write.bytes) / 1024;
+    for (rav::printed& f : r.figs) f.text = fixed(f.value, 3);
   }
   return r;
 }
@@ -290,8 +241,8 @@ count_row tally(const std::vector<run_result>& runs) {
       continue;
     }
     ++c.good;
-    ops.push_back(r.fig[1]);
-    kib.push_back(r.fig[2]);
+    ops.push_back(r.figs[1].value);
+    kib.push_back(r.figs[2].value);
     all.merge(r.sum.all);
     c.begin_spread = first ? r.sum.begin_spread() : std::max(c.begin_spread, r.sum.begin_spread());
     c.slowest = first ? r.sum.slowest : std::min(c.slowest, r.sum.slowest);

@@ -2,12 +2,14 @@
 // and what the runs of one copy count give together. No platform code.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/line.h"
 #include "record/merge.h"
 
 namespace sweep {
@@ -15,9 +17,7 @@ namespace sweep {
 // The driver's standard output, read.
 struct driver_out {
   bool line = false;  // a result line was there
-  int copies = 0;
-  double fig[3] = {0, 0, 0};  // ms per op, ops/s, KiB/s
-  std::string text[3];        // the same as printed
+  rav::line_read got;
   std::vector<std::string> errors;  // its "Error:  " lines, without that
 };
 driver_out read_driver(std::string_view out);
@@ -41,8 +41,7 @@ struct host_part {
   std::int64_t time_ns = 0;
   std::vector<std::string> args;
   std::string why;             // why its part failed; "" if it did not
-  double fig[3] = {0, 0, 0};   // its driver's figures
-  std::string text[3];
+  std::array<rav::printed, 3> figs;  // its driver's: ms per op, ops/s, KiB/s
   rec::summary sum;            // of its good records
 };
 // `wall`: the summary's moments on the wall clock, to be lined up with
@@ -59,8 +58,9 @@ struct run_result {
   std::vector<std::string> args;  // the first host's
   bool ok = false;
   std::string why;                // for a failed run
-  double fig[3] = {0, 0, 0};      // the driver's figures, rates summed over hosts
-  std::string text[3];            // as printed, for one host
+  // The driver's figures, ms per op, ops/s and KiB/s: as printed for one
+  // host, the rates summed over hosts.
+  std::array<rav::printed, 3> figs;
   rec::summary sum;               // of every copy's record
 };
 

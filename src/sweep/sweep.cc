@@ -7,10 +7,10 @@
 
 #include "platform/command.h"
 #include "platform/files.h"
+#include "platform/interrupt.h"
 #include "platform/host.h"
-#include "platform/self.h"
 #include "record/record.h"
-#include "run.h"
+#include "common/run.h"
 #include "sweep/format.h"
 #include "sweep/plot.h"
 #include "sweep/progress.h"
@@ -46,7 +46,7 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat) {
   h.time_ns = plat::wall_ns();
   const std::string dir = plat::join(s.dir, std::to_string(copies) + "-copies-" + std::to_string(repeat));
   const std::string recs = plat::join(dir, "records");
-  const std::string driver = plat::join(dir, "ravelor.exe");
+  const std::string driver = plat::join(dir, rav::driver_file);
   const std::string worker = plat::join(dir, rav::worker_file);
   std::string why;
   bool exists = false;
@@ -132,7 +132,7 @@ std::string tool(const std::string& here, const char* name) {
 
 bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string& why) {
   const std::string here = plat::program_dir(argv0);
-  s.ravelor = p.ravelor.empty() ? tool(here, "ravelor.exe") : plat::absolute(p.ravelor);
+  s.ravelor = p.ravelor.empty() ? tool(here, rav::driver_file) : plat::absolute(p.ravelor);
   s.plomet = p.plomet.empty() ? tool(here, rav::worker_file) : plat::absolute(p.plomet);
   if (!plat::is_file(s.ravelor)) {
     why = "no driver at " + s.ravelor + " (--ravelor names it)";

@@ -11,7 +11,7 @@ constexpr std::int64_t allowance_ns = std::int64_t{start_allowance} * 1000000000
 
 bool is_driver(const std::string& name) {
   // Windows names files in any case.
-  const std::string want = "ravelor.exe";
+  const std::string want = rav::driver_file;
   if (name.size() != want.size()) return false;
   for (std::size_t i = 0; i < want.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(name[i])) != want[i]) return false;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/self.h"
-#include "run.h"
+#include "common/run.h"
 
 namespace plm {
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/self.h"
 #include "worker/args.h"
 #include "worker/fill.h"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/self.h"
 
 namespace plm {

@@ -6,6 +6,7 @@
 
 #include "platform/guard.h"
 #include "platform/layout.h"
+#include "platform/host.h"
 #include "platform/self.h"
 #include "platform/written.h"
 #include "worker/fill.h"

@@ -143,6 +143,10 @@ TEST(json, strings_and_numbers) {
   EXPECT_TRUE(big.as_u64(u) && u == ~std::uint64_t{0}) << "64-bit counts come back exact";
   EXPECT_FALSE(rec::json::parse("[1,]", big, why));
   EXPECT_FALSE(rec::json::parse("{\"a\" 1}", big, why));
+  // A hostile file cannot nest without bound.
+  EXPECT_FALSE(rec::json::parse(std::string(1000000, '['), big, why));
+  EXPECT_EQ(why, "at byte 65: nested too deep");
+  EXPECT_TRUE(rec::json::parse(std::string(65, '[') + std::string(65, ']'), big, why)) << why;
 }
 
 TEST(summary, copies_side_by_side) {

@@ -106,12 +106,7 @@ sweep::run_result good_run() {
   r.host = "node7";
   r.args = {"70", "100", "4096", "0", "25600", "7", "3", "/s/x.img", "/s/y \"2\".img"};
   r.ok = true;
-  r.fig[0] = 0.5;
-  r.fig[1] = 4000;
-  r.fig[2] = 16000;
-  r.text[0] = "0.500";
-  r.text[1] = "4000.000";
-  r.text[2] = "16000.000";
+  r.figs = {{{0.5, "0.500"}, {4000, "4000.000"}, {16000, "16000.000"}}};
   r.sum = rec::summarize({a, b});
   return r;
 }
@@ -219,8 +214,7 @@ TEST(json, golden) {
             "\"window_ms\":null,\"copy_ops_per_sec\":null,\"read\":null,\"write\":null}\n");
   // JSON has no infinity: a figure the driver printed as inf is null.
   sweep::run_result odd = good_run();
-  odd.fig[1] = HUGE_VAL;
-  odd.text[1] = "inf";
+  odd.figs[1] = {HUGE_VAL, "inf"};
   const std::string s = sweep::json_row(odd);
   EXPECT_NE(s.find("\"ops_per_sec\":null,"), std::string::npos) << s;
 }

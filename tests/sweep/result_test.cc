@@ -42,14 +42,14 @@ TEST(driver_out, result_line_and_errors) {
   for (const auto& c : cases) {
     const sweep::driver_out d = sweep::read_driver(c.out);
     EXPECT_EQ(d.line, c.line) << c.out;
-    EXPECT_EQ(d.copies, c.copies) << c.out;
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(d.text[k], c.text[k]) << c.out;
+    EXPECT_EQ(d.got.copies, c.copies) << c.out;
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(d.got.figs[k].text, c.text[k]) << c.out;
     EXPECT_EQ(d.errors, c.errors) << c.out;
   }
   const sweep::driver_out d = sweep::read_driver("    4\t            10.500\t inf\t   -0.000\n");
-  EXPECT_DOUBLE_EQ(d.fig[0], 10.5);
-  EXPECT_TRUE(std::isinf(d.fig[1]) && d.fig[1] > 0);
-  EXPECT_TRUE(d.fig[2] == 0 && std::signbit(d.fig[2]));
+  EXPECT_DOUBLE_EQ(d.got.figs[0].value, 10.5);
+  EXPECT_TRUE(std::isinf(d.got.figs[1].value) && d.got.figs[1].value > 0);
+  EXPECT_TRUE(d.got.figs[2].value == 0 && std::signbit(d.got.figs[2].value));
 }
 
 const strings args = {"70", "100", "4096", "0", "25600", "7", "10", "/s/x.img"};
@@ -99,9 +99,9 @@ TEST(host_part, travels_as_text) {
   EXPECT_EQ(back.time_ns, p.time_ns);
   EXPECT_EQ(back.args, p.args);
   EXPECT_EQ(back.why, "");
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(back.text[k], p.text[k]);
-    EXPECT_DOUBLE_EQ(back.fig[k], p.fig[k]);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(back.figs[k].text, p.figs[k].text);
+    EXPECT_DOUBLE_EQ(back.figs[k].value, p.figs[k].value);
   }
   EXPECT_EQ(rec::to_json(back.sum), rec::to_json(p.sum));
   EXPECT_EQ(back.sum.all.counts, p.sum.all.counts);
@@ -126,8 +126,8 @@ TEST(judge, a_good_run) {
   EXPECT_EQ(r.host, "node7");
   EXPECT_EQ(r.time_ns, 1700000000000000000);
   EXPECT_EQ(r.args, args);
-  EXPECT_EQ(r.text[1], "2000.000");
-  EXPECT_DOUBLE_EQ(r.fig[2], 8000.0);
+  EXPECT_EQ(r.figs[1].text, "2000.000");
+  EXPECT_DOUBLE_EQ(r.figs[2].value, 8000.0);
   EXPECT_EQ(r.sum.copies, 2u);
   EXPECT_EQ(r.sum.read.ops, 14u);
   EXPECT_EQ(r.sum.begin_spread(), 500000);
@@ -201,15 +201,15 @@ TEST(judge, hosts_side_by_side) {
   EXPECT_EQ(r.copies, 2) << "all copies of all hosts";
   // All 20 operations over the union window of 1 ms; the drivers' mean
   // time per operation.
-  EXPECT_EQ(r.text[0], "2.000");
-  EXPECT_EQ(r.text[1], "20000.000");
-  EXPECT_EQ(r.text[2], "80000.000");
+  EXPECT_EQ(r.figs[0].text, "2.000");
+  EXPECT_EQ(r.figs[1].text, "20000.000");
+  EXPECT_EQ(r.figs[2].text, "80000.000");
   EXPECT_EQ(r.sum.copies, 2u);
   EXPECT_EQ(r.sum.all.n, 20u);
   EXPECT_EQ(r.sum.begin_spread(), 0);
   // Without the offset the window is 1.5 ms.
   r = sweep::judge(parts, 1, 1);
-  EXPECT_EQ(r.text[1], "13333.333");
+  EXPECT_EQ(r.figs[1].text, "13333.333");
   EXPECT_EQ(r.sum.begin_spread(), 500000);
   // One host's part failed: the run failed, naming it.
   b.records.clear();
@@ -223,8 +223,8 @@ sweep::run_result run(int repeat, double ops, double kib, std::vector<rec::recor
   r.copies = static_cast<int>(rs.size());
   r.repeat = repeat;
   r.ok = true;
-  r.fig[1] = ops;
-  r.fig[2] = kib;
+  r.figs[1].value = ops;
+  r.figs[2].value = kib;
   r.sum = rec::summarize(rs);
   return r;
 }
@@ -239,7 +239,7 @@ TEST(tally, medians_of_good_runs_and_the_worst_copies) {
   failed.copies = 2;
   failed.repeat = 2;
   failed.why = "1 of 2 copies wrote no record";
-  failed.fig[1] = 1e9;  // never averaged in
+  failed.figs[1].value = 1e9;  // never averaged in
   const std::vector<sweep::run_result> runs = {
       run(1, 1000, 4000, {copy(11, 0), copy(12, 100000)}), failed,
       run(3, 1100, 4400, {copy(11, 0), copy(12, 300000)}),

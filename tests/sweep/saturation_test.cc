@@ -26,7 +26,7 @@ std::vector<sweep::count_row> rows(const std::vector<count>& counts, std::uint64
       x.ok = !c.ops.empty();
       if (!x.ok) x.why = "told to fail";
       if (x.ok) {
-        x.fig[1] = c.ops[r];
+        x.figs[1].value = c.ops[r];
         for (int k = 0; k < 100; ++k) x.sum.all.add(p99_us * 1000);
       }
       runs.push_back(x);

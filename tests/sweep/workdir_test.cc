@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files_test.h"
+#include "platform/files_test.h"
 #include "platform/files.h"
 
 namespace {

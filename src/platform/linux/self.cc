@@ -1,0 +1,121 @@
+#include "platform/self.h"
+#include "platform/portable/stop.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include "platform/linux/procstat.h"
+#include "platform/linux/readtext.h"
+
+namespace plat {
+
+void keep_std_open() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor: this one.
+    const int n = ::open("/dev/null", O_RDWR);
+    if (n >= 0 && n != fd) ::close(n);
+  }
+}
+
+std::int64_t parent_id() { return ::getppid(); }
+
+// The clock of /proc's start times, which counts on through a suspend as
+// those do, so that a parent's start can be compared with it.
+std::int64_t now_ns() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_BOOTTIME, &ts);
+  return std::int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
+}
+
+namespace {
+
+bool read_stat(const std::string& pid, proc_stat& st) {
+  std::string line;
+  return read_text(("/proc/" + pid + "/stat").c_str(), line) && parse_proc_stat(line, st);
+}
+
+// The start, in ticks, of the earliest child of `ppid` still there (this
+// copy among them): the first of each thread's list, which is in the order
+// they were started.
+bool first_child_ticks(const std::string& ppid, std::uint64_t& ticks) {
+  bool found = false;
+  for (const auto& task : names_in("/proc/" + ppid + "/task")) {
+    std::string text;
+    if (!read_text(("/proc/" + ppid + "/task/" + task + "/children").c_str(), text)) continue;
+    std::istringstream list(text);
+    std::string pid;
+    proc_stat st;
+    while (list >> pid)
+      if (read_stat(pid, st)) {
+        if (!found || st.start_ticks < ticks) ticks = st.start_ticks;
+        found = true;
+        break;
+      }
+  }
+  return found;
+}
+
+}  // namespace
+
+parent_info parent_start() {
+  parent_info pi;
+  const std::string ppid = std::to_string(::getppid());
+  proc_stat st;
+  const long hz = ::sysconf(_SC_CLK_TCK);
+  if (hz <= 0 || !read_stat(ppid, st)) return pi;
+  std::uint64_t ticks = st.start_ticks;
+  first_child_ticks(ppid, ticks);
+  pi.known = true;
+  pi.name = st.comm;
+  pi.start_ns = ticks_ns(ticks, static_cast<std::uint64_t>(hz));
+  pi.res_ns = 1000000000 / hz;
+  return pi;
+}
+
+void sleep_until(std::int64_t ns) {
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(ns / 1000000000);
+  ts.tv_nsec = static_cast<long>(ns % 1000000000);
+  // An absolute time, so a signal that cuts the sleep short costs nothing.
+  while (::clock_nanosleep(CLOCK_BOOTTIME, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+namespace {
+
+// Only what a signal handler may do: unlink and _exit.
+extern "C" void on_stop(int sig) {
+  if (stop_path[0]) ::unlink(stop_path);
+  ::_exit(128 + sig);
+}
+
+// The signal the kernel sends when the parent ends; caught like the others.
+constexpr int parent_death = SIGTERM;
+
+}  // namespace
+
+// A native teardown costs nothing worth skipping, and the sanitizers'
+// checks run in it.
+void end_now(int status) { std::exit(status); }
+
+
+void end_with_parent(std::int64_t parent) {
+  struct sigaction sa {};
+  sa.sa_handler = on_stop;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&sa.sa_mask, sig);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+  ::prctl(PR_SET_PDEATHSIG, parent_death);
+  // A parent that ended before the signal was asked for sends none: the
+  // copy has been handed to another one by then.
+  if (::getppid() != parent) on_stop(parent_death);
+}
+
+}  // namespace plat
