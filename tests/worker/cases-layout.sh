@@ -191,16 +191,23 @@ case_layout_dev_bind() {
 }
 
 # A file that exists is used once no other program holds an exclusive lock
-# on it: one that makes the file whole under its lock keeps the copies
-# waiting, so that they see all of it.
+# on it: one that makes the file whole under its lock, once both copies
+# wait for it, keeps them waiting, so that they see all of it.
 case_layout_locked() {
   : >made.img
-  flock -x made.img -c 'sleep 2; head -c 1048576 /dev/zero >made.img' &
-  local holder=$! i
-  for ((i = 0; i < 500; i++)); do flock -n -s made.img true || break; sleep 0.01; done
-  ((i < 500)) || fail "the lock was never taken"
-  driver 100 0 4096 0 256 7 10 2 made.img
+  mkfifo go
+  flock -x made.img -c 'read -r _ <go; head -c 1048576 /dev/zero >made.img' &
+  local holder=$!
+  await "the lock taken" eval '! flock -n -s made.img true'
+  ./ravelor.exe 100 0 4096 0 256 7 10 2 made.img >out 2>err &
+  local pid=$!
+  drivers+=("$pid")
+  await "both copies waiting for the lock" lock_waiters 2 "$pid"
+  echo >go
   wait $holder
+  status=0
+  wait $pid || status=$?
+  drivers=()
   ((status == 0)) || fail "status $status"
   want_line 2
   pass
