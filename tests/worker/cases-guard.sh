@@ -268,8 +268,16 @@ case_guard_mounted_in_wait() {
   local pid=$!
   sleep 1
   in_wait "$pid" 2
+  # Held in their wait while the mount is made, so that however long it
+  # takes they look only after it.
+  local kids
+  read -ra kids <<<"$(copies_of "$pid" | tr '\n' ' ')"
+  kill -STOP "${kids[@]}" || fail "the copies were gone before the mount"
   mkdir -p "$scratch/mnt"
-  if mount -o ro,noload "$target" "$scratch/mnt"; then
+  local mounted=0
+  mount -o ro,noload "$target" "$scratch/mnt" && mounted=1
+  kill -CONT "${kids[@]}"
+  if ((mounted)); then
     mounts+=("$scratch/mnt")
     wait $pid || true
     want_failed 2
