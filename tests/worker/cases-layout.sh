@@ -14,19 +14,31 @@ session_of() { ps -o pid= -s "$1" || true; }
 # process group of its own, as a terminal would, and sends the signal to
 # the group once a process of it has written <bytes>; waits until the
 # driver and its copies have gone. The shell starts background commands
-# with SIGINT ignored; a terminal's do not.
+# with SIGINT ignored; a terminal's do not. The group is stopped first:
+# a layout that was done by then (a busy machine may look late) is run
+# again, so that the signal surely comes part way.
 stop_layout() {
-  local sig=$1 at=$2
+  local sig=$1 at=$2 name=${*: -1} try
   shift 2
-  setsid env --default-signal=INT "${run[@]}" ./ravelor.exe "$@" >out 2>err &
-  local drv=$! copies=() c i hit=0
-  for ((i = 0; i < 3000 && !hit; i++)); do
-    read -ra copies <<<"$(session_of $drv | tr '\n' ' ')" || true
-    for c in "${copies[@]}"; do (($(written_by "$c") >= at)) && hit=1; done
-    ((hit)) || sleep 0.01
+  for ((try = 0; try < 5; try++)); do
+    setsid env --default-signal=INT "${run[@]}" ./ravelor.exe "$@" >out 2>err &
+    local drv=$! copies=() c i hit=0
+    for ((i = 0; i < 3000 && !hit; i++)); do
+      read -ra copies <<<"$(session_of $drv | tr '\n' ' ')" || true
+      for c in "${copies[@]}"; do (($(written_by "$c") >= at)) && hit=1; done
+      ((hit)) || sleep 0.01
+    done
+    ((hit)) || { kill -KILL -- -$drv; fail "no process wrote $at bytes"; }
+    kill -STOP -- -$drv
+    [[ -e $name ]] || break
+    kill -KILL -- -$drv
+    wait $drv || true
+    await "the layout done too soon gone" eval '[[ -z $(session_of $drv) ]]'
+    rm -- "$name"
   done
-  ((hit)) || { kill -KILL -- -$drv; fail "no process wrote $at bytes"; }
+  ((try < 5)) || fail "every layout was done before it could be stopped"
   kill -"$sig" -- -$drv
+  [[ $sig == KILL ]] || kill -CONT -- -$drv
   wait $drv || true
   for ((i = 0; i < 3000; i++)); do
     [[ -z $(session_of $drv) ]] && return
