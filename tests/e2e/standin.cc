@@ -26,10 +26,12 @@
 //             fewer
 //   cap=C     a device that serves C copies at full speed: with more, each
 //             operation takes copies/C times as long, and every copy
-//             sleeps as long as its operations took after the 3 seconds
-//             the driver allows the copies to start, so that its ops/s
-//             stops growing at C copies; the copies are read from
-//             the folder the sweep runs the driver in ("8-copies-2")
+//             sleeps as long as its operations took after its start
+//             moment, which it counts as plomet does (the start allowance
+//             from the driver's first copy), so that its ops/s stops
+//             growing at C copies however long the copies took to start;
+//             the copies are read from the folder the sweep runs the
+//             driver in ("8-copies-2")
 // Its moments are made up from these, so that every figure is known.
 // Where the environment has STANDIN set, that list is taken instead of the
 // seed: the sweep passes only a seed that is a plain number, as the
@@ -46,8 +48,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/self.h"
 #include "record/record.h"
 #include "standin.h"
+#include "worker/late.h"
 
 namespace {
 
@@ -93,10 +97,11 @@ std::vector<std::int64_t> lats(const std::string& s) {
   return v;
 }
 
-// Written under a temporary name and renamed, as plomet does.
-void write_record(int argc, char** argv, int slot, int status, const told& t) {
+// Written under a temporary name and renamed, as plomet does. Returns how
+// long the operations took.
+std::int64_t write_record(int argc, char** argv, int slot, int status, const told& t) {
   const char* dir = std::getenv(rec::records_env);
-  if (!dir || slot == t.norec) return;
+  if (!dir || slot == t.norec) return 0;
   rec::record r;
   r.host = "standin";
   r.pid = ::getpid();
@@ -122,21 +127,22 @@ void write_record(int argc, char** argv, int slot, int status, const told& t) {
   const std::int64_t base = 1000000000;
   r.clock = {base, base + 3000000000 + slot * t.gap_us * 1000, 0};
   r.clock.end = r.clock.begin + took;
-  if (t.cap > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(3000000000 + took));
   const std::int64_t epoch = 1700000000000000000;
   r.wall = {epoch + r.clock.start, epoch + r.clock.begin, epoch + r.clock.end};
   const std::string path = std::string(dir) + "/" + rec::file_name(r.host, r.pid);
   const std::string tmp = path + ".tmp";
   const std::string text = rec::to_json(r);
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return;
+  if (!f) return took;
   const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   if (std::fclose(f) == 0 && ok) std::rename(tmp.c_str(), path.c_str());
+  return took;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::int64_t own_ns = plat::now_ns();
   int slot = record(argc, argv);
   if (slot < 0) return 99;
   const char* told_env = std::getenv("STANDIN");
@@ -184,6 +190,11 @@ int main(int argc, char** argv) {
       t.cap = std::atoll(tok.c_str() + 4);
     }
   }
-  if (t.rec) write_record(argc, argv, slot, status, t);
+  if (t.rec) {
+    const std::int64_t took = write_record(argc, argv, slot, status, t);
+    // The record written first, so that next to nothing is left to do
+    // after the operations' time.
+    if (t.cap > 0) plat::sleep_until(plm::start_moment(own_ns, plat::parent_start()) + took);
+  }
   return status;
 }

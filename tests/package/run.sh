@@ -3,9 +3,10 @@
 #
 #   run.sh <build-dir> <scratch> <emulator> <case>
 #
-# deb: the Debian package made by CPack, linted, installed with apt (which
-# brings its Depends), used from a folder of its own with relative paths,
-# its manual pages rendered, then removed, leaving nothing of it behind.
+# deb: the Debian package made by CPack, linted, installed by dpkg into a
+# root of the case's own (its Depends checked against what this machine
+# has), used from a folder of its own with relative paths, its manual pages
+# rendered, then removed, leaving nothing of it behind.
 # zip: the Windows zip unpacked into a new folder and run there under the
 # emulator. man: every manual page of the tree linted.
 #
@@ -15,15 +16,9 @@ set -euo pipefail
 build=$1 scratch=$2 emu=$3 case=$4
 src=$(cd "$(dirname "$0")/../.." && pwd)
 
-installed=0 work="" passed=0
+passed=0
 cleanup() {
   set +e
-  if ((installed)); then
-    dpkg -r ravelor >/dev/null
-    # What a faulty front would have laid out beside the driver.
-    rm -f /usr/lib/ravelor/x.img && rmdir /usr/lib/ravelor 2>/dev/null
-  fi
-  [[ -n $work ]] && rm -rf "$work"
   cd /
   if ((passed)); then rm -rf "$scratch"; else echo "(scratch folder kept: $scratch)" >&2; fi
 }
@@ -58,36 +53,64 @@ case_man() {
   pass
 }
 
+# stand_ins <admin dir> <dependencies>: the throwaway package database
+# lists the packages of a Depends field that this machine has installed,
+# at their versions and without their files, so that dpkg checks the
+# package's Depends against what the machine has, as apt would.
+stand_ins() {
+  local admin=$1 names n pkg ver arch ma st
+  names=$(tr ',|' '\n' <<<"$2" | sed 's/(.*//; s/:.*//; s/ //g' | sort -u)
+  for n in $names; do
+    IFS=$'\t' read -r pkg ver arch ma st < <(dpkg-query -W -f='${Package}\t${Version}\t${Architecture}\t${Multi-Arch}\t${db:Status-Abbrev}\n' "$n" 2>/dev/null) || continue
+    [[ $st == ii* ]] || continue
+    printf 'Package: %s\nStatus: install ok installed\nVersion: %s\nArchitecture: %s\n' "$pkg" "$ver" "$arch"
+    [[ -z $ma ]] || printf 'Multi-Arch: %s\n' "$ma"
+    printf 'Maintainer: this machine\nDescription: installed here\n\n'
+    if [[ $ma == same ]]; then : >"$admin/info/$pkg:$arch.list"; else : >"$admin/info/$pkg.list"; fi
+  done >>"$admin/status"
+}
+
 case_deb() {
-  [[ $(id -u) == 0 ]] && command -v apt-get >/dev/null || skip "needs root and apt to install the package"
+  [[ $(id -u) == 0 ]] && command -v dpkg >/dev/null || skip "needs root and dpkg to install the package"
   command -v lintian >/dev/null || skip "no lintian (scripts/install-deps --tests)"
-  # Never a package of the user's: this case installs and removes its own.
-  if dpkg-query -W -f='${Status}' ravelor 2>/dev/null | grep -q 'install ok installed'; then
-    skip "a ravelor package is installed here already"
-  fi
   cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/pkg" >cpack.txt 2>&1 ||
     fail "cpack: $(cat cpack.txt)"
   local deb
   deb=$(ls "$scratch"/pkg/ravelor_*.deb)
   lintian --fail-on error "$deb" >lintian.txt 2>&1 || fail "lintian: $(cat lintian.txt)"
   grep -v 'running with root privileges' lintian.txt || true
-  dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "no Depends computed"
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  grep -q libc6 <<<"$depends" || fail "no Depends computed"
   [[ $(dpkg-deb -f "$deb" Suggests) == "gnuplot-nox, fio" ]] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
-  installed=1
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >apt.txt 2>&1 || fail "apt: $(cat apt.txt)"
-  dpkg -L ravelor >files.txt
+
+  # Installed into a root of the case's own, with a package database of its
+  # own: the system's is never touched, whatever else installs meanwhile
+  # or is installed there (ravelor too). The package's programs find each
+  # other from where they are, so they run from there as from /usr.
+  local root=$scratch/root
+  local admin=$root/var/lib/dpkg
+  mkdir -p "$admin/info" "$admin/updates"
+  : >"$admin/status"
+  stand_ins "$admin" "$depends"
+  local dpkg=(dpkg --root="$root" --log="$scratch/dpkg.log")
+  "${dpkg[@]}" -i "$deb" >dpkg.txt 2>&1 || fail "dpkg -i: $(cat dpkg.txt)"
+  dpkg-query --admindir="$admin" -L ravelor >files.txt
 
   # A measurement and a sweep from a folder of the user's, relative paths.
-  work=$(mktemp -d /tmp/ravelor-package.XXXXXX)
+  local work=$scratch/user
+  mkdir "$work"
   cd "$work"
   local out
-  out=$(ravelor 70 100 4096 0 256 7 100 2 x.img) || fail "ravelor: status $?: $out"
+  out=$(PATH=$root/usr/bin:$PATH ravelor 70 100 4096 0 256 7 100 2 x.img) || fail "ravelor: status $?: $out"
   [[ $out =~ ^\ \ \ \ 2$'\t' ]] || fail "ravelor: $out"
   [[ -s x.img ]] || fail "the scratch file was not laid out here"
-  [[ ! -e /usr/lib/ravelor/x.img ]] || fail "the scratch file was laid out beside the driver"
-  ravelor-sweep -c 1,2 -r 1 70 100 4096 0 256 7 100 x.img >sweep.txt 2>&1 || fail "ravelor-sweep: $(cat sweep.txt)"
+  [[ ! -e $root/usr/lib/ravelor/x.img ]] || fail "the scratch file was laid out beside the driver"
+  PATH=$root/usr/bin:$PATH ravelor-sweep -c 1,2 -r 1 70 100 4096 0 256 7 100 x.img >sweep.txt 2>&1 ||
+    fail "ravelor-sweep: $(cat sweep.txt)"
   grep -Eq '^     2   1/1 ' sweep.txt || fail "sweep: $(cat sweep.txt)"
-  ravelor-sweep --version | grep -qx "ravelor-sweep $(dpkg-query -W -f='${Version}' ravelor)" ||
+  "$root/usr/bin/ravelor-sweep" --version |
+    grep -qx "ravelor-sweep $(dpkg-query --admindir="$admin" -W -f='${Version}' ravelor)" ||
     fail "the sweep's version is not the package's"
   cd "$scratch"
   local p
@@ -95,21 +118,20 @@ case_deb() {
   for p in $(grep '^/usr/bin/' files.txt); do
     grep -qx "/usr/share/man/man1/${p##*/}.1.gz" files.txt || fail "no manual page for $p"
   done
-  for p in $(grep '^/usr/share/man/man1/' files.txt); do lint "$p"; done
+  for p in $(grep '^/usr/share/man/man1/' files.txt); do lint "$root$p"; done
   grep -qx /usr/share/man/man1/plomet.1.gz files.txt || fail "no manual page for plomet"
-  [[ -s /usr/share/bash-completion/completions/ravelor-sweep ]] || fail "no completion"
+  [[ -s $root/usr/share/bash-completion/completions/ravelor-sweep ]] || fail "no completion"
   for p in copyright README.md changelog.gz; do
-    [[ -s /usr/share/doc/ravelor/$p ]] || fail "no /usr/share/doc/ravelor/$p"
+    [[ -s $root/usr/share/doc/ravelor/$p ]] || fail "no /usr/share/doc/ravelor/$p"
   done
 
-  dpkg -r ravelor >/dev/null || fail "dpkg -r"
-  installed=0
+  "${dpkg[@]}" -r ravelor >dpkg.txt 2>&1 || fail "dpkg -r: $(cat dpkg.txt)"
   local left=""
   while read -r p; do
     # What only the package had: its files, and its own folders.
-    [[ -f $p || -L $p ]] && left+=" $p"
+    [[ -f $root$p || -L $root$p ]] && left+=" $p"
   done <files.txt
-  for p in /usr/lib/ravelor /usr/share/doc/ravelor; do [[ -e $p ]] && left+=" $p"; done
+  for p in /usr/lib/ravelor /usr/share/doc/ravelor; do [[ -e $root$p ]] && left+=" $p"; done
   [[ -z $left ]] || fail "left behind after dpkg -r:$left"
   pass
 }

@@ -22,7 +22,7 @@ fail() {
 }
 
 # Stopped once the copies of the first run are under way.
-for _ in $(seq 200); do
+for _ in $(seq 1200); do
   compgen -G "work/*/*/call-001" >/dev/null && break
   sleep 0.05
 done

@@ -25,11 +25,11 @@ guard_traps() { trap guard_cleanup EXIT; }
 mounted_apart() {
   local at=$1
   shift
-  unshare -m --propagation private sh -c 'mount "$@" && exec sleep 60' _ "$@" &
+  unshare -m --propagation private sh -c 'mount "$@" && exec sleep 300' _ "$@" &
   holders+=($!)
   guard_traps
   local i
-  for ((i = 0; i < 50; i++)); do
+  for ((i = 0; i < 300; i++)); do
     grep -qF " $at " /proc/"${holders[-1]}"/mountinfo 2>/dev/null && return 0
     sleep 0.1
   done
@@ -58,7 +58,7 @@ partitioned() {
 
 wait_node() {
   local i
-  for ((i = 0; i < 50; i++)); do [[ -b $1 ]] && return; sleep 0.1; done
+  for ((i = 0; i < 300; i++)); do [[ -b $1 ]] && return; sleep 0.1; done
   fail "no device $1"
 }
 
@@ -243,7 +243,9 @@ case_guard_read_only() {
   t0=$(date +%s%N)
   refused "$dev" "is read-only" disk.img "$watch"
   ms=$((($(date +%s%N) - t0) / 1000000))
-  ((ms < 2000)) || fail "refused after $ms ms: the copies waited out the start allowance"
+  # Waiting out the allowance takes 3 s at least: a refusal in less did
+  # not wait for it.
+  ((ms < 3000)) || fail "refused after $ms ms: the copies waited out the start allowance"
   pass
 }
 
@@ -272,8 +274,16 @@ case_guard_mounted_in_wait() {
   local pid=$!
   sleep 1
   in_wait "$pid" 2
+  # Held in their wait while the mount is made, so that however long it
+  # takes they look only after it.
+  local kids
+  read -ra kids <<<"$(copies_of "$pid" | tr '\n' ' ')"
+  kill -STOP "${kids[@]}" || fail "the copies were gone before the mount"
   mkdir -p "$scratch/mnt"
-  if mount -o ro,noload "$target" "$scratch/mnt"; then
+  local mounted=0
+  mount -o ro,noload "$target" "$scratch/mnt" && mounted=1
+  kill -CONT "${kids[@]}"
+  if ((mounted)); then
     mounts+=("$scratch/mnt")
     wait $pid || true
     want_failed 2

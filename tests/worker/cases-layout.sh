@@ -14,19 +14,31 @@ session_of() { ps -o pid= -s "$1" || true; }
 # process group of its own, as a terminal would, and sends the signal to
 # the group once a process of it has written <bytes>; waits until the
 # driver and its copies have gone. The shell starts background commands
-# with SIGINT ignored; a terminal's do not.
+# with SIGINT ignored; a terminal's do not. The group is stopped first:
+# a layout that was done by then (a busy machine may look late) is run
+# again, so that the signal surely comes part way.
 stop_layout() {
-  local sig=$1 at=$2
+  local sig=$1 at=$2 name=${*: -1} try
   shift 2
-  setsid env --default-signal=INT "${run[@]}" ./ravelor.exe "$@" >out 2>err &
-  local drv=$! copies=() c i hit=0
-  for ((i = 0; i < 3000 && !hit; i++)); do
-    read -ra copies <<<"$(session_of $drv | tr '\n' ' ')" || true
-    for c in "${copies[@]}"; do (($(written_by "$c") >= at)) && hit=1; done
-    ((hit)) || sleep 0.01
+  for ((try = 0; try < 5; try++)); do
+    setsid env --default-signal=INT "${run[@]}" ./ravelor.exe "$@" >out 2>err &
+    local drv=$! copies=() c i hit=0
+    for ((i = 0; i < 3000 && !hit; i++)); do
+      read -ra copies <<<"$(session_of $drv | tr '\n' ' ')" || true
+      for c in "${copies[@]}"; do (($(written_by "$c") >= at)) && hit=1; done
+      ((hit)) || sleep 0.01
+    done
+    ((hit)) || { kill -KILL -- -$drv; fail "no process wrote $at bytes"; }
+    kill -STOP -- -$drv
+    [[ -e $name ]] || break
+    kill -KILL -- -$drv
+    wait $drv || true
+    await "the layout done too soon gone" eval '[[ -z $(session_of $drv) ]]'
+    rm -- "$name"
   done
-  ((hit)) || { kill -KILL -- -$drv; fail "no process wrote $at bytes"; }
+  ((try < 5)) || fail "every layout was done before it could be stopped"
   kill -"$sig" -- -$drv
+  [[ $sig == KILL ]] || kill -CONT -- -$drv
   wait $drv || true
   for ((i = 0; i < 3000; i++)); do
     [[ -z $(session_of $drv) ]] && return
@@ -191,16 +203,23 @@ case_layout_dev_bind() {
 }
 
 # A file that exists is used once no other program holds an exclusive lock
-# on it: one that makes the file whole under its lock keeps the copies
-# waiting, so that they see all of it.
+# on it: one that makes the file whole under its lock, once both copies
+# wait for it, keeps them waiting, so that they see all of it.
 case_layout_locked() {
   : >made.img
-  flock -x made.img -c 'sleep 2; head -c 1048576 /dev/zero >made.img' &
-  local holder=$! i
-  for ((i = 0; i < 500; i++)); do flock -n -s made.img true || break; sleep 0.01; done
-  ((i < 500)) || fail "the lock was never taken"
-  driver 100 0 4096 0 256 7 10 2 made.img
+  mkfifo go
+  flock -x made.img -c 'read -r _ <go; head -c 1048576 /dev/zero >made.img' &
+  local holder=$!
+  await "the lock taken" eval '! flock -n -s made.img true'
+  ./ravelor.exe 100 0 4096 0 256 7 10 2 made.img >out 2>err &
+  local pid=$!
+  drivers+=("$pid")
+  await "both copies waiting for the lock" lock_waiters 2 "$pid"
+  echo >go
   wait $holder
+  status=0
+  wait $pid || status=$?
+  drivers=()
   ((status == 0)) || fail "status $status"
   want_line 2
   pass

@@ -1,13 +1,5 @@
 # Worker cases: process. Sourced by run.sh, whose helpers they use.
 
-# running <pid>: the process is there and not a zombie waiting to be reaped
-# by whoever adopted it.
-running() {
-  local st
-  st=$(sed 's/.*) //' /proc/"$1"/stat 2>/dev/null) || return 1
-  [[ -n $st && ${st%% *} != Z ]]
-}
-
 # A standard descriptor closed on the driver is never taken by a copy's
 # device, so no message lands in the file: it changes only inside the
 # range, all of it, and no copy fails. (With its standard output closed
@@ -40,8 +32,11 @@ case_std_closed() {
   pass
 }
 
-# A driver that ends mid-run takes its copies with it: within a second none
-# is left, and the device sees no more operations.
+# moved <dev> <counters>: the device's counters are no longer these.
+moved() { [[ $(stat_of "$1") != "$2" ]]; }
+
+# A driver that ends mid-run takes its copies with it: none is left, and
+# the device sees no more operations.
 case_driver_killed() {
   need_root
   local sig=$1
@@ -50,31 +45,22 @@ case_driver_killed() {
   ./ravelor.exe 30 100 4096 0 2048 7 2000000000 4 "$loop" >out 2>err &
   local pid=$!
   drivers+=("$pid")
-  local kids=() i
-  for ((i = 0; i < 50 && ${#kids[@]} < 4; i++)); do
-    sleep 0.1
-    read -ra kids <<<"$(children_of $pid)"
-  done
+  local kids=() k
+  in_wait $$ 4
+  read -ra kids <<<"$(children_of $pid)"
   ((${#kids[@]} == 4)) || fail "the driver started ${#kids[@]} copies of 4"
-  sleep 3.5 # past the start allowance: the copies are working
-  local before after
-  before=($(stat_of "$loop"))
-  sleep 0.2
-  after=($(stat_of "$loop"))
-  ((after[0] + after[2] > before[0] + before[2])) || fail "the copies were not working"
+  local before
+  before=$(stat_of "$loop")
+  await "the copies at work" moved "$loop" "$before"
   kill -"$sig" "$pid"
   wait "$pid" || true
-  sleep 1
+  drivers=()
   for k in "${kids[@]}"; do
-    if running "$k"; then
-      kill -KILL "${kids[@]}" 2>/dev/null
-      fail "copy $k still running a second after SIG$sig to the driver"
-    fi
+    # Ended with their driver: their 2000000000 operations would take
+    # longer than any wait.
+    await "copy $k ended with SIG$sig to the driver" gone "$k"
   done
-  before=($(stat_of "$loop"))
-  sleep 0.5
-  after=($(stat_of "$loop"))
-  [[ ${after[*]} == "${before[*]}" ]] || fail "the device still sees operations: ${before[*]} -> ${after[*]}"
+  quiet "$loop"
   pass
 }
 
@@ -92,13 +78,23 @@ case_lock_late() {
   local fs=$scratch/fs
   mount_at "$fs" -o noatime "$loop"
   pattern "$fs/img" $((4096 * 1024))
-  flock -x "$fs/img" sleep 5 &
-  local holder=$!
+  # Held here, and closed for the driver so that no copy inherits it.
+  local lock
+  exec {lock}<"$fs/img"
+  flock -x "$lock"
   sync -f "$fs/img"
-  sleep 0.3
+  quiet "$loop"
   local before after
   before=($(stat_of "$loop"))
-  driver 30 100 4096 0 1024 7 100 2 "$fs/img"
+  ./ravelor.exe 30 100 4096 0 1024 7 100 2 "$fs/img" >out 2>err {lock}<&- &
+  local pid=$!
+  drivers+=("$pid")
+  await "both copies waiting for the lock" lock_waiters 2 "$pid"
+  sleep 3.5 # past the start allowance, which began before they waited
+  exec {lock}<&-
+  status=0
+  wait "$pid" || status=$?
+  drivers=()
   after=($(stat_of "$loop"))
   ((status == 1)) || fail "status $status"
   want_failed 2
@@ -108,31 +104,30 @@ case_lock_late() {
   # write of nothing.
   ((after[0] == before[0] && after[1] == before[1] && after[3] == before[3])) ||
     fail "the device saw I/O: ${before[*]} -> ${after[*]}"
-  wait "$holder"
   driver 30 100 4096 0 1024 7 100 2 "$fs/img"
   ((status == 0)) || fail "the run after: status $status"
   want_line 2
   pass
 }
 
-# A layout that runs past the start allowance (its copies held up while
-# they lay out) is kept whole, but no copy measures; the next run does.
+# A layout that ends past the start allowance is kept whole, but no copy
+# measures; the next run does. The copies are held up in the layout's
+# first step, their turn at the folder's lock, which the case holds (a
+# layout of another file there would hold it as long).
 case_layout_late() {
   local bs=4096 n=$((256 * 256)) # 256 MiB
-  ./ravelor.exe 100 100 $bs 0 $n 7 100 2 big.img >out 2>err &
-  local pid=$! kids=() i k hit=0
-  # The layout has no name until it is whole: caught by what a copy wrote.
-  for ((i = 0; i < 1000 && !hit; i++)); do
-    read -ra kids <<<"$(children_of $pid)"
-    for k in "${kids[@]}"; do (($(written_by "$k") >= 4 << 20)) && hit=1; done
-    ((hit)) || sleep 0.01
-  done
-  ((hit)) || fail "no layout began"
-  kill -STOP "${kids[@]}"
-  sleep 3.5
-  kill -CONT "${kids[@]}"
+  local turn
+  exec {turn}<.
+  flock -x "$turn"
+  ./ravelor.exe 100 100 $bs 0 $n 7 100 2 big.img >out 2>err {turn}<&- &
+  local pid=$!
+  drivers+=("$pid")
+  await "both copies waiting for their turn" lock_waiters 2 "$pid"
+  sleep 3.5 # past the start allowance, which began before they waited
+  exec {turn}<&-
   status=0
   wait "$pid" || status=$?
+  drivers=()
   ((status == 1)) || fail "status $status"
   want_failed 2
   grep -Eq "^plomet.exe: laying out big.img took [0-9.]+ s, [0-9.]+ s past the 3 s start allowance; no operation done; run again to measure" err ||
@@ -168,10 +163,12 @@ case_started_late() {
   mkdir fake
   cp "$(command -v bash)" fake/ravelor.exe
   status=0
-  fake/ravelor.exe -c 'sleep 6 & first=$!; sleep 3.5; ./plomet.exe 0 100 4096 0 16 7 100 img; st=$?; kill $first; exit $st' >out 2>err ||
+  # The first child lasts until the copy is done, however long a busy
+  # machine takes to start it; the copy is started at least 3.5 s after.
+  fake/ravelor.exe -c 'sleep 600 & first=$!; sleep 3.5; ./plomet.exe 0 100 4096 0 16 7 100 img; st=$?; kill $first; exit $st' >out 2>err ||
     status=$?
   ((status == 1)) || fail "status $status"
-  grep -Eq "^plomet.exe: started 0\.[4-9][0-9] s past the 3 s start allowance: more copies than could be started in it; no operation done$" err ||
+  grep -Eq "^plomet.exe: started (0\.[4-9][0-9]|[1-9][0-9.]*) s past the 3 s start allowance: more copies than could be started in it; no operation done$" err ||
     fail "message"
   [[ $(sha256sum img) == "$before" ]] || fail "the copy wrote"
   pass

@@ -132,20 +132,82 @@ written_by() {
   echo "${n:-0}"
 }
 
+# await <what> <command...>: polls until the command succeeds. What is
+# awaited surely comes, and a busy machine only makes it late: only a
+# minute without it fails.
+await() {
+  local what=$1 i
+  shift
+  for ((i = 0; i < 1200; i++)); do
+    "$@" && return
+    sleep 0.05
+  done
+  fail "$what: not seen in a minute"
+}
+
+# copies_of <pid>: the copies of the driver that <pid> (the shell running
+# it) started.
+copies_of() {
+  local d
+  for d in $(children_of "$1"); do children_of "$d"; done
+}
+
+# sleeping <n> <pids...>: exactly <n> of the processes sleep for a moment.
+sleeping() {
+  local n=$1 c k=0
+  shift
+  for c; do grep -q nanosleep /proc/"$c"/wchan 2>/dev/null && k=$((k + 1)); done
+  ((k == n))
+}
+
 # in_wait <pid> <copies>: waits until the copies of the driver that <pid>
 # (the shell running it) started have all done their setup and sleep for
-# the start moment, so that what follows happens during their wait.
+# the start moment, so that what follows happens during their wait. They
+# leave it at the end of the start allowance: polled for as long.
 in_wait() {
-  local i c d n
-  for ((i = 0; i < 100; i++)); do
-    n=0
-    for c in $(for d in $(children_of "$1"); do children_of "$d"; done); do
-      grep -q nanosleep /proc/"$c"/wchan 2>/dev/null && n=$((n + 1))
-    done
-    ((n == $2)) && return
+  local i
+  for ((i = 0; i < 200; i++)); do
+    # shellcheck disable=SC2046
+    sleeping "$2" $(copies_of "$1") && return
     sleep 0.02
   done
   fail "the copies were not seen waiting for the start"
+}
+
+# at_work <pid> <copies> <seconds>: waits until the copies of the driver
+# that <pid> (the shell running it) started are past the start and doing
+# their operations: seen in their wait for the start, then out of it.
+# Under Wine, whose copies are not the driver's children, it can only
+# sleep for <seconds>.
+at_work() {
+  if [[ -n $emu ]]; then
+    sleep "$3"
+    return
+  fi
+  in_wait "$1" "$2"
+  local kids
+  read -ra kids <<<"$(copies_of "$1" | tr '\n' ' ')"
+  ((${#kids[@]} == $2)) || fail "${#kids[@]} copies of $2"
+  await "the copies at work" sleeping 0 "${kids[@]}"
+}
+
+# running <pid>: the process is there and not a zombie waiting to be reaped
+# by whoever adopted it.
+running() {
+  local st
+  st=$(sed 's/.*) //' /proc/"$1"/stat 2>/dev/null) || return 1
+  [[ -n $st && ${st%% *} != Z ]]
+}
+gone() { ! running "$1"; }
+
+# lock_waiters <n> <pid>: exactly <n> children of <pid> wait for a file
+# lock (flock) now.
+lock_waiters() {
+  local c k=0
+  for c in $(children_of "$2"); do
+    grep -q "^[0-9]*: *-> FLOCK .* $c [0-9a-f:]* " /proc/locks && k=$((k + 1))
+  done
+  ((k == $1))
 }
 
 # pattern <file> <bytes>: a file of the byte 0xA5.
@@ -336,7 +398,7 @@ case_beyond_4g() {
 case_truncated() {
   driver 100 0 4096 0 256 7 2000000000 2 cut.img &
   local pid=$!
-  sleep 4 # laid out, and past the start allowance
+  at_work "$pid" 2 4 # laid out, and past the start allowance
   truncate -s 0 cut.img
   wait $pid || true
   status=0
@@ -352,14 +414,20 @@ case_driver_gone() {
   pattern img 65536
   local before
   before=$(sha256sum img)
-  # The driver is killed once it has started its copies, well within their
-  # allowance.
-  "${run[@]}" ./ravelor.exe 0 100 4096 0 16 7 100 2 img >out 2>err &
-  local pid=$!
-  sleep 1.5
-  kill -KILL "$pid"
+  # The driver is killed once its copies wait for the start (under Wine,
+  # whose copies are not its children, once it has surely started them).
+  driver 0 100 4096 0 16 7 100 2 img &
+  local pid=$! kids=() k
+  if [[ -n $emu ]]; then
+    sleep 1.5
+  else
+    in_wait "$pid" 2
+    read -ra kids <<<"$(copies_of "$pid" | tr '\n' ' ')"
+  fi
+  kill -KILL "$(children_of "$pid")"
   wait "$pid" || true
-  sleep 3 # past the allowance
+  [[ -z $emu ]] || sleep 3 # past the allowance
+  for k in "${kids[@]}"; do await "copy $k gone" gone "$k"; done
   [[ $(sha256sum img) == "$before" ]] || fail "a copy wrote"
   pass
 }
@@ -424,7 +492,7 @@ case_loop_mounted() {
     for ((i = 0; i < 10; i++)); do [[ -b $dev ]] && break || sleep 0.1; done
     # A kernel without the MBR parser still takes the partition from partx.
     [[ -b $dev ]] || partx -a "$loop"
-    for ((i = 0; i < 20; i++)); do [[ -b $dev ]] && break || sleep 0.1; done
+    for ((i = 0; i < 300; i++)); do [[ -b $dev ]] && break || sleep 0.1; done
     [[ -b $dev ]] || fail "no partition device $dev"
   fi
   mkfs.ext4 -q -E lazy_itable_init=0,lazy_journal_init=0 "$dev"
@@ -460,7 +528,7 @@ case_loop_shrunk() {
   attach backing.img
   driver 70 100 4096 0 2048 7 2000000000 2 "$loop" &
   local pid=$!
-  sleep 3.5
+  at_work "$pid" 2 3.5
   truncate -s 4096 backing.img
   losetup -c "$loop"
   wait $pid || true
