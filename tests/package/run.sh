@@ -26,8 +26,8 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# shellcheck source=SCRIPTDIR/../skip.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../skip.sh"
+# shellcheck source=SCRIPTDIR/../support/skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
 pass() { passed=1; exit 0; }
 
 rm -rf "$scratch"

@@ -17,8 +17,8 @@ set -euo pipefail
 sweep=$1 scratch=$2 mode=$3
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 
-# shellcheck source=SCRIPTDIR/../skip.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../skip.sh"
+# shellcheck source=SCRIPTDIR/../support/skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
 
 tag=rv$$
 nets=()

@@ -55,8 +55,8 @@ fail() {
 }
 pass() { passed=1; exit 0; }
 
-# shellcheck source=SCRIPTDIR/../skip.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../skip.sh"
+# shellcheck source=SCRIPTDIR/../support/skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
 
 need_root() {
   if [[ $(id -u) != 0 ]] || ! losetup -f >/dev/null 2>&1; then
