@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/workload.h"
 #include "driver/fail.h"
 
 namespace rav {
@@ -44,9 +45,8 @@ args_verdict check_args(int argc, const char* const* argv, run_params& p) {
 }
 
 const char* worker_arg_name(int at) {
-  static constexpr const char* names[] = {
-      worker_file, "read%", "rand%", "blksz", "begin_blk", "end_blk", "seed", "iters"};
-  return at >= 0 && at < 8 ? names[at] : "dev";
+  if (at == 0) return worker_file;
+  return at > 0 && at <= workload_fields ? workload_names[at - 1] : "dev";
 }
 
 namespace {

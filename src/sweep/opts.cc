@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "worker/args.h"
+#include "common/workload.h"
 
 namespace sweep {
 
@@ -148,25 +148,26 @@ parsed parse(const std::vector<std::string>& args) {
     return r;
   }
   if (!parse_counts(copies, p.copies, err)) return bad("--copies " + q(copies) + ": " + err);
-  if (pos.size() < 8)
+  if (pos.size() < rav::copy_min_args)
     return bad("a workload of 7 values and at least one device are needed, got " +
                std::to_string(pos.size()) + " argument" + (pos.size() == 1 ? "" : "s") +
                " (see --help)");
-  if (pos.size() > 7 + static_cast<std::size_t>(max_devs))
-    return bad("at most " + std::to_string(max_devs) + " devices, got " +
-               std::to_string(pos.size() - 7));
+  constexpr std::size_t fields = rav::workload_fields;
+  if (pos.size() > fields + rav::max_devs)
+    return bad("at most " + std::to_string(rav::max_devs) + " devices, got " +
+               std::to_string(pos.size() - fields));
   std::int64_t iters = 0;
-  if (!whole(pos[6], 1, INT32_MAX, iters))
-    return bad("iters " + q(pos[6]) + " is not a whole number from 1 to 2147483647");
+  const std::string& it = pos[rav::workload_fields - 1];
+  if (!whole(it, 1, INT32_MAX, iters)) return bad("iters " + q(it) + " is not a whole number from 1 to 2147483647");
   p.iters = static_cast<std::int32_t>(iters);
   // The rest as the worker reads it, plain decimals in range: refused here,
   // before any run, and so never written into a row as given.
   std::vector<const char*> argv = {rav::worker_file};
   for (const std::string& a : pos) argv.push_back(a.c_str());
-  plm::params wp;
-  if (!plm::parse_params(static_cast<int>(argv.size()), argv.data(), wp, err)) return bad(err);
-  p.workload.assign(pos.begin(), pos.begin() + 7);
-  p.devs.assign(pos.begin() + 7, pos.end());
+  rav::workload wp;
+  if (!rav::read_workload(static_cast<int>(argv.size()), argv.data(), wp, err)) return bad(err);
+  p.workload.assign(pos.begin(), pos.begin() + fields);
+  p.devs.assign(pos.begin() + fields, pos.end());
   r.v = verdict::run;
   return r;
 }

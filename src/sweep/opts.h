@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "common/run.h"
+#include "common/workload.h"
 
 namespace sweep {
 
 inline constexpr int max_copies = rav::maxprocs;  // the driver's own limit
 inline constexpr int max_repeats = 1000;
-// The driver's arguments are the workload's 7 values, the copy count and
-// the devices.
-inline constexpr int max_devs = rav::max_args - 8;
 
 struct plan {
   std::vector<int> copies;             // the counts, in the order given

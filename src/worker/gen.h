@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "worker/args.h"
+#include "common/workload.h"
 
 namespace plm {
 
@@ -64,7 +64,7 @@ struct op {
 
 class ops {
  public:
-  ops(const params& p, std::uint64_t key)
+  ops(const rav::workload& p, std::uint64_t key)
       : r_(key),
         begin_(p.begin_blk),
         range_(p.end_blk - p.begin_blk),
@@ -104,7 +104,7 @@ class ops {
   std::uint64_t begin_, range_, read_thr_, rand_thr_;
   int ndevs_;
   int dev_ = 0;
-  std::array<std::uint64_t, max_devs> prev_{};
+  std::array<std::uint64_t, rav::max_devs> prev_{};
 };
 
 }  // namespace plm

@@ -24,7 +24,7 @@ namespace {
 // The loop, with or without the clock: one instance each, so that the
 // untimed one carries nothing of the timing.
 template <bool timed>
-bool loop(const params& p, const targets& ts, const plat::buffer& rbuf,
+bool loop(const rav::workload& p, const targets& ts, const plat::buffer& rbuf,
           const plat::buffer& wbuf, std::uint64_t key, std::string& why, recorder* out) {
   ops gen(p, key);
   const std::size_t len = p.blksz;
@@ -64,7 +64,7 @@ bool loop(const params& p, const targets& ts, const plat::buffer& rbuf,
 
 }  // namespace
 
-bool run_ops(const params& p, const targets& ts, const plat::buffer& rbuf,
+bool run_ops(const rav::workload& p, const targets& ts, const plat::buffer& rbuf,
              const plat::buffer& wbuf, std::uint64_t key, std::string& why, recorder* out) {
   return out ? loop<true>(p, ts, rbuf, wbuf, key, why, out)
              : loop<false>(p, ts, rbuf, wbuf, key, why, nullptr);

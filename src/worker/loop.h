@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/dev.h"
-#include "worker/args.h"
+#include "common/workload.h"
 #include "worker/records.h"
 #include "worker/setup.h"
 
@@ -21,7 +21,7 @@ namespace plm {
 // With `out`, each operation is timed into it (its counts, bytes, errors
 // and latencies, and the moments the operations began and ended); without,
 // the loop reads no clock at all.
-bool run_ops(const params& p, const targets& ts, const plat::buffer& rbuf,
+bool run_ops(const rav::workload& p, const targets& ts, const plat::buffer& rbuf,
              const plat::buffer& wbuf, std::uint64_t key, std::string& why,
              recorder* out);
 

@@ -10,7 +10,7 @@
 
 #include "platform/host.h"
 #include "platform/self.h"
-#include "worker/args.h"
+#include "common/workload.h"
 #include "worker/fill.h"
 #include "worker/gen.h"
 #include "worker/late.h"
@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
   if (const char* dir = std::getenv(rec::records_env); dir && *dir)
     if (!records.open(dir, argc, argv, start_ns, why)) fail(why);
 
-  plm::params p;
-  if (!plm::parse_params(argc, argv, p, why)) fail(why);
+  rav::workload p;
+  if (!rav::read_workload(argc, argv, p, why)) fail(why);
   // The record's room, once its size is bounded, before any I/O.
   if (records.is_open() && !records.reserve(p.iters, why)) fail(why);
 

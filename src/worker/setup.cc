@@ -57,7 +57,7 @@ bool no_room(const char* name, std::uint64_t size, std::uint64_t avail, std::uin
 // the file out under no name (or a temporary one) and publishes it whole,
 // the others find it there when their turn comes. A layout that fails
 // leaves nothing: the unfinished file goes with `f`.
-bool lay_out(const params& p, const char* name, setup_log& log, std::string& why) {
+bool lay_out(const rav::workload& p, const char* name, setup_log& log, std::string& why) {
   const std::int64_t asked = plat::now_ns();
   plat::layout_turn turn;
   plat::err e = plat::take_turn(name, turn);
@@ -127,7 +127,7 @@ void announce_buffered(const char* name, const std::string& why) {
 // there are answered with zeros by the file system without the device
 // being asked, and would be measured as the device's: refused. Writes
 // there measure the allocation as well, and say so.
-bool check_written(const params& p, const char* name, const plat::dev& d, std::string& why) {
+bool check_written(const rav::workload& p, const char* name, const plat::dev& d, std::string& why) {
   const std::uint64_t begin = p.begin_blk * p.blksz, end = p.end_blk * p.blksz;
   plat::unwritten_count u;
   if (plat::err e = plat::unwritten(d, begin, end, u); e != 0)
@@ -160,7 +160,7 @@ bool check_written(const params& p, const char* name, const plat::dev& d, std::s
 
 }  // namespace
 
-bool open_target(const params& p, const char* name, setup_log& log, target& t,
+bool open_target(const rav::workload& p, const char* name, setup_log& log, target& t,
                  std::string& why) {
   plat::err e = 0;
   const plat::kind k = plat::probe(name, e);
@@ -241,7 +241,7 @@ bool open_target(const params& p, const char* name, setup_log& log, target& t,
   return true;
 }
 
-bool recheck(const params& p, const targets& ts, std::string& why) {
+bool recheck(const rav::workload& p, const targets& ts, std::string& why) {
   // Something may have claimed a device while the copy waited: a mount
   // made then would see the workload's writes under it. Asked once more
   // as late as can be; the kernel offers no claim that sibling copies

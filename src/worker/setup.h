@@ -8,7 +8,7 @@
 
 #include "platform/dev.h"
 #include "platform/guard.h"
-#include "worker/args.h"
+#include "common/workload.h"
 #include "worker/late.h"
 
 namespace plm {
@@ -21,7 +21,7 @@ struct target {
   plat::watch w;            // what the write guard asks of again before the first write
 };
 
-using targets = std::array<target, max_devs>;
+using targets = std::array<target, rav::max_devs>;
 
 // Each of these returns false with one line in `why` (no newline, the
 // device's name first where there is one) when the copy cannot go on;
@@ -29,12 +29,12 @@ using targets = std::array<target, max_devs>;
 
 // Opens `name` for the workload into `out`, laying it out first if it is a
 // missing file. What took time goes into `log`.
-bool open_target(const params& p, const char* name, setup_log& log, target& out,
+bool open_target(const rav::workload& p, const char* name, setup_log& log, target& out,
                  std::string& why);
 
 // Just before the first operation: false if a device it is to write has
 // come into use since it was opened.
-bool recheck(const params& p, const targets& ts, std::string& why);
+bool recheck(const rav::workload& p, const targets& ts, std::string& why);
 
 // With the setup over: false with the line of late_line if the copy
 // cannot begin at `moment_ns` (see start_moment; `own_ns` its own start);

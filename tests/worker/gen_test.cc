@@ -8,9 +8,9 @@
 
 namespace {
 
-plm::params workload(int read_pct, int rand_pct, std::uint64_t begin, std::uint64_t end,
+rav::workload workload(int read_pct, int rand_pct, std::uint64_t begin, std::uint64_t end,
                      int ndevs) {
-  plm::params p;
+  rav::workload p;
   p.read_pct = read_pct;
   p.rand_pct = rand_pct;
   p.blksz = 4096;

@@ -25,9 +25,9 @@ class setup : public ::testing::Test {
   std::string path(const char* name) const { return (dir_ / name).string(); }
 
   // The workload: read%, blksz, begin_blk, end_blk.
-  static plm::params workload(int read_pct, std::uint32_t blksz, std::uint64_t begin,
+  static rav::workload workload(int read_pct, std::uint32_t blksz, std::uint64_t begin,
                               std::uint64_t end) {
-    plm::params p;
+    rav::workload p;
     p.read_pct = read_pct;
     p.blksz = blksz;
     p.begin_blk = begin;
@@ -47,7 +47,7 @@ TEST_F(setup, refusals_say_why) {
   std::ofstream(by_one, std::ios::binary) << std::string(2 * 4096 - 1, 'x');
   struct {
     std::string name;
-    plm::params p;
+    rav::workload p;
     std::string why;
   } cases[] = {
       {sub, workload(100, 4096, 0, 1), sub + ": neither a block device nor a regular file"},

@@ -1,4 +1,4 @@
-#include "worker/args.h"
+#include "common/workload.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 
 namespace {
 
-// Runs parse_params on "plomet.exe" followed by `args`.
-bool parse(const std::vector<std::string>& args, plm::params& p, std::string& why) {
+// Runs read_workload on "plomet.exe" followed by `args`.
+bool parse(const std::vector<std::string>& args, rav::workload& p, std::string& why) {
   std::vector<const char*> v{"plomet.exe"};
   for (const auto& a : args) v.push_back(a.c_str());
   v.push_back(nullptr);
-  return plm::parse_params(static_cast<int>(v.size()) - 1, v.data(), p, why);
+  return rav::read_workload(static_cast<int>(v.size()) - 1, v.data(), p, why);
 }
 
 // The workload 50 0 4096 0 1000 7 100 img, with argument `i` (1-based)
@@ -23,8 +23,8 @@ std::vector<std::string> with(int i, const std::string& text) {
   return a;
 }
 
-TEST(parse_params, reads_a_workload) {
-  plm::params p;
+TEST(read_workload, reads_a_workload) {
+  rav::workload p;
   std::string why;
   // The devices point into the argument strings, which must outlive `p`.
   const std::vector<std::string> args{"70", "25", "65536", "16", "48", "-1", "2147483647", "a", "b"};
@@ -41,11 +41,11 @@ TEST(parse_params, reads_a_workload) {
   EXPECT_STREQ(p.devs[1], "b");
 }
 
-TEST(parse_params, device_counts) {
+TEST(read_workload, device_counts) {
   for (int ndevs : {0, 1, 31, 32}) {
     std::vector<std::string> a{"50", "0", "4096", "0", "1000", "7", "100"};
     for (int i = 0; i < ndevs; ++i) a.push_back("dev" + std::to_string(i));
-    plm::params p;
+    rav::workload p;
     std::string why;
     const bool want = ndevs >= 1 && ndevs <= 31;  // 8 to 38 arguments
     EXPECT_EQ(parse(a, p, why), want) << ndevs << " devices";
@@ -57,7 +57,7 @@ TEST(parse_params, device_counts) {
   }
 }
 
-TEST(parse_params, accepts_the_edges) {
+TEST(read_workload, accepts_the_edges) {
   const std::vector<std::string> cases[] = {
       with(1, "0"), with(1, "100"), with(2, "0"), with(2, "100"), with(3, "1"),
       with(3, "2147483647"),
@@ -70,13 +70,13 @@ TEST(parse_params, accepts_the_edges) {
       {"50", "0", "7", "0", "1317624576693539401", "7", "100", "img"},
   };
   for (const auto& c : cases) {
-    plm::params p;
+    rav::workload p;
     std::string why;
     EXPECT_TRUE(parse(c, p, why)) << testing::PrintToString(c) << ": " << why;
   }
 }
 
-TEST(parse_params, names_each_bad_argument) {
+TEST(read_workload, names_each_bad_argument) {
   struct {
     std::vector<std::string> args;
     const char* msg;
@@ -106,7 +106,7 @@ TEST(parse_params, names_each_bad_argument) {
       {with(8, ""), "device 1 is an empty name"},
   };
   for (const auto& c : cases) {
-    plm::params p;
+    rav::workload p;
     std::string why;
     EXPECT_FALSE(parse(c.args, p, why)) << c.msg;
     EXPECT_EQ(why.rfind(c.msg, 0), 0u) << "got: " << why;

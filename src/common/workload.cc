@@ -1,8 +1,8 @@
-#include "worker/args.h"
+#include "common/workload.h"
 
 #include <cstring>
 
-namespace plm {
+namespace rav {
 
 namespace {
 
@@ -56,11 +56,11 @@ struct checker {
 
 }  // namespace
 
-bool parse_params(int argc, const char* const* argv, params& p, std::string& why) {
+bool read_workload(int argc, const char* const* argv, workload& p, std::string& why) {
   int n = argc - 1;
-  if (n < min_args || n > max_args) {
-    why = std::to_string(n) + " arguments, want " + std::to_string(min_args) + " to " +
-          std::to_string(max_args) +
+  if (n < copy_min_args || n > copy_max_args) {
+    why = std::to_string(n) + " arguments, want " + std::to_string(copy_min_args) + " to " +
+          std::to_string(copy_max_args) +
           ": <read%> <rand%> <blksz> <begin_blk> <end_blk> <seed> <iters> <dev> [devs...]";
     return false;
   }
@@ -108,4 +108,4 @@ bool parse_params(int argc, const char* const* argv, params& p, std::string& why
   return true;
 }
 
-}  // namespace plm
+}  // namespace rav
