@@ -1,6 +1,6 @@
 #include "worker/fill.h"
 
-#include "worker/gen.h"
+#include "worker/rng.h"
 
 namespace plm {
 

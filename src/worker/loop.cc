@@ -2,7 +2,7 @@
 
 #include "platform/self.h"
 #include "worker/fill.h"
-#include "worker/gen.h"
+#include "worker/ops.h"
 
 namespace plm {
 

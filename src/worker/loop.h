@@ -8,7 +8,7 @@
 
 #include "platform/dev.h"
 #include "common/workload.h"
-#include "worker/records.h"
+#include "worker/recorder.h"
 #include "worker/setup.h"
 
 namespace plm {

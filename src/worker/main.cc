@@ -12,10 +12,10 @@
 #include "platform/self.h"
 #include "common/workload.h"
 #include "worker/fill.h"
-#include "worker/gen.h"
-#include "worker/late.h"
+#include "worker/ops.h"
+#include "worker/start.h"
 #include "worker/loop.h"
-#include "worker/records.h"
+#include "worker/recorder.h"
 #include "worker/setup.h"
 
 namespace {

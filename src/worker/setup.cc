@@ -10,6 +10,7 @@
 #include "platform/self.h"
 #include "platform/written.h"
 #include "worker/fill.h"
+#include "worker/rng.h"
 
 namespace plm {
 
@@ -37,10 +38,8 @@ std::uint64_t margin(std::uint64_t total) {
 
 // Up to 10 ms x 2^(tries + 2), differing from process to process.
 std::int64_t pause_ns(unsigned tries) {
-  std::uint64_t h = static_cast<std::uint64_t>(plat::self_id()) * 0x9e3779b97f4a7c15ull + tries;
-  h ^= h >> 31;
-  h *= 0xbf58476d1ce4e5b9ull;
-  h ^= h >> 29;
+  std::uint64_t state = static_cast<std::uint64_t>(plat::self_id()) << 8 | tries;
+  const std::uint64_t h = splitmix64(state);
   return std::int64_t{10000000} * static_cast<std::int64_t>(1 + h % (std::uint64_t{4} << tries));
 }
 

@@ -9,7 +9,7 @@
 #include "platform/dev.h"
 #include "platform/guard.h"
 #include "common/workload.h"
-#include "worker/late.h"
+#include "worker/start.h"
 
 namespace plm {
 

@@ -51,7 +51,7 @@
 #include "platform/self.h"
 #include "record/record.h"
 #include "standin.h"
-#include "worker/late.h"
+#include "worker/start.h"
 
 namespace {
 

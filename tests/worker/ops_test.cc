@@ -1,4 +1,4 @@
-#include "worker/gen.h"
+#include "worker/ops.h"
 
 #include <gtest/gtest.h>
 

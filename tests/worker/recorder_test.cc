@@ -1,6 +1,6 @@
 // The record's largest size, which its room is taken for at setup, and the
 // error it keeps.
-#include "worker/records.h"
+#include "worker/recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "worker/late.h"
+#include "worker/start.h"
 
 #include <cctype>
 #include <cstdio>

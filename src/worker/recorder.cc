@@ -1,4 +1,4 @@
-#include "worker/records.h"
+#include "worker/recorder.h"
 
 #include <cerrno>
 #include <cstring>
