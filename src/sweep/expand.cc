@@ -1,5 +1,7 @@
 #include "sweep/expand.h"
 
+#include "platform/host.h"
+
 namespace sweep {
 
 std::string expand(const std::string& arg, const std::string& host, int rank) {
@@ -17,6 +19,11 @@ std::string expand(const std::string& arg, const std::string& host, int rank) {
     }
   }
   return s;
+}
+
+std::string this_host() {
+  const std::string h = plat::host_name();
+  return h.empty() ? "localhost" : h;
 }
 
 }  // namespace sweep

@@ -8,4 +8,8 @@ namespace sweep {
 
 std::string expand(const std::string& arg, const std::string& host, int rank);
 
+// This host's name, for "{host}", the table, the rows and the folder:
+// "localhost" where the system tells none.
+std::string this_host();
+
 }  // namespace sweep

@@ -23,8 +23,7 @@ class ranks final : public hosts {
     MPI_Init(&argc, &argv);
     MPI_Comm_rank(MPI_COMM_WORLD, &me_);
     MPI_Comm_size(MPI_COMM_WORLD, &n_);
-    std::string host = plat::host_name();
-    if (host.empty()) host = "localhost";  // as the sweep calls it then
+    const std::string host = this_host();
     args_.assign(argv, argv + argc);
     for (std::size_t i = 1; i < args_.size(); ++i) args_[i] = expand(args_[i], host, me_);
     for (std::string& a : args_) ptrs_.push_back(a.data());

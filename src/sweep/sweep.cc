@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "record/record.h"
 #include "common/run.h"
+#include "sweep/expand.h"
 #include "sweep/format.h"
 #include "sweep/plot.h"
 #include "sweep/progress.h"
@@ -144,10 +145,7 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
   }
   s.args = p.workload;
   for (const std::string& d : p.devs) s.args.push_back(plat::absolute(d));
-  // A name for the table, the rows and the folder even where the system
-  // tells none.
-  s.host = plat::host_name();
-  if (s.host.empty()) s.host = "localhost";
+  s.host = this_host();
   const std::string work = p.workdir.empty() ? plat::temp_dir() : plat::absolute(p.workdir);
   if (!plat::is_dir(work)) {
     why = "no folder " + work + " to run in (--workdir names one)";

@@ -29,7 +29,7 @@ plm::recorder records;
   std::string not_written;
   if (records.is_open() && !records.finish(why, not_written))
     std::fprintf(stderr, "plomet.exe: %s\n", not_written.c_str());
-  std::exit(1);
+  plat::end_now(1);
 }
 
 }  // namespace

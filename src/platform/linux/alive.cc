@@ -7,7 +7,7 @@
 #include <climits>
 
 #include "platform/linux/procstat.h"
-#include "platform/linux/readtext.h"
+#include "platform/posix/readtext.h"
 
 namespace plat {
 

@@ -26,7 +26,7 @@
 #include "platform/linux/mounts.h"
 #include "platform/linux/native.h"
 #include "platform/linux/procstat.h"
-#include "platform/linux/readtext.h"
+#include "platform/posix/readtext.h"
 
 namespace plat {
 

@@ -16,21 +16,13 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/linux/readtext.h"
+#include "platform/posix/readtext.h"
+#include "platform/posix/paths.h"
 #include "platform/self.h"
 
 namespace plat {
 
 namespace {
-
-// The folder part of a path: "." for a bare name.
-std::string dir_of(const char* path) {
-  std::string p = path;
-  std::size_t slash = p.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return p.substr(0, slash);
-}
 
 bool under_dev(const std::string& p) { return p == "/dev" || p.compare(0, 5, "/dev/") == 0; }
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "platform/linux/procstat.h"
-#include "platform/linux/readtext.h"
+#include "platform/posix/readtext.h"
 
 namespace plat {
 

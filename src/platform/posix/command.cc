@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/interrupt.h"
+#include "platform/posix/sigchld.h"
 #include "platform/posix/tether.h"
 
 extern char** environ;
@@ -30,11 +31,7 @@ struct failure {
 outcome run(const std::string& prog, const std::vector<std::string>& args,
             const std::string& dir, const std::string& var, const std::string& value) {
   outcome o;
-  // Our wait must see how it ended, whatever our parent left SIGCHLD at.
-  struct sigaction sa {};
-  sa.sa_handler = SIG_DFL;
-  sigemptyset(&sa.sa_mask);
-  ::sigaction(SIGCHLD, &sa, nullptr);
+  default_sigchld();
 
   // All the child needs is made before the fork, which then only execs.
   std::vector<std::string> a{prog};

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/posix/paths.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,11 +25,6 @@ std::string cwd() {
   if (!::getcwd(s.data(), s.size())) return ".";
   s.resize(std::strlen(s.c_str()));
   return s;
-}
-
-std::string dir_of(const std::string& p) {
-  const std::size_t slash = p.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
 }
 
 std::string real(const std::string& p) {
@@ -171,19 +167,6 @@ bool write_new(const std::string& p, const std::string& text, std::string& why) 
 bool own_dir(const std::string& p) {
   struct stat st;
   return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
-}
-
-bool list_dir(const std::string& p, std::vector<std::string>& names) {
-  names.clear();
-  DIR* d = ::opendir(p.c_str());
-  if (!d) return false;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string n = e->d_name;
-    if (n != "." && n != "..") names.push_back(n);
-  }
-  ::closedir(d);
-  std::sort(names.begin(), names.end());
-  return true;
 }
 
 bool write_temp(const std::string& dir, const std::string& stem, const std::string& text,

@@ -1,4 +1,5 @@
 #include "platform/proc.h"
+#include "platform/posix/sigchld.h"
 
 #include <cerrno>
 #include <csignal>
@@ -51,10 +52,7 @@ const clean_slate& slate() {
 }  // namespace
 
 void prepare_starts() {
-  struct sigaction sa {};
-  sa.sa_handler = SIG_DFL;
-  sigemptyset(&sa.sa_mask);
-  ::sigaction(SIGCHLD, &sa, nullptr);
+  default_sigchld();
   (void)slate();
 }
 

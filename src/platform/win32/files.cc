@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 
 namespace plat {
@@ -278,6 +280,13 @@ std::string on_path(const std::string& name) {
     if (is_file(p)) return p;
   }
   return "";
+}
+
+bool read_file(const std::string& p, std::string& text) {
+  std::ifstream in(p, std::ios::binary);
+  const bool opened = static_cast<bool>(in);
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return opened && !in.bad();
 }
 
 }  // namespace plat

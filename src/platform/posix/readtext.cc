@@ -1,9 +1,11 @@
-#include "platform/linux/readtext.h"
+#include "platform/posix/readtext.h"
+#include "platform/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace plat {
@@ -19,17 +21,26 @@ bool read_text(const char* path, std::string& out) {
   return n == 0;
 }
 
-std::vector<std::string> names_in(const std::string& path) {
+bool read_file(const std::string& p, std::string& text) { return read_text(p.c_str(), text); }
+
+bool list_dir(const std::string& p, std::vector<std::string>& names) {
   struct closer {
     void operator()(DIR* d) const { ::closedir(d); }
   };
-  std::vector<std::string> out;
-  std::unique_ptr<DIR, closer> dir(::opendir(path.c_str()));
-  if (!dir) return out;
+  names.clear();
+  std::unique_ptr<DIR, closer> dir(::opendir(p.c_str()));
+  if (!dir) return false;
   while (const dirent* e = ::readdir(dir.get())) {
     const std::string n = e->d_name;
-    if (n != "." && n != "..") out.push_back(n);
+    if (n != "." && n != "..") names.push_back(n);
   }
+  std::sort(names.begin(), names.end());
+  return true;
+}
+
+std::vector<std::string> names_in(const std::string& path) {
+  std::vector<std::string> out;
+  list_dir(path, out);
   return out;
 }
 
