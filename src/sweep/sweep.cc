@@ -193,119 +193,170 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
   return false;
 }
 
-int run_all(const plan& p, const setup& s, hosts& h) {
-  plat::catch_stop();
-  const bool lead = h.lead();
-  const bool many = h.count() > 1;
-  // The lead host learns the hosts' names first, for the table's host
-  // column; the others get none, nor offsets.
-  const std::vector<std::string> names = h.gather(s.host);
-  const std::vector<std::int64_t> offs = h.offsets();
-  std::size_t w = 0;
-  if (many)
-    for (const std::string& n : names) w = std::max({w, n.size(), std::size_t{3}});
-  if (lead) {
-    const int others = h.count() - 1;
+namespace {
+
+// One sweep under way: what its steps share, from the heading to the
+// charts.
+class sweeper {
+ public:
+  sweeper(const plan& p, const setup& s, hosts& h)
+      : p_(p), s_(s), h_(h), lead_(h.lead()), many_(h.count() > 1),
+        // The lead host learns the hosts' names first, for the table's host
+        // column; the others get none, nor offsets.
+        names_(h.gather(s.host)), offs_(h.offsets()),
+        shown_(static_cast<int>(p.copies.size()) * p.repeats, p.repeats, h.lead()),
+        plot_(!p.plot.empty()), csv_(plot_ ? csv_head() : "") {
+    if (many_)
+      for (const std::string& n : names_) w_ = std::max({w_, n.size(), std::size_t{3}});
+    for (const std::int64_t o : offs_) skew_ = std::max(skew_, o < 0 ? -o : o);
+  }
+
+  // The title, the hosts' clocks and the table's head.
+  void heading() const {
+    if (!lead_) return;
+    const int others = h_.count() - 1;
     const std::string where =
-        others > 0 ? s.host + " and " + std::to_string(others) + (others > 1 ? " other hosts" : " other host")
-                   : s.host;
-    std::fputs(title(where, s.args, p.repeats).c_str(), stdout);
-    if (many) std::fputs(clocks_line(names, offs).c_str(), stdout);
-    std::fputs(table_head(w).c_str(), stdout);
+        others > 0 ? s_.host + " and " + std::to_string(others) + (others > 1 ? " other hosts" : " other host")
+                   : s_.host;
+    std::fputs(title(where, s_.args, p_.repeats).c_str(), stdout);
+    if (many_) std::fputs(clocks_line(names_, offs_).c_str(), stdout);
+    std::fputs(table_head(w_).c_str(), stdout);
     std::fflush(stdout);
   }
-  std::int64_t skew = 0;
-  for (const std::int64_t o : offs) skew = std::max(skew, o < 0 ? -o : o);
-  bool warned = false;
-  bool good = true;
-  bool files_ok = true;
-  const int steps = static_cast<int>(p.copies.size()) * p.repeats;
-  progress shown(steps, p.repeats, lead);
-  int step = 0;
-  std::vector<count_row> counts;  // of all hosts together
-  const bool plot = !p.plot.empty();
-  std::string csv = plot ? csv_head() : "";  // what the charts are drawn from
-  for (const int copies : p.copies) {
+
+  // Every repeat of one copy count, then its row.
+  void count(int copies) {
     std::vector<run_result> runs;
-    std::vector<std::vector<run_result>> each(names.size());
-    for (int r = 1; r <= p.repeats; ++r) {
-      shown.show(copies, r, step++);
-      h.wait_all();
-      const std::vector<std::string> got =
-          h.gather(encode(judge_host(run_here(p, s, copies, r), copies, p.iters, many)));
-      if (plat::stopped()) {
-        shown.clear();
-        finish(p, s);
-        plat::end_stopped();
-      }
-      if (!lead) continue;
-      std::vector<host_part> hp(got.size());
-      for (std::size_t i = 0; i < got.size(); ++i) {
-        std::string why;
-        if (decode(got[i], hp[i], why)) continue;
-        hp[i].host = i < names.size() ? names[i] : "";
-        hp[i].why = "its run could not be read: " + why;
-      }
-      runs.push_back(judge(hp, copies, r, offs));
+    std::vector<std::vector<run_result>> each(names_.size());
+    for (int r = 1; r <= p_.repeats; ++r) {
+      const std::vector<host_part> parts = run_once(copies, r);
+      if (!lead_) continue;
+      runs.push_back(judge(parts, copies, r, offs_));
       const run_result& all = runs.back();
-      good = good && all.ok;
-      if (many) {
-        for (std::size_t i = 0; i < hp.size() && i < each.size(); ++i) each[i].push_back(judge({hp[i]}, copies, r));
-        // The union window rests on the offsets.
-        const std::int64_t len = all.sum.last_end - all.sum.first_begin;
-        if (all.ok && !warned && skew * 100 > len) {
-          shown.clear();
-          std::fprintf(stderr,
-                       "ravelor-sweep: warning: the hosts' clocks differ by up to %s ms, more than 1%% of "
-                       "a run's %s ms: the figures of all hosts together rest on them\n",
-                       ms3(static_cast<double>(skew)).c_str(), ms3(static_cast<double>(len)).c_str());
-          warned = true;
-        }
+      good_ = good_ && all.ok;
+      if (many_) {
+        for (std::size_t i = 0; i < parts.size() && i < each.size(); ++i)
+          each[i].push_back(judge({parts[i]}, copies, r));
+        warn_clocks(all);
       }
-      const std::string row = csv_row(all);
-      if (plot) csv += row;
-      std::string why;
-      for (const auto& [name, out, text] :
-           {std::tuple{&p.csv, &s.csv, row}, std::tuple{&p.json, &s.json, json_row(all)}}) {
-        if (!out->is_open() || out->append(text, why)) continue;
-        shown.clear();
-        if (files_ok) std::fprintf(stderr, "ravelor-sweep: cannot write to %s: %s\n", name->c_str(), why.c_str());
-        files_ok = false;
-      }
+      write_rows(all);
     }
-    if (!lead) continue;
-    counts.push_back(tally(runs));
-    shown.clear();
-    if (many) {
+    if (lead_) print_count(runs, each);
+  }
+
+  // The saturation point, the folders removed, the charts; the status.
+  int close() {
+    shown_.clear();
+    if (lead_) {
+      std::fputs(saturation_line(counts_).c_str(), stdout);
+      std::fflush(stdout);
+    }
+    finish(p_, s_);
+    bool drawn = true;
+    if (lead_ && plot_) {
+      std::string why;
+      std::vector<series> lines;
+      drawn = read_csv(csv_, lines, why) && draw(s_.gnuplot, lines, p_.plot, why);
+      if (!drawn) std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
+    }
+    return lead_ && !(good_ && files_ok_ && drawn) ? 1 : 0;
+  }
+
+ private:
+  // One run on every host together; on the lead host, each host's part.
+  std::vector<host_part> run_once(int copies, int r) {
+    shown_.show(copies, r, step_++);
+    h_.wait_all();
+    const std::vector<std::string> got =
+        h_.gather(encode(judge_host(run_here(p_, s_, copies, r), copies, p_.iters, many_)));
+    if (plat::stopped()) {
+      shown_.clear();
+      finish(p_, s_);
+      plat::end_stopped();
+    }
+    std::vector<host_part> parts(lead_ ? got.size() : 0);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      std::string why;
+      if (decode(got[i], parts[i], why)) continue;
+      parts[i].host = i < names_.size() ? names_[i] : "";
+      parts[i].why = "its run could not be read: " + why;
+    }
+    return parts;
+  }
+
+  // The union window of several hosts rests on their clocks' offsets: said
+  // once, where they are more than 1% of a run.
+  void warn_clocks(const run_result& all) {
+    const std::int64_t len = all.sum.last_end - all.sum.first_begin;
+    if (!all.ok || warned_ || skew_ * 100 <= len) return;
+    shown_.clear();
+    std::fprintf(stderr,
+                 "ravelor-sweep: warning: the hosts' clocks differ by up to %s ms, more than 1%% of "
+                 "a run's %s ms: the figures of all hosts together rest on them\n",
+                 ms3(static_cast<double>(skew_)).c_str(), ms3(static_cast<double>(len)).c_str());
+    warned_ = true;
+  }
+
+  // The run's CSV row and JSON line, and the row kept for the charts.
+  void write_rows(const run_result& all) {
+    const std::string row = csv_row(all);
+    if (plot_) csv_ += row;
+    std::string why;
+    for (const auto& [name, out, text] :
+         {std::tuple{&p_.csv, &s_.csv, row}, std::tuple{&p_.json, &s_.json, json_row(all)}}) {
+      if (!out->is_open() || out->append(text, why)) continue;
+      shown_.clear();
+      if (files_ok_) std::fprintf(stderr, "ravelor-sweep: cannot write to %s: %s\n", name->c_str(), why.c_str());
+      files_ok_ = false;
+    }
+  }
+
+  // The count's row of the table; with several hosts, a row for each and
+  // one for all of them.
+  void print_count(const std::vector<run_result>& runs, const std::vector<std::vector<run_result>>& each) {
+    counts_.push_back(tally(runs));
+    shown_.clear();
+    if (many_) {
       // A host's failed runs are told once, on the row of all hosts, which
       // names it.
       std::vector<count_row> rows;
       for (std::size_t i = 0; i < each.size(); ++i) {
         rows.push_back(tally(each[i]));
         rows.back().failed.clear();
-        std::fputs(table_row(rows.back(), names[i], w).c_str(), stdout);
+        std::fputs(table_row(rows.back(), names_[i], w_).c_str(), stdout);
       }
-      std::fputs(table_row(counts.back(), "all", w).c_str(), stdout);
-      std::fputs(hosts_line(names, rows, w).c_str(), stdout);
+      std::fputs(table_row(counts_.back(), "all", w_).c_str(), stdout);
+      std::fputs(hosts_line(names_, rows, w_).c_str(), stdout);
     } else {
-      std::fputs(table_row(counts.back()).c_str(), stdout);
+      std::fputs(table_row(counts_.back()).c_str(), stdout);
     }
     std::fflush(stdout);
   }
-  shown.clear();
-  if (lead) {
-    std::fputs(saturation_line(counts).c_str(), stdout);
-    std::fflush(stdout);
-  }
-  finish(p, s);
-  bool drawn = true;
-  if (lead && plot) {
-    std::string why;
-    std::vector<series> lines;
-    drawn = read_csv(csv, lines, why) && draw(s.gnuplot, lines, p.plot, why);
-    if (!drawn) std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
-  }
-  return lead && !(good && files_ok && drawn) ? 1 : 0;
+
+  const plan& p_;
+  const setup& s_;
+  hosts& h_;
+  const bool lead_, many_;
+  const std::vector<std::string> names_;
+  const std::vector<std::int64_t> offs_;
+  std::size_t w_ = 0;        // the host column's width, with several hosts
+  std::int64_t skew_ = 0;    // the largest clock offset
+  progress shown_;
+  int step_ = 0;
+  const bool plot_;
+  std::string csv_;          // what the charts are drawn from
+  std::vector<count_row> counts_;  // of all hosts together
+  bool warned_ = false, good_ = true, files_ok_ = true;
+};
+
+}  // namespace
+
+int run_all(const plan& p, const setup& s, hosts& h) {
+  plat::catch_stop();
+  sweeper sw(p, s, h);
+  sw.heading();
+  for (const int copies : p.copies) sw.count(copies);
+  return sw.close();
 }
 
 }  // namespace sweep
