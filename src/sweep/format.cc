@@ -1,6 +1,7 @@
 #include "sweep/format.h"
 
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <string_view>
 
@@ -161,11 +162,21 @@ std::string clocks_line(const std::vector<std::string>& names, const std::vector
   return s.empty() ? "" : "clocks against " + names[0] + ": " + s + "\n";
 }
 
+const char* col_name(csv_col c) {
+  static constexpr const char* names[] = {
+      "time", "host", "version", "read_pct", "rand_pct", "blksz", "begin_blk", "end_blk", "seed", "iters",
+      "devices", "copies", "repeat", "ms_per_op", "ops_per_sec", "kib_per_sec", "lat_mean_ms", "lat_p50_ms",
+      "lat_p90_ms", "lat_p99_ms", "lat_p999_ms", "lat_p9999_ms", "lat_max_ms", "begin_spread_ms",
+      "slowest_ops_per_sec", "fastest_ops_per_sec", "status", "error"};
+  static_assert(std::size(names) == static_cast<std::size_t>(csv_col::count));
+  return names[static_cast<std::size_t>(c)];
+}
+
 std::string csv_head() {
-  return "time,host,version,read_pct,rand_pct,blksz,begin_blk,end_blk,seed,iters,devices,"
-         "copies,repeat,ms_per_op,ops_per_sec,kib_per_sec,"
-         "lat_mean_ms,lat_p50_ms,lat_p90_ms,lat_p99_ms,lat_p999_ms,lat_p9999_ms,lat_max_ms,"
-         "begin_spread_ms,slowest_ops_per_sec,fastest_ops_per_sec,status,error\n";
+  std::string s;
+  for (std::size_t c = 0; c < static_cast<std::size_t>(csv_col::count); ++c)
+    s += std::string(c ? "," : "") + col_name(static_cast<csv_col>(c));
+  return s + "\n";
 }
 
 std::string csv_row(const run_result& r) {

@@ -28,6 +28,17 @@ std::string hosts_line(const std::vector<std::string>& names, const std::vector<
 // The hosts' clock offsets against the first, as measured (ns).
 std::string clocks_line(const std::vector<std::string>& names, const std::vector<std::int64_t>& offsets);
 
+// The CSV's columns, in their order; the workload's seven come third to
+// ninth, as on the command line.
+enum class csv_col {
+  time, host, version, read_pct, rand_pct, blksz, begin_blk, end_blk, seed, iters, devices,
+  copies, repeat, ms_per_op, ops_per_sec, kib_per_sec,
+  lat_mean_ms, lat_p50_ms, lat_p90_ms, lat_p99_ms, lat_p999_ms, lat_p9999_ms, lat_max_ms,
+  begin_spread_ms, slowest_ops_per_sec, fastest_ops_per_sec, status, error, count
+};
+// A column's name in the header.
+const char* col_name(csv_col c);
+
 std::string csv_head();
 std::string csv_row(const run_result& r);
 std::string json_row(const run_result& r);

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 
+#include "common/workload.h"
 #include "platform/command.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -96,9 +97,10 @@ double number(const std::string& s) {
   return *end == '\0' ? v : std::nan("");
 }
 
-const char* const needed[] = {"read_pct",    "rand_pct",    "blksz",      "begin_blk",  "end_blk",
-                              "seed",        "iters",       "devices",    "copies",     "ops_per_sec",
-                              "kib_per_sec", "lat_p50_ms",  "lat_p99_ms", "lat_p999_ms", "status"};
+// What the charts read of a row; the workload's seven first.
+constexpr csv_col needed[] = {csv_col::read_pct, csv_col::rand_pct,   csv_col::blksz,       csv_col::begin_blk,  csv_col::end_blk,
+                          csv_col::seed,     csv_col::iters,      csv_col::devices,     csv_col::copies,     csv_col::ops_per_sec,
+                          csv_col::kib_per_sec, csv_col::lat_p50_ms, csv_col::lat_p99_ms, csv_col::lat_p999_ms, csv_col::status};
 
 // The copies of one run and its figures, as the CSV gives them.
 struct run_figs {
@@ -265,14 +267,14 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
     why = "no header line";
     return false;
   }
-  std::size_t col[std::size(needed)];
+  std::size_t at[std::size(needed)];
   for (std::size_t k = 0; k < std::size(needed); ++k) {
-    const auto it = std::find(head.begin(), head.end(), needed[k]);
+    const auto it = std::find(head.begin(), head.end(), col_name(needed[k]));
     if (it == head.end()) {
-      why = "no column " + std::string(needed[k]) + " in its header";
+      why = "no column " + std::string(col_name(needed[k])) + " in its header";
       return false;
     }
-    col[k] = static_cast<std::size_t>(it - head.begin());
+    at[k] = static_cast<std::size_t>(it - head.begin());
   }
   // Runs by workload and devices, in the order they first appear, then by
   // copy count.
@@ -288,17 +290,23 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
             std::to_string(head.size()) + " columns";
       return false;
     }
-    if (f[col[14]] != "ok") continue;
+    // The row's field in column `c` of those needed.
+    auto field = [&](csv_col c) -> const std::string& {
+      const std::size_t k = static_cast<std::size_t>(std::find(std::begin(needed), std::end(needed), c) -
+                                                     std::begin(needed));
+      return f[at[k]];
+    };
+    if (field(csv_col::status) != "ok") continue;
     std::string w;
-    for (std::size_t k = 0; k < 7; ++k) w += (k ? " " : "") + f[col[k]];
-    const std::pair<std::string, std::string> id{w, f[col[7]]};
+    for (std::size_t k = 0; k < rav::workload_fields; ++k) w += (k ? " " : "") + f[at[k]];
+    const std::pair<std::string, std::string> id{w, field(csv_col::devices)};
     run_figs r;
-    const double copies = number(f[col[8]]);
-    r.ops = number(f[col[9]]);
-    r.kib = number(f[col[10]]);
-    r.p50 = number(f[col[11]]);
-    r.p99 = number(f[col[12]]);
-    r.p999 = number(f[col[13]]);
+    const double copies = number(field(csv_col::copies));
+    r.ops = number(field(csv_col::ops_per_sec));
+    r.kib = number(field(csv_col::kib_per_sec));
+    r.p50 = number(field(csv_col::lat_p50_ms));
+    r.p99 = number(field(csv_col::lat_p99_ms));
+    r.p999 = number(field(csv_col::lat_p999_ms));
     if (!(copies >= 1 && copies <= 1e6 && copies == std::floor(copies))) {
       why = "line " + std::to_string(line) + " has no copy count";
       return false;
