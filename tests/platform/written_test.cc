@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -65,17 +67,8 @@ TEST(written, holes_told_by_the_allocation_alone) {
     EXPECT_EQ(plat::unallocated_at_least(c.size, c.allocated, c.begin, c.end), c.want) << c.what;
 }
 
-class written_file : public ::testing::Test {
+class written_file : public scratch_test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("plomet-written-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The platform's count for [begin, end) of the file.
   plat::unwritten_count count(const fs::path& p, std::uint64_t begin, std::uint64_t end) {
     plat::dev d;
@@ -87,7 +80,6 @@ class written_file : public ::testing::Test {
     return u;
   }
 
-  fs::path dir_;
 };
 
 TEST_F(written_file, holes_and_data) {

@@ -7,21 +7,14 @@
 #include <fstream>
 #include <string>
 
+#include "support/scratch.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class setup : public ::testing::Test {
+class setup : public scratch_test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("plomet-setup-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string path(const char* name) const { return (dir_ / name).string(); }
 
   // The workload: read%, blksz, begin_blk, end_blk.
@@ -37,7 +30,6 @@ class setup : public ::testing::Test {
     return p;
   }
 
-  fs::path dir_;
 };
 
 TEST_F(setup, refusals_say_why) {
