@@ -35,6 +35,20 @@ struct moments {
   std::int64_t start = 0, begin = 0, end = 0;
 };
 
+// What a copy did in one time slot of its run, the slots counted from its
+// begin: operations done, bytes moved, the sum and the largest of their
+// latencies (ns).
+struct slot {
+  std::uint64_t reads = 0, writes = 0, bytes = 0;
+  std::uint64_t lat_sum_ns = 0, lat_max_ns = 0;
+};
+
+// The copy's own CPU time, user and system, in ns; -1 where the record
+// does not tell it (an older version).
+struct cpu_time {
+  std::int64_t user_ns = -1, sys_ns = -1;
+};
+
 struct record {
   int version = format_version;
   std::string host;
@@ -45,6 +59,11 @@ struct record {
   moments clock;      // a steady clock that every process of the host shares
   moments wall;       // since 1970-01-01 00:00 UTC, to line hosts up
   direction read, write;
+  // The operations over time, in slots of slot_ns from clock.begin; none
+  // (slot_ns 0) in an older version.
+  std::int64_t slot_ns = 0;
+  std::vector<slot> slots;
+  cpu_time cpu;
 };
 
 // One line of JSON, with its newline. Only buckets that hold counts are
