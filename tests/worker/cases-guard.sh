@@ -226,7 +226,7 @@ case_guard_journal() {
 }
 
 # A read-only loop device, and a file whose mode has no write bit, are
-# refused at setup: at once, not after the start allowance.
+# refused at setup: at once, not after waiting for the start.
 case_guard_read_only() {
   need_root
   local what=$1 dev watch
@@ -239,13 +239,17 @@ case_guard_read_only() {
     chmod 0444 disk.img
     dev=disk.img watch=$loop
   fi
-  local t0 ms
-  t0=$(date +%s%N)
+  command -v strace >/dev/null || fail "strace missing (scripts/install-deps --tests)"
+  # Their sleeps traced: a copy that waits for the start moment sleeps
+  # until it on the boot time clock, by an absolute deadline.
+  run=(strace -ff -qq -o naps -e trace=execve,clock_nanosleep)
   refused "$dev" "is read-only" disk.img "$watch"
-  ms=$((($(date +%s%N) - t0) / 1000000))
-  # Waiting out the allowance takes 3 s at least: a refusal in less did
-  # not wait for it.
-  ((ms < 3000)) || fail "refused after $ms ms: the copies waited out the start allowance"
+  run=()
+  local copies
+  copies=$(copies_in naps)
+  [[ $(wc -w <<<"$copies") == 2 ]] || fail "the trace shows $(wc -w <<<"$copies") copies of 2"
+  # shellcheck disable=SC2086
+  ! grep -H 'clock_nanosleep(CLOCK_BOOTTIME, TIMER_ABSTIME' $copies || fail "the copies waited for the start"
   pass
 }
 
@@ -305,16 +309,34 @@ case_guard_mounted_in_wait() {
   pass
 }
 
-# Swap has no mount point.
+# Swap has no mount point. The area is the smallest the kernel takes, 10
+# pages at the start of the device, and the only swap the machine may
+# have: under memory pressure the kernel writes and reads its own pages
+# there while the copies run, so neither the device's counters nor those
+# pages tell what the copies did. Their system calls do (traced: no data
+# moved on the device), and so does the rest of the image, where almost
+# all of the workload's range lies; the header page is the kernel's to
+# read, never to write.
 case_guard_swap() {
   need_root
+  local pages=10 page
+  page=$(getconf PAGESIZE)
   truncate -s 32M swap.img
   attach swap.img
-  mkswap -q "$loop"
+  mkswap -q "$loop" $((pages * page / 1024))
   swapon -p 0 "$loop"
   swaps+=("$loop")
   guard_traps
-  refused "$loop" "in use as swap" swap.img "$loop"
+  outside() { { head -c "$page" swap.img; tail -c +$((pages * page + 1)) swap.img; } | sha256sum; }
+  local sum
+  sum=$(outside)
+  traced trace "$moves" 30 50 4096 0 1024 7 100 2 "$loop"
+  ((status == 1)) || fail "status $status"
+  want_failed 2
+  [[ $(grep -cxF "plomet.exe: $loop: will not write: in use as swap" err) == 2 ]] ||
+    fail "want from both copies: $loop: will not write: in use as swap"
+  untouched trace "$loop" 2
+  [[ $(outside) == "$sum" ]] || fail "the image changed outside the swap area's pages"
   pass
 }
 
