@@ -309,34 +309,45 @@ case_guard_mounted_in_wait() {
   pass
 }
 
-# Swap has no mount point. The area is the smallest the kernel takes, 10
-# pages at the start of the device, and the only swap the machine may
-# have: under memory pressure the kernel writes and reads its own pages
-# there while the copies run, so neither the device's counters nor those
-# pages tell what the copies did. Their system calls do (traced: no data
-# moved on the device), and so does the rest of the image, where almost
-# all of the workload's range lies; the header page is the kernel's to
-# read, never to write.
-case_guard_swap() {
-  need_root
-  local pages=10 page
+# small_swap <device or file>: makes it a swap area of the smallest size
+# the kernel takes, 10 pages at its start, and switches it on; sets $page.
+# It may be the only swap the machine has: under memory pressure the
+# kernel writes and reads its own pages there while the copies run.
+small_swap() {
   page=$(getconf PAGESIZE)
-  truncate -s 32M swap.img
-  attach swap.img
-  mkswap -q "$loop" $((pages * page / 1024))
-  swapon -p 0 "$loop"
-  swaps+=("$loop")
+  mkswap -q "$1" $((10 * page / 1024))
+  swapon -p 0 "$1"
+  swaps+=("$(realpath -s "$1")")
   guard_traps
-  outside() { { head -c "$page" swap.img; tail -c +$((pages * page + 1)) swap.img; } | sha256sum; }
-  local sum
+}
+
+# swap_refused <dev> <image>: two copies of a write workload on the swap
+# area <dev> (whose bytes <image> holds) both say that it is in use as swap and fail. The kernel's own
+# swapping moves the counters of the device under it and changes the
+# area's pages, so neither tells what the copies did. Their system calls
+# do (traced: no data moved on <dev>), and so does the rest of it, where
+# almost all of the workload's range lies; the header page is the
+# kernel's to read, never to write.
+swap_refused() {
+  local dev=$1 img=$2 sum
+  outside() { { head -c "$page" "$img"; tail -c +$((10 * page + 1)) "$img"; } | sha256sum; }
   sum=$(outside)
-  traced trace "$moves" 30 50 4096 0 1024 7 100 2 "$loop"
+  traced trace "$moves" 30 50 4096 0 1024 7 100 2 "$dev"
   ((status == 1)) || fail "status $status"
   want_failed 2
-  [[ $(grep -cxF "plomet.exe: $loop: will not write: in use as swap" err) == 2 ]] ||
-    fail "want from both copies: $loop: will not write: in use as swap"
-  untouched trace "$loop" 2
-  [[ $(outside) == "$sum" ]] || fail "the image changed outside the swap area's pages"
+  [[ $(grep -cxF "plomet.exe: $dev: will not write: in use as swap" err) == 2 ]] ||
+    fail "want from both copies: $dev: will not write: in use as swap"
+  untouched trace "$dev" 2
+  [[ $(outside) == "$sum" ]] || fail "$img changed outside the swap area's pages"
+}
+
+# Swap has no mount point.
+case_guard_swap() {
+  need_root
+  truncate -s 32M swap.img
+  attach swap.img
+  small_swap "$loop"
+  swap_refused "$loop" swap.img
   pass
 }
 
@@ -505,7 +516,7 @@ case_guard_before_open() {
 
 # A swap file: the kernel refuses writes to it only at the first one ("Text
 # file busy"); the guard finds it in /proc/swaps at setup. The file lies in
-# an ext4 image on a loop device, whose counters are watched.
+# an ext4 image on a loop device.
 case_guard_swap_file() {
   need_root
   truncate -s 64M disk.img
@@ -514,13 +525,10 @@ case_guard_swap_file() {
   mount_at "$scratch/mnt" -o noatime "$loop"
   dd if=/dev/zero of=mnt/swap.file bs=1M count=16 status=none
   chmod 0600 mnt/swap.file
-  mkswap -q mnt/swap.file
-  swapon -p 0 mnt/swap.file
-  swaps+=("$scratch/mnt/swap.file")
-  guard_traps
   # Not frozen: a write to a frozen file system waits before the kernel
-  # looks for swap. Without access times nothing writes to it.
-  refused mnt/swap.file "in use as swap" mnt/swap.file "$loop"
+  # looks for swap.
+  small_swap mnt/swap.file
+  swap_refused mnt/swap.file mnt/swap.file
   pass
 }
 
