@@ -242,7 +242,7 @@ case_guard_read_only() {
   command -v strace >/dev/null || fail "strace missing (scripts/install-deps --tests)"
   # Their sleeps traced: a copy that waits for the start moment sleeps
   # until it on the boot time clock, by an absolute deadline.
-  run=(strace -ff -qq -o naps -e trace=execve,clock_nanosleep)
+  run=(strace -ff -qq -o naps -e 'trace=execve,clock_nanosleep')
   refused "$dev" "is read-only" disk.img "$watch"
   run=()
   local copies
