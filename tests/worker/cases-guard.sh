@@ -226,7 +226,7 @@ case_guard_journal() {
 }
 
 # A read-only loop device, and a file whose mode has no write bit, are
-# refused at setup: at once, not after the start allowance.
+# refused at setup: at once, not after waiting for the start.
 case_guard_read_only() {
   need_root
   local what=$1 dev watch
@@ -239,13 +239,17 @@ case_guard_read_only() {
     chmod 0444 disk.img
     dev=disk.img watch=$loop
   fi
-  local t0 ms
-  t0=$(date +%s%N)
+  command -v strace >/dev/null || fail "strace missing (scripts/install-deps --tests)"
+  # Their sleeps traced: a copy that waits for the start moment sleeps
+  # until it on the boot time clock, by an absolute deadline.
+  run=(strace -ff -qq -o naps -e 'trace=execve,clock_nanosleep')
   refused "$dev" "is read-only" disk.img "$watch"
-  ms=$((($(date +%s%N) - t0) / 1000000))
-  # Waiting out the allowance takes 3 s at least: a refusal in less did
-  # not wait for it.
-  ((ms < 3000)) || fail "refused after $ms ms: the copies waited out the start allowance"
+  run=()
+  local copies
+  copies=$(copies_in naps)
+  [[ $(wc -w <<<"$copies") == 2 ]] || fail "the trace shows $(wc -w <<<"$copies") copies of 2"
+  # shellcheck disable=SC2086
+  ! grep -H 'clock_nanosleep(CLOCK_BOOTTIME, TIMER_ABSTIME' $copies || fail "the copies waited for the start"
   pass
 }
 
@@ -305,16 +309,45 @@ case_guard_mounted_in_wait() {
   pass
 }
 
+# small_swap <device or file>: makes it a swap area of the smallest size
+# the kernel takes, 10 pages at its start, and switches it on; sets $page.
+# It may be the only swap the machine has: under memory pressure the
+# kernel writes and reads its own pages there while the copies run.
+small_swap() {
+  page=$(getconf PAGESIZE)
+  mkswap -q "$1" $((10 * page / 1024))
+  swapon -p 0 "$1"
+  swaps+=("$(realpath -s "$1")")
+  guard_traps
+}
+
+# swap_refused <dev> <image>: two copies of a write workload on the swap
+# area <dev> (whose bytes <image> holds) both say that it is in use as swap and fail. The kernel's own
+# swapping moves the counters of the device under it and changes the
+# area's pages, so neither tells what the copies did. Their system calls
+# do (traced: no data moved on <dev>), and so does the rest of it, where
+# almost all of the workload's range lies; the header page is the
+# kernel's to read, never to write.
+swap_refused() {
+  local dev=$1 img=$2 sum
+  outside() { { head -c "$page" "$img"; tail -c +$((10 * page + 1)) "$img"; } | sha256sum; }
+  sum=$(outside)
+  traced trace "$moves" 30 50 4096 0 1024 7 100 2 "$dev"
+  ((status == 1)) || fail "status $status"
+  want_failed 2
+  [[ $(grep -cxF "plomet.exe: $dev: will not write: in use as swap" err) == 2 ]] ||
+    fail "want from both copies: $dev: will not write: in use as swap"
+  untouched trace "$dev" 2
+  [[ $(outside) == "$sum" ]] || fail "$img changed outside the swap area's pages"
+}
+
 # Swap has no mount point.
 case_guard_swap() {
   need_root
   truncate -s 32M swap.img
   attach swap.img
-  mkswap -q "$loop"
-  swapon -p 0 "$loop"
-  swaps+=("$loop")
-  guard_traps
-  refused "$loop" "in use as swap" swap.img "$loop"
+  small_swap "$loop"
+  swap_refused "$loop" swap.img
   pass
 }
 
@@ -483,7 +516,7 @@ case_guard_before_open() {
 
 # A swap file: the kernel refuses writes to it only at the first one ("Text
 # file busy"); the guard finds it in /proc/swaps at setup. The file lies in
-# an ext4 image on a loop device, whose counters are watched.
+# an ext4 image on a loop device.
 case_guard_swap_file() {
   need_root
   truncate -s 64M disk.img
@@ -492,13 +525,10 @@ case_guard_swap_file() {
   mount_at "$scratch/mnt" -o noatime "$loop"
   dd if=/dev/zero of=mnt/swap.file bs=1M count=16 status=none
   chmod 0600 mnt/swap.file
-  mkswap -q mnt/swap.file
-  swapon -p 0 mnt/swap.file
-  swaps+=("$scratch/mnt/swap.file")
-  guard_traps
   # Not frozen: a write to a frozen file system waits before the kernel
-  # looks for swap. Without access times nothing writes to it.
-  refused mnt/swap.file "in use as swap" mnt/swap.file "$loop"
+  # looks for swap.
+  small_swap mnt/swap.file
+  swap_refused mnt/swap.file mnt/swap.file
   pass
 }
 

@@ -40,22 +40,27 @@ counters() {
 
 # refused_reads <file> <bytes> <begin> <end>: two copies of a read
 # workload, and of a mixed one, over blocks [begin, end) both say that
-# <bytes> of the range are unwritten and fail; the file is as it was and
-# its device saw no I/O (sectors: the journal may send a flush).
+# <bytes> of the range are unwritten and fail; the file is as it was, the
+# copies moved no data to or from it (their system calls traced), and its
+# device had no sector written. The device may well be read meanwhile:
+# what the copies ask of the file system (its size, its extents) makes it
+# read back the inode and extent blocks that memory pressure from
+# elsewhere took out of the cache, and a read of a hole never reaches it.
 refused_reads() {
   local f=$1 bytes=$2 begin=$3 end=$4 pct sum map before after
   sum=$(sha256sum <"$f")
   map=$(stat -c '%s %b' "$f")
   for pct in 100 70; do
     before=($(counters))
-    driver $pct 100 4096 "$begin" "$end" 7 100 2 "$f"
+    rm -f trace.*
+    traced trace "$moves" $pct 100 4096 "$begin" "$end" 7 100 2 "$f"
     after=($(counters))
     ((status == 1)) || fail "read% $pct: status $status"
     want_failed 2
     [[ $(grep -cxF "$(unwritten_line "$f" "$bytes" $(((end - begin) * 4096)) "$begin" "$end")" err) == 2 ]] ||
       fail "read% $pct: want from both copies: $(unwritten_line "$f" "$bytes" $(((end - begin) * 4096)) "$begin" "$end")"
-    [[ ${after[1]:-} == "${before[1]:-}" && ${after[0]:-} == "${before[0]:-}" &&
-      ${after[3]:-} == "${before[3]:-}" ]] || fail "read% $pct: the device saw I/O: ${before[*]} -> ${after[*]}"
+    untouched trace "$f" 2
+    [[ ${after[3]:-} == "${before[3]:-}" ]] || fail "read% $pct: the device was written: ${before[*]} -> ${after[*]}"
   done
   [[ $(sha256sum <"$f") == "$sum" && $(stat -c '%s %b' "$f") == "$map" ]] || fail "the file changed"
 }

@@ -10,33 +10,47 @@ left_in() {
 # the driver's children.
 session_of() { ps -o pid= -s "$1" || true; }
 
-# stop_layout <signal> <bytes> <driver args...>: starts the driver in a
-# process group of its own, as a terminal would, and sends the signal to
-# the group once a process of it has written <bytes>; waits until the
-# driver and its copies have gone. The shell starts background commands
-# with SIGINT ignored; a terminal's do not. The group is stopped first:
-# a layout that was done by then (a busy machine may look late) is run
-# again, so that the signal surely comes part way.
-stop_layout() {
-  local sig=$1 at=$2 name=${*: -1} try
-  shift 2
+# hold_layout <bytes> <driver args...>: starts the driver in a process
+# group of its own, as a terminal would, and stops the group (SIGSTOP)
+# once a process of it has written <bytes>; sets $drv. The shell starts
+# background commands with SIGINT ignored; a terminal's do not. A layout
+# that was done by then, or a run that had ended (a busy machine may look
+# late), is run again, so that the group surely stands part way.
+hold_layout() {
+  local at=$1 name=${*: -1} try
+  shift
   for ((try = 0; try < 5; try++)); do
     setsid env --default-signal=INT "${run[@]}" ./ravelor.exe "$@" >out 2>err &
-    local drv=$! copies=() c i hit=0
+    drv=$!
+    local copies=() c i hit=0
     for ((i = 0; i < 3000 && !hit; i++)); do
       read -ra copies <<<"$(session_of $drv | tr '\n' ' ')" || true
       for c in "${copies[@]}"; do (($(written_by "$c") >= at)) && hit=1; done
+      ((hit)) || running $drv || break
       ((hit)) || sleep 0.01
     done
-    ((hit)) || { kill -KILL -- -$drv; fail "no process wrote $at bytes"; }
-    kill -STOP -- -$drv
-    [[ -e $name ]] || break
-    kill -KILL -- -$drv
+    if ((hit)); then
+      kill -STOP -- -$drv
+      [[ -e $name ]] || return 0
+    elif running $drv; then
+      kill -KILL -- -$drv
+      fail "no process wrote $at bytes"
+    fi
+    kill -KILL -- -$drv 2>/dev/null
     wait $drv || true
     await "the layout done too soon gone" eval '[[ -z $(session_of $drv) ]]'
-    rm -- "$name"
+    rm -f -- "$name"
   done
-  ((try < 5)) || fail "every layout was done before it could be stopped"
+  fail "every layout was done, or the run over, before it could be stopped"
+}
+
+# stop_layout <signal> <bytes> <driver args...>: holds the layout once a
+# process of it has written <bytes> (hold_layout), sends the signal to the
+# group and waits until the driver and its copies have gone.
+stop_layout() {
+  local sig=$1 i
+  shift
+  hold_layout "$@"
   kill -"$sig" -- -$drv
   [[ $sig == KILL ]] || kill -CONT -- -$drv
   wait $drv || true
@@ -45,6 +59,15 @@ stop_layout() {
     sleep 0.01
   done
   fail "still running after SIG$sig: $(ps -o pid,stat,args -s $drv)"
+}
+
+# late_layout: the copies of the last run said that the layout took past
+# the start allowance, and nothing else: on a slow or busy machine the
+# layout itself may outlast it, the copies then say so and do nothing, and
+# the layout is kept.
+late_layout() {
+  [[ -s err ]] &&
+    ! grep -qvE "^plomet.exe: (laying out|waiting for the layout of) .* took [0-9.]+ s, [0-9.]+ s past the 3 s start allowance; no operation done; run again to measure \(the layout is kept for the next run\)$" err
 }
 
 # A layout stopped part way, by Ctrl-C (SIGINT to the whole run) or by
@@ -62,14 +85,9 @@ case_layout_stopped() {
   [[ ! -e big.img ]] || fail "SIG$sig: the final name is there, $(stat -c %s big.img) bytes"
   [[ -z $(left_in .) ]] || fail "SIG$sig: left behind: $(left_in .)"
   driver 100 0 1048576 0 $mib 7 1 2 big.img
-  # On a slow or busy machine the layout itself may outlast the start
-  # allowance; the copies then say so and do nothing, which is not what
-  # this case is about: the layout must be whole all the same.
-  if ((status != 0)); then
-    [[ -s err ]] &&
-      ! grep -qvE "^plomet.exe: (laying out|waiting for the layout of) big.img took [0-9.]+ s, [0-9.]+ s past the 3 s start allowance; no operation done; run again to measure \(the layout is kept for the next run\)$" err ||
-      fail "rerun: status $status"
-  fi
+  # A layout past the start allowance is not what this case is about: the
+  # layout must be whole all the same.
+  ((status == 0)) || late_layout || fail "rerun: status $status"
   [[ $(stat -c %s big.img) == $((mib << 20)) ]] || fail "rerun: size $(stat -c %s big.img)"
   (($(stat -c '%b * %B' big.img) >= mib << 20)) || fail "rerun: sparse"
   pass
@@ -92,7 +110,9 @@ case_layout_stopped_fat() {
     [[ -z $left ]] || fail "SIG$sig: left behind: $left"
   fi
   driver 100 0 1048576 0 48 7 1 2 fat/big.img
-  ((status == 0)) || fail "rerun: status $status"
+  # FAT through FUSE is slow to lay out on a busy machine: past the start
+  # allowance the copies say so, and the layout is whole all the same.
+  ((status == 0)) || late_layout || fail "rerun: status $status"
   [[ $(ls -A fat) == big.img ]] || fail "after the rerun: $(ls -A fat | tr '\n' ' ')"
   [[ $(stat -c %s fat/big.img) == $((48 << 20)) ]] || fail "rerun: size $(stat -c %s fat/big.img)"
   pass
@@ -244,21 +264,14 @@ case_layout_taken() {
       mib=256 at=$((16 << 20))
       ;;
   esac
-  setsid "${run[@]}" ./ravelor.exe 100 0 1048576 0 $mib 7 1 2 d/x.img >out 2>err &
-  local drv=$! held= c i
+  # The whole run is held, not only the copy laying out: its sibling
+  # waits for the layout's lock all the same.
+  hold_layout $at 100 0 1048576 0 $mib 7 1 2 d/x.img
   drivers+=("$drv")
-  for ((i = 0; i < 3000; i++)); do
-    for c in $(session_of $drv); do (($(written_by "$c") >= at)) && held=$c; done
-    [[ -z $held ]] || break
-    sleep 0.01
-  done
-  [[ -n $held ]] || fail "no copy wrote $at bytes"
-  kill -STOP "$held"
-  [[ ! -e d/x.img ]] || { kill -CONT "$held"; fail "laid out before it was stopped"; }
   if [[ $size == whole ]]; then pattern d/x.img $((mib << 20)); else pattern d/x.img 100000; fi
   local made
   made=$(sha256sum <d/x.img)
-  kill -CONT "$held"
+  kill -CONT -- -$drv
   status=0
   wait "$drv" || status=$?
   unix_text

@@ -14,14 +14,23 @@ case_std_closed() {
   ln -s "$shm" shm
   local img=shm/pre.img
   pattern $img 800000
-  status=0
-  case $fd in
-    0) "${run[@]}" ./ravelor.exe 0 100 1000 100 200 7 1000 4 $img <&- >out 2>err || status=$? ;;
-    1) "${run[@]}" ./ravelor.exe 0 100 1000 100 200 7 1000 4 $img 2>err >&- || status=$? ;;
-    2) "${run[@]}" ./ravelor.exe 0 100 1000 100 200 7 1000 4 $img >out 2>&- || status=$? ;;
-  esac
-  touch out err
-  unix_text
+  # A busy machine may make a copy's setup outlast the start allowance; it
+  # then says so and does nothing, which is not what this case is about:
+  # run again. With standard error closed that line goes nowhere, and any
+  # failure is run again; a fault fails every time.
+  local try late="^plomet.exe: setting up took [0-9.]+ s, [0-9.]+ s past the 3 s start allowance; no operation done; run again to measure$"
+  for ((try = 0; try < 5; try++)); do
+    status=0
+    rm -f out err
+    case $fd in
+      0) "${run[@]}" ./ravelor.exe 0 100 1000 100 200 7 1000 4 $img <&- >out 2>err || status=$? ;;
+      1) "${run[@]}" ./ravelor.exe 0 100 1000 100 200 7 1000 4 $img 2>err >&- || status=$? ;;
+      2) "${run[@]}" ./ravelor.exe 0 100 1000 100 200 7 1000 4 $img >out 2>&- || status=$? ;;
+    esac
+    touch out err
+    unix_text
+    if ((fd == 2)); then ((status != 0)) || break; else grep -Eq "$late" err || break; fi
+  done
   if ((fd != 1)); then
     ((status == 0)) || fail "fd $fd closed: status $status"
     want_line 4

@@ -229,6 +229,42 @@ worker() {
   unix_text
 }
 
+# traced <trace> <syscalls> <driver args...>: the driver run as driver()
+# runs it, the system calls named (a strace -e trace= list) of it and of
+# its copies written to a file <trace>.<pid> for each process, every file
+# descriptor followed by its path in <>. With execve, which tells the
+# copies from the driver.
+traced() {
+  command -v strace >/dev/null || fail "strace missing (scripts/install-deps --tests)"
+  local to=$1 calls=$2 keep=("${run[@]}")
+  shift 2
+  run=(strace -ff -qq -y -o "$to" -e trace="execve,$calls" "${keep[@]}")
+  driver "$@"
+  run=("${keep[@]}")
+}
+
+# copies_in <trace>: the trace files of the copies a traced run started.
+copies_in() { grep -lE '^execve\("[^"]*plomet\.exe".* = 0$' "$1".* || true; }
+
+# The calls that move data to or from a file descriptor, or map it, or
+# submit I/O the trace cannot name, and the opens.
+# shellcheck disable=SC2034 # used by the cases
+moves=read,pread64,readv,preadv,preadv2,write,pwrite64,writev,pwritev,pwritev2,mmap,sendfile,splice,copy_file_range,io_submit,io_uring_setup,open,openat
+
+# untouched <trace> <path> <copies>: a traced run of $moves shows
+# <copies> copies, that they opened <path>, and that no process of the run
+# moved data to or from it.
+untouched() {
+  local n io
+  n=$(copies_in "$1" | wc -l)
+  ((n == $3)) || fail "the trace shows $n copies of $3"
+  # shellcheck disable=SC2046
+  [[ $(grep -hE '^open(at)?\(' $(copies_in "$1")) == *"\"$2\""* ]] || fail "the opens of $2 were not traced"
+  io=$( (grep -hF "<$(realpath -s "$2")>" "$1".* | grep -Ev '^(open|openat|execve)\(';
+    grep -hE '^(io_submit|io_uring_setup)\(' "$1".*) || true)
+  [[ -z $io ]] || fail "data moved on $2: $(head -3 <<<"$io")"
+}
+
 # The result line for n copies, and nothing else on standard output.
 want_line() {
   grep -Eq "^    $1"$'\t            [0-9.]+\t [0-9.]+\t   [0-9.]+$' out && [[ $(wc -l <out) == 1 ]] ||
