@@ -78,9 +78,13 @@ refused() {
   want_failed 2
   [[ $(grep -cxF "plomet.exe: $dev: will not write: $why" err) == 2 ]] ||
     fail "want from both copies: $dev: will not write: $why"
-  local i=0
+  local i=0 b a
   for w; do
-    [[ ${after[i]} == "${before[i]}" ]] ||
+    # Reads, and sectors written: a flush the journal sends is a write of
+    # nothing.
+    read -ra b <<<"${before[i]}"
+    read -ra a <<<"${after[i]}"
+    [[ ${a[0]} == "${b[0]}" && ${a[1]} == "${b[1]}" && ${a[3]} == "${b[3]}" ]] ||
       fail "I/O reached ${w#/dev/}: counters ${before[i]}, then ${after[i]}"
     i=$((i + 1))
   done
@@ -507,7 +511,8 @@ case_guard_before_open() {
   mkext4 "${loop}p1"
   mount_at "$scratch/mnt" "${loop}p1"
   freeze "$scratch/mnt"
-  run=(strace -f -qq -e trace=open,openat -o opens)
+  # LeakSanitizer cannot work under ptrace: off for a traced run.
+  run=(env "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=open,openat -o opens)
   refused "$loop" "its partition ${loop#/dev/}p1 is mounted at $scratch/mnt" disk.img "$loop" "${loop}p1"
   grep -qF "\"$loop\"" opens || fail "the copies' opens were not traced"
   ! grep -E "\"$loop\", O_RDWR" opens || fail "$loop was opened for writing"

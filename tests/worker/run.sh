@@ -238,7 +238,8 @@ traced() {
   command -v strace >/dev/null || fail "strace missing (scripts/install-deps --tests)"
   local to=$1 calls=$2 keep=("${run[@]}")
   shift 2
-  run=(strace -ff -qq -y -o "$to" -e trace="execve,$calls" "${keep[@]}")
+  # LeakSanitizer cannot work under ptrace: off for a traced run.
+  run=(env "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" strace -ff -qq -y -o "$to" -e trace="execve,$calls" "${keep[@]}")
   driver "$@"
   run=("${keep[@]}")
 }
