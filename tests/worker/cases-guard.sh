@@ -615,6 +615,15 @@ case_guard_fuse() {
     sleep 0.1
   done
   grep -F " $scratch/mnt " /proc/self/mountinfo | grep -q " - fuse" || fail "fuse2fs did not mount the image"
-  refused disk.img "open in fuse2fs (pid $daemon), the program of a FUSE file system" disk.img
+  # The daemon writes its image itself (its superblock, when it flushes),
+  # so the image's bytes do not tell what the copies did; their system
+  # calls do.
+  local why="open in fuse2fs (pid $daemon), the program of a FUSE file system"
+  traced trace "$moves" 30 50 4096 0 1024 7 100 2 disk.img
+  ((status == 1)) || fail "status $status"
+  want_failed 2
+  [[ $(grep -cxF "plomet.exe: disk.img: will not write: $why" err) == 2 ]] ||
+    fail "want from both copies: disk.img: will not write: $why"
+  untouched trace disk.img 2
   pass
 }
