@@ -4,7 +4,6 @@
 // CPU time, is still read.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,8 +60,8 @@ struct cpu_time {
 // The slot of an operation that ended `since_ns` after the copy's begin,
 // in slots of `slot_ns` (> 0): the first is 0, and one ending on a slot's
 // end counts in the next.
-constexpr std::size_t slot_index(std::int64_t since_ns, std::int64_t slot_ns) {
-  return since_ns <= 0 ? 0 : static_cast<std::size_t>(since_ns / slot_ns);
+constexpr std::uint64_t slot_index(std::int64_t since_ns, std::int64_t slot_ns) {
+  return since_ns <= 0 ? 0 : static_cast<std::uint64_t>(since_ns / slot_ns);
 }
 
 struct record {

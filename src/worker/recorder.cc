@@ -129,8 +129,9 @@ void recorder::began(std::int64_t ns) {
 }
 
 void recorder::next_slot(std::int64_t t1) {
-  const std::size_t i = rec::slot_index(t1 - r_.clock.begin, r_.slot_ns);
-  r_.slots.resize(i + 1);
+  const std::uint64_t i = rec::slot_index(t1 - r_.clock.begin, r_.slot_ns);
+  // Memory runs out long before a slot's index outgrows size_t.
+  r_.slots.resize(static_cast<std::size_t>(i) + 1);
   slot_end_ = r_.clock.begin + static_cast<std::int64_t>(i + 1) * r_.slot_ns;
 }
 

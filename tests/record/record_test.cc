@@ -88,7 +88,7 @@ TEST(record, slot_index) {
   const std::int64_t ms = 1000000;
   struct {
     std::int64_t since, width;
-    std::size_t slot;
+    std::uint64_t slot;
   } cases[] = {
       {0, 100 * ms, 0},
       {1, 100 * ms, 0},
@@ -101,7 +101,7 @@ TEST(record, slot_index) {
       {3600000 * ms, ms, 3600000},
       {59999 * ms, 60000 * ms, 0},
       {60000 * ms, 60000 * ms, 1},
-      {std::int64_t{1} << 62, 1, std::size_t{1} << 62},
+      {std::int64_t{1} << 62, 1, std::uint64_t{1} << 62},
   };
   for (const auto& c : cases)
     EXPECT_EQ(rec::slot_index(c.since, c.width), c.slot) << c.since << " in slots of " << c.width;
