@@ -132,6 +132,7 @@ void recorder::next_slot(std::int64_t t1) {
   const std::uint64_t i = rec::slot_index(t1 - r_.clock.begin, r_.slot_ns);
   // Memory runs out long before a slot's index outgrows size_t.
   r_.slots.resize(static_cast<std::size_t>(i) + 1);
+  cur_ = &r_.slots.back();
   slot_end_ = r_.clock.begin + static_cast<std::int64_t>(i + 1) * r_.slot_ns;
 }
 
@@ -148,6 +149,7 @@ void recorder::ended(std::int64_t ns, std::uint64_t blksz) {
     d->ops = d->lat.n;
     d->bytes = d->lat.n * blksz;
   }
+  for (rec::slot& s : r_.slots) s.bytes = (s.reads + s.writes) * blksz;
 }
 
 bool recorder::finish(const std::string& error, std::string& why) {

@@ -64,14 +64,14 @@ class recorder {
   void ended(std::int64_t ns, std::uint64_t blksz);
 
   // One operation done, ended at `t1` (on now_ns()'s clock, not before
-  // the begin) after `lat` ns, of `bytes`. The current slot's end is kept,
-  // so that only an operation that ends past it works out its slot.
-  void done(bool read, std::int64_t t1, std::uint64_t lat, std::uint64_t bytes) {
+  // the begin) after `lat` ns. The current slot and its end are kept, so
+  // that only an operation that ends past it works out its slot; a slot's
+  // bytes, its operations' blocks, are counted at the end.
+  void done(bool read, std::int64_t t1, std::uint64_t lat) {
     (read ? r_.read : r_.write).lat.add(lat);
     if (t1 >= slot_end_) next_slot(t1);
-    rec::slot& s = r_.slots.back();
+    rec::slot& s = *cur_;
     ++(read ? s.reads : s.writes);
-    s.bytes += bytes;
     s.lat_sum_ns += lat;
     if (lat > s.lat_max_ns) s.lat_max_ns = lat;
   }
@@ -85,6 +85,7 @@ class recorder {
   std::string dir_, final_;
   std::int64_t wall0_ = 0;  // the wall clock at the copy's start
   std::int64_t slot_end_ = 0;  // the end of the last slot, past which a new one is due
+  rec::slot* cur_ = nullptr;   // the last slot, in r_.slots
   void next_slot(std::int64_t t1);
   void take_cpu();
   rec::record r_;

@@ -117,20 +117,19 @@ TEST(records, operations_in_their_slots) {
   struct op {
     std::int64_t at;
     bool read;
-    std::uint64_t lat, bytes;
+    std::uint64_t lat;
   } ops[] = {
-      {begin, true, 7, 4096},          {begin + w - 1, false, 30, 4096},
-      {begin + w, true, 5, 4096},      {begin + 5 * w + 3, true, 9, 512},
-      {begin + 5 * w + 99, false, 2, 512}, {begin + 6 * w, true, 1, 512},
+      {begin, true, 7},          {begin + w - 1, false, 30}, {begin + w, true, 5},
+      {begin + 5 * w + 3, true, 9}, {begin + 5 * w + 99, false, 2}, {begin + 6 * w, true, 1},
   };
   const std::vector<rec::slot> want = {
-      {1, 1, 8192, 37, 30}, {1, 0, 4096, 5, 5}, {}, {}, {}, {1, 1, 1024, 11, 9}, {1, 0, 512, 1, 1},
+      {1, 1, 1024, 37, 30}, {1, 0, 512, 5, 5}, {}, {}, {}, {1, 1, 1024, 11, 9}, {1, 0, 512, 1, 1},
   };
   plm::recorder out;
   out.r().slot_ns = w;
   out.began(begin);
-  for (const op& o : ops) out.done(o.read, o.at, o.lat, o.bytes);
-  out.ended(begin + 7 * w, 4096);
+  for (const op& o : ops) out.done(o.read, o.at, o.lat);
+  out.ended(begin + 7 * w, 512);
   const std::vector<rec::slot>& got = out.r().slots;
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
@@ -166,7 +165,7 @@ TEST_F(recorder_file, record_longer_than_its_room_is_written_whole) {
   out.began(start);
   const std::size_t n = 4 * plm::room_slots;
   for (std::size_t i = 0; i < n; ++i)
-    out.done(true, start + static_cast<std::int64_t>(i) * w, 123456789012, 4096);
+    out.done(true, start + static_cast<std::int64_t>(i) * w, 123456789012);
   out.ended(start + static_cast<std::int64_t>(n) * w, 4096);
   ASSERT_TRUE(out.finish("", why)) << why;
   const std::string path = (dir_ / rec::file_name(out.r().host, out.r().pid)).string();
