@@ -19,4 +19,6 @@ if(NOT WIN32)
   endforeach()
   worker_case(records_no_room_tmpfs records_no_room tmpfs)
   worker_case(records_no_room_fat records_no_room fat)
+  # A run that outgrows its record's room, on a full file system.
+  worker_case(records_outgrown records_outgrown)
 endif()

@@ -251,3 +251,46 @@ case_records_no_room() {
   [[ $(ls -A "$recs") == fill ]] || fail "left: $(ls -A "$recs")"
   pass
 }
+
+# A run of more slots than its record's room extends the file as it writes
+# the record; where the records' file system is full by then, the record
+# is not written, and the copy says so and fails. Its one write waits on a
+# frozen file system for some 8000 slots of 1 ms, three times the room of
+# empty ones.
+case_records_outgrown() {
+  need_root
+  truncate -s 32M disk.img
+  attach disk.img
+  mkfs.ext4 -q -E lazy_itable_init=0,lazy_journal_init=0 "$loop"
+  mount_at "$scratch/mnt" -o noatime "$loop"
+  pattern mnt/x.img 65536
+  # Nothing left for the copy's setup to send to a frozen file system.
+  sync -f mnt/x.img
+  local recs=$scratch/recs
+  mount_at "$recs" -t tmpfs -o size=1m tmpfs
+  (
+    PLOMET_SLOT_MS=1 PLOMET_RECORDS=$recs driver 0 100 4096 0 16 7 1 1 mnt/x.img
+    exit "$status"
+  ) &
+  local pid=$! copy
+  drivers+=("$pid")
+  in_wait "$pid" 1
+  fsfreeze -f mnt
+  frozen+=("$scratch/mnt")
+  copy=$(copies_of "$pid" | tr -d " \n")
+  # Its write waits, uninterruptibly, for the thaw.
+  blocked() { [[ $(sed 's/.*) //' /proc/"$copy"/stat 2>/dev/null) == D* ]]; }
+  await "the copy's write waiting on the frozen file system" blocked
+  sleep 8
+  head -c 2M /dev/zero >"$recs/fill" 2>/dev/null || true
+  fsfreeze -u mnt
+  frozen=()
+  status=0
+  wait "$pid" || status=$?
+  ((status == 1)) || fail "status $status"
+  want_failed 1
+  grep -qx "plomet.exe: cannot write its record $recs/[^/]*\.json: No space left on device" err ||
+    fail "message"
+  [[ $(ls -A "$recs") == fill ]] || fail "left: $(ls -A "$recs")"
+  pass
+}
