@@ -56,6 +56,11 @@ struct checker {
 
 }  // namespace
 
+bool plain_number(const char* s, std::uint64_t max, std::uint64_t& v) {
+  bool neg = false;
+  return whole(s, false, max, neg, v) == text::ok;
+}
+
 bool read_workload(int argc, const char* const* argv, workload& p, std::string& why) {
   int n = argc - 1;
   if (n < copy_min_args || n > copy_max_args) {

@@ -36,4 +36,8 @@ struct workload {
 // naming the argument and what is wrong with it (no newline).
 bool read_workload(int argc, const char* const* argv, workload& p, std::string& why);
 
+// `s` as a plain decimal number, as the arguments are read (no blanks, no
+// sign, nothing else), of at most `max`; false if it is none or larger.
+bool plain_number(const char* s, std::uint64_t max, std::uint64_t& v);
+
 }  // namespace rav

@@ -17,6 +17,21 @@ std::string moments_json(const moments& m) {
          ",\"end_ns\":" + num(m.end) + "}";
 }
 
+// Version 2's operations over time and CPU time, after the directions; the
+// slots last, as they are the long part.
+std::string time_json(const record& r) {
+  std::string s = ",\"cpu\":{\"user_ns\":" + num(r.cpu.user_ns) + ",\"sys_ns\":" +
+                  num(r.cpu.sys_ns) + "},\"slot_ms\":" + num(r.slot_ns / 1000000) +
+                  ",\"slot_ns\":" + num(r.slot_ns) + ",\"slots\":[";
+  for (std::size_t i = 0; i < r.slots.size(); ++i) {
+    const slot& t = r.slots[i];
+    if (i) s += ',';
+    s += "[" + num(t.reads) + "," + num(t.writes) + "," + num(t.bytes) + "," + num(t.lat_sum_ns) +
+         "," + num(t.lat_max_ns) + "]";
+  }
+  return s + "]";
+}
+
 }  // namespace
 
 std::string to_json(const direction& d) {
@@ -51,6 +66,54 @@ bool i64(const json::value& v, const char* key, std::int64_t& out) {
 bool read_moments(const json::value* v, moments& m) {
   return v && i64(*v, "start_ns", m.start) && i64(*v, "begin_ns", m.begin) &&
          i64(*v, "end_ns", m.end);
+}
+
+// Version 2's CPU time and slots, which must hold the record's operations
+// and bytes.
+bool read_time(const json::value& v, record& out, std::string& why) {
+  const json::value* cpu = v.get("cpu");
+  if (!cpu || !i64(*cpu, "user_ns", out.cpu.user_ns) || !i64(*cpu, "sys_ns", out.cpu.sys_ns) ||
+      out.cpu.user_ns < -1 || out.cpu.sys_ns < -1) {
+    why = "cpu: user_ns or sys_ns missing or not a time";
+    return false;
+  }
+  std::int64_t ms = 0;
+  if (!i64(v, "slot_ms", ms) || !i64(v, "slot_ns", out.slot_ns) || out.slot_ns < 0 ||
+      ms != out.slot_ns / 1000000) {
+    why = "slot_ms and slot_ns missing or not the same width";
+    return false;
+  }
+  const json::value* slots = v.get("slots");
+  if (!slots || slots->t != json::value::type::array) {
+    why = "no slots";
+    return false;
+  }
+  slot all;
+  for (const json::value& t : slots->items) {
+    slot s;
+    if (t.t != json::value::type::array || t.items.size() != 5 || !t.items[0].as_u64(s.reads) ||
+        !t.items[1].as_u64(s.writes) || !t.items[2].as_u64(s.bytes) ||
+        !t.items[3].as_u64(s.lat_sum_ns) || !t.items[4].as_u64(s.lat_max_ns)) {
+      why = "a slot is not [reads,writes,bytes,lat_sum_ns,lat_max_ns]";
+      return false;
+    }
+    all.reads += s.reads;
+    all.writes += s.writes;
+    all.bytes += s.bytes;
+    out.slots.push_back(s);
+  }
+  if (out.slot_ns == 0 && !out.slots.empty()) {
+    why = "slots without a slot width";
+    return false;
+  }
+  if (out.slot_ns > 0 && (all.reads != out.read.ops || all.writes != out.write.ops ||
+                          all.bytes != out.read.bytes + out.write.bytes)) {
+    why = "the slots hold " + num(all.reads) + " reads, " + num(all.writes) + " writes, " +
+          num(all.bytes) + " bytes; the record " + num(out.read.ops) + ", " +
+          num(out.write.ops) + ", " + num(out.read.bytes + out.write.bytes);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -99,8 +162,9 @@ std::string to_json(const record& r) {
   for (std::size_t i = 0; i < r.args.size(); ++i) s += (i ? "," : "") + json::quote(r.args[i]);
   s += "],\"status\":" + json::quote(r.ok ? "ok" : "failed") + ",\"error\":" + json::quote(r.error) +
        ",\"clock\":" + moments_json(r.clock) + ",\"wall\":" + moments_json(r.wall) +
-       ",\"read\":" + to_json(r.read) + ",\"write\":" + to_json(r.write) + "}\n";
-  return s;
+       ",\"read\":" + to_json(r.read) + ",\"write\":" + to_json(r.write);
+  if (r.version >= 2) s += time_json(r);
+  return s + "}\n";
 }
 
 bool from_json(std::string_view text, record& out, std::string& why) {
@@ -113,9 +177,9 @@ bool from_json(std::string_view text, record& out, std::string& why) {
     why = "not a plomet record";
     return false;
   }
-  if (!i64(v, "version", version) || version != format_version) {
+  if (!i64(v, "version", version) || version < oldest_version || version > format_version) {
     why = "record version " + (v.get("version") ? v.get("version")->text : "?") + ", not " +
-          std::to_string(format_version);
+          std::to_string(oldest_version) + " to " + std::to_string(format_version);
     return false;
   }
   out.version = static_cast<int>(version);
@@ -153,6 +217,7 @@ bool from_json(std::string_view text, record& out, std::string& why) {
     why = "write: " + w;
     return false;
   }
+  if (out.version >= 2 && !read_time(v, out, why)) return false;
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The record one copy of plomet writes of what it did: one JSON object, a
 // stable format that the companion programs read (described in the
-// README). Version 1.
+// README). Version 2; version 1, without the operations over time and the
+// CPU time, is still read.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,17 @@ namespace json {
 struct value;
 }
 
-inline constexpr int format_version = 1;
+inline constexpr int format_version = 2;
+// The oldest version still read.
+inline constexpr int oldest_version = 1;
 inline constexpr const char* format_name = "plomet-record";
 // The folder the records of a run go to, when the copies' environment has it.
 inline constexpr const char* records_env = "PLOMET_RECORDS";
+// The width of a record's time slots in ms, where the copies' environment
+// has it: from 1 to 60000, else 100.
+inline constexpr const char* slot_env = "PLOMET_SLOT_MS";
+inline constexpr std::int64_t default_slot_ms = 100;
+inline constexpr std::int64_t max_slot_ms = 60000;
 
 // Reads or writes: what was done, and how long each took (ns).
 struct direction {
@@ -49,6 +57,13 @@ struct cpu_time {
   std::int64_t user_ns = -1, sys_ns = -1;
 };
 
+// The slot of an operation that ended `since_ns` after the copy's begin,
+// in slots of `slot_ns` (> 0): the first is 0, and one ending on a slot's
+// end counts in the next.
+constexpr std::uint64_t slot_index(std::int64_t since_ns, std::int64_t slot_ns) {
+  return since_ns <= 0 ? 0 : static_cast<std::uint64_t>(since_ns / slot_ns);
+}
+
 struct record {
   int version = format_version;
   std::string host;
@@ -66,8 +81,9 @@ struct record {
   cpu_time cpu;
 };
 
-// One line of JSON, with its newline. Only buckets that hold counts are
-// written.
+// One line of JSON, with its newline, of the record's version (a version 1
+// record without its slots and CPU time). Only buckets that hold counts
+// are written.
 std::string to_json(const record& r);
 
 // One direction as a record holds it, without a newline: counts and the
@@ -78,7 +94,9 @@ std::string to_json(const direction& d);
 // `why` if `v` is none.
 bool read_direction(const json::value* v, direction& d, std::string& why);
 
-// The record in `text`; false with `why` if it is not one of this version.
+// The record in `text`, of version 1 or 2; false with `why` if it is none.
+// The slots must hold the record's operations and bytes, and fit its slot
+// width.
 bool from_json(std::string_view text, record& out, std::string& why);
 
 // The record in the file `path`; false with `why` if it cannot be read or

@@ -55,7 +55,7 @@ bool loop(const rav::workload& p, const targets& ts, const plat::buffer& rbuf,
     }
     if constexpr (timed) {
       const std::int64_t t1 = plat::now_ns();
-      (o.read ? out->r().read : out->r().write).lat.add(static_cast<std::uint64_t>(t1 - t0));
+      out->done(o.read, t1, static_cast<std::uint64_t>(t1 - t0));
     }
   }
   if constexpr (timed) out->ended(plat::now_ns(), len);

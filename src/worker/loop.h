@@ -19,8 +19,8 @@ namespace plm {
 // `why` naming the device, the offset and the system's text.
 //
 // With `out`, each operation is timed into it (its counts, bytes, errors
-// and latencies, and the moments the operations began and ended); without,
-// the loop reads no clock at all.
+// and latencies, its time slot, and the moments the operations began and
+// ended); without, the loop reads no clock at all.
 bool run_ops(const rav::workload& p, const targets& ts, const plat::buffer& rbuf,
              const plat::buffer& wbuf, std::uint64_t key, std::string& why,
              recorder* out);

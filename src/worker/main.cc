@@ -49,8 +49,11 @@ int main(int argc, char** argv) {
   std::string why;
   // Opened first, so that a folder that cannot take the record fails the
   // copy before any I/O, and every later failure is recorded.
-  if (const char* dir = std::getenv(rec::records_env); dir && *dir)
-    if (!records.open(dir, argc, argv, start_ns, why)) fail(why);
+  if (const char* dir = std::getenv(rec::records_env); dir && *dir) {
+    std::int64_t slot_ns = 0;
+    if (!plm::slot_width(std::getenv(rec::slot_env), slot_ns, why)) fail(why);
+    if (!records.open(dir, argc, argv, start_ns, slot_ns, why)) fail(why);
+  }
 
   rav::workload p;
   if (!rav::read_workload(argc, argv, p, why)) fail(why);

@@ -6,8 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "common/workload.h"
+#include "platform/cpu.h"
 #include "platform/host.h"
 #include "platform/self.h"
+#include "record/json.h"
 
 namespace plm {
 
@@ -17,6 +20,19 @@ std::string recorded_error(const std::string& error) {
   // Back over continuation bytes to the start of the character cut.
   while (n > 0 && (static_cast<unsigned char>(error[n]) & 0xc0) == 0x80) --n;
   return error.substr(0, n);
+}
+
+bool slot_width(const char* text, std::int64_t& ns, std::string& why) {
+  ns = rec::default_slot_ms * 1000000;
+  if (!text || !*text) return true;
+  std::uint64_t ms = 0;
+  if (!rav::plain_number(text, rec::max_slot_ms, ms) || ms < 1) {
+    why = std::string(rec::slot_env) + " " + rec::json::quote(text) +
+          " is not a whole number of ms from 1 to " + std::to_string(rec::max_slot_ms);
+    return false;
+  }
+  ns = static_cast<std::int64_t>(ms) * 1000000;
+  return true;
 }
 
 std::size_t largest_record(const rec::record& r, std::uint64_t iters) {
@@ -30,6 +46,12 @@ std::size_t largest_record(const rec::record& r, std::uint64_t iters) {
   const std::int64_t lo = std::numeric_limits<std::int64_t>::min();
   const std::uint64_t hi = std::numeric_limits<std::uint64_t>::max();
   for (rec::moments* m : {&w->clock, &w->wall}) *m = {lo, lo, lo};
+  w->cpu = {lo, lo};
+  w->slot_ns = r.slot_ns;
+  // A slot without operations is all zeros; one with them counts at most
+  // `iters` of each.
+  w->slots.resize(room_slots);
+  for (std::size_t i = 0; i < room_slots && i < iters; ++i) w->slots[i] = {iters, iters, hi, hi, hi};
   for (rec::direction* d : {&w->read, &w->write}) {
     d->ops = d->bytes = d->errors = hi;
     d->lat.n = d->lat.min = d->lat.max = d->lat.sum = hi;
@@ -47,8 +69,9 @@ std::size_t largest_record(const rec::record& r, std::uint64_t iters) {
 }
 
 bool recorder::open(const std::string& dir, int argc, const char* const* argv,
-                    std::int64_t start_ns, std::string& why) {
+                    std::int64_t start_ns, std::int64_t slot_ns, std::string& why) {
   r_ = rec::record();
+  r_.slot_ns = slot_ns;
   r_.host = plat::host_name();
   r_.pid = plat::self_id();
   for (int i = 1; i < argc; ++i) r_.args.emplace_back(argv[i]);
@@ -99,20 +122,41 @@ bool recorder::reserve(std::uint64_t iters, std::string& why) {
 void recorder::began(std::int64_t ns) {
   r_.clock.begin = ns;
   r_.wall.begin = wall0_ + (ns - r_.clock.start);
+  // The first operation works out its slot; none grows the slots in the
+  // loop until the run outlasts the room.
+  slot_end_ = ns;
+  r_.slots.reserve(room_slots);
+}
+
+void recorder::next_slot(std::int64_t t1) {
+  const std::uint64_t i = rec::slot_index(t1 - r_.clock.begin, r_.slot_ns);
+  // Memory runs out long before a slot's index outgrows size_t.
+  r_.slots.resize(static_cast<std::size_t>(i) + 1);
+  cur_ = &r_.slots.back();
+  slot_end_ = r_.clock.begin + static_cast<std::int64_t>(i + 1) * r_.slot_ns;
+}
+
+void recorder::take_cpu() {
+  std::int64_t user = 0, sys = 0;
+  if (plat::cpu_ns(user, sys)) r_.cpu = {user, sys};
 }
 
 void recorder::ended(std::int64_t ns, std::uint64_t blksz) {
+  take_cpu();
   r_.clock.end = ns;
   r_.wall.end = wall0_ + (ns - r_.clock.start);
   for (rec::direction* d : {&r_.read, &r_.write}) {
     d->ops = d->lat.n;
     d->bytes = d->lat.n * blksz;
   }
+  for (rec::slot& s : r_.slots) s.bytes = (s.reads + s.writes) * blksz;
 }
 
 bool recorder::finish(const std::string& error, std::string& why) {
   r_.ok = error.empty();
   r_.error = recorded_error(error);
+  // A copy that failed before its operations: its CPU time up to here.
+  if (r_.cpu.user_ns < 0) take_cpu();
   const std::string text = rec::to_json(r_);
   plat::err e = 0;
   auto cannot = [&](const std::string& what) {

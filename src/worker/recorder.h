@@ -22,20 +22,33 @@ inline constexpr std::size_t max_error = 4096;
 // `error` cut to max_error bytes, never inside a UTF-8 character.
 std::string recorded_error(const std::string& error);
 
+// The slots whose room a record takes at setup: a run of up to this many
+// slots (5 minutes at the default width) can always write its record; a
+// longer one extends the file when it writes it.
+inline constexpr std::size_t room_slots = 3000;
+
+// The slot width in ns from the text of PLOMET_SLOT_MS (nullptr or "" for
+// the default); false with one line in `why` if it is not a whole number
+// of ms in range.
+bool slot_width(const char* text, std::int64_t& ns, std::string& why);
+
 // The most bytes rec::to_json can make of `r` once its copy has run
-// `iters` operations: its host, process id and arguments as they are, and
-// everything else at its longest (an error of max_error bytes that each
-// take an escape, every number of 20 characters, and as many buckets as
-// `iters` operations fill, at the longest bounds, each counting `iters`).
+// `iters` operations in at most room_slots slots: its host, process id,
+// arguments and slot width as they are, and everything else at its
+// longest (an error of max_error bytes that each take an escape, every
+// number of 20 characters, as many buckets as `iters` operations fill, at
+// the longest bounds, each counting `iters`, and as many slots, each of
+// `iters` reads and writes).
 std::size_t largest_record(const rec::record& r, std::uint64_t iters);
 
 class recorder {
  public:
   // Makes this copy's record file in `dir`, so that a folder that cannot
   // take it fails the copy before any I/O. `start_ns` is the copy's start
-  // on now_ns()'s clock; argv[1..] its workload.
+  // on now_ns()'s clock; argv[1..] its workload; `slot_ns` the width of
+  // its time slots.
   bool open(const std::string& dir, int argc, const char* const* argv, std::int64_t start_ns,
-            std::string& why);
+            std::int64_t slot_ns, std::string& why);
   // Takes the room of the largest record of a workload of `iters`
   // operations, once they are known: after this the record can always be
   // written.
@@ -44,10 +57,24 @@ class recorder {
 
   rec::record& r() { return r_; }
   // The moments on now_ns()'s clock; the wall clock's follow from them.
-  // The loop counts only latencies: at the end each direction's operations
-  // are its latencies' count, and its bytes that many blocks of `blksz`.
+  // The loop counts only latencies and slots: at the end each direction's
+  // operations are its latencies' count, and its bytes that many blocks of
+  // `blksz`. The CPU time is taken at the end.
   void began(std::int64_t ns);
   void ended(std::int64_t ns, std::uint64_t blksz);
+
+  // One operation done, ended at `t1` (on now_ns()'s clock, not before
+  // the begin) after `lat` ns. The current slot and its end are kept, so
+  // that only an operation that ends past it works out its slot; a slot's
+  // bytes, its operations' blocks, are counted at the end.
+  void done(bool read, std::int64_t t1, std::uint64_t lat) {
+    (read ? r_.read : r_.write).lat.add(lat);
+    if (t1 >= slot_end_) next_slot(t1);
+    rec::slot& s = *cur_;
+    ++(read ? s.reads : s.writes);
+    s.lat_sum_ns += lat;
+    if (lat > s.lat_max_ns) s.lat_max_ns = lat;
+  }
 
   // Writes the record, as done (`error` "") or failed with `error`, and
   // gives it its name. False with `why` if it could not.
@@ -57,6 +84,10 @@ class recorder {
   plat::new_file f_;
   std::string dir_, final_;
   std::int64_t wall0_ = 0;  // the wall clock at the copy's start
+  std::int64_t slot_end_ = 0;  // the end of the last slot, past which a new one is due
+  rec::slot* cur_ = nullptr;   // the last slot, in r_.slots
+  void next_slot(std::int64_t t1);
+  void take_cpu();
   rec::record r_;
 };
 

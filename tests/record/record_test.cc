@@ -24,13 +24,32 @@ rec::record sample() {
   r.write.ops = 1;
   r.write.bytes = 4096;
   r.write.lat.add(20000);
+  r.cpu = {1500000, 250000};
+  r.slot_ns = 100000000;
+  // The reads in the first slot, the write two slots on.
+  r.slots = {{2, 0, 8192, 1100, 1000}, {}, {0, 1, 4096, 20000, 20000}};
   return r;
 }
+
+// The same copy in version 1, as such a worker wrote it.
+const char* const v1_text =
+    "{\"format\":\"plomet-record\",\"version\":1,\"host\":\"node7\",\"pid\":4312,"
+    "\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"3\",\"a \\\"b\\\".img\"],"
+    "\"status\":\"ok\",\"error\":\"\","
+    "\"clock\":{\"start_ns\":1000,\"begin_ns\":3001000,\"end_ns\":3004000},"
+    "\"wall\":{\"start_ns\":1700000000000000000,\"begin_ns\":1700000000003000000,"
+    "\"end_ns\":1700000000003003000},"
+    "\"read\":{\"ops\":2,\"bytes\":8192,\"errors\":0,\"latency_ns\":{\"count\":2,"
+    "\"min\":100,\"max\":1000,\"sum\":1100,\"sub_buckets\":64,"
+    "\"buckets\":[[100,1],[1000,1]]}},"
+    "\"write\":{\"ops\":1,\"bytes\":4096,\"errors\":0,\"latency_ns\":{\"count\":1,"
+    "\"min\":20000,\"max\":20000,\"sum\":20000,\"sub_buckets\":64,"
+    "\"buckets\":[[19968,1]]}}}\n";
 
 // The format is stable: this is its exact text.
 TEST(record, golden_json) {
   EXPECT_EQ(rec::to_json(sample()),
-            "{\"format\":\"plomet-record\",\"version\":1,\"host\":\"node7\",\"pid\":4312,"
+            "{\"format\":\"plomet-record\",\"version\":2,\"host\":\"node7\",\"pid\":4312,"
             "\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"3\",\"a \\\"b\\\".img\"],"
             "\"status\":\"ok\",\"error\":\"\","
             "\"clock\":{\"start_ns\":1000,\"begin_ns\":3001000,\"end_ns\":3004000},"
@@ -41,7 +60,51 @@ TEST(record, golden_json) {
             "\"buckets\":[[100,1],[1000,1]]}},"
             "\"write\":{\"ops\":1,\"bytes\":4096,\"errors\":0,\"latency_ns\":{\"count\":1,"
             "\"min\":20000,\"max\":20000,\"sum\":20000,\"sub_buckets\":64,"
-            "\"buckets\":[[19968,1]]}}}\n");
+            "\"buckets\":[[19968,1]]}},"
+            "\"cpu\":{\"user_ns\":1500000,\"sys_ns\":250000},"
+            "\"slot_ms\":100,\"slot_ns\":100000000,"
+            "\"slots\":[[2,0,8192,1100,1000],[0,0,0,0,0],[0,1,4096,20000,20000]]}\n");
+}
+
+// A version 1 record reads, with no slots and no CPU time; written again
+// it is the same text.
+TEST(record, version_1_still_reads) {
+  rec::record r;
+  std::string why;
+  ASSERT_TRUE(rec::from_json(v1_text, r, why)) << why;
+  EXPECT_EQ(r.version, 1);
+  EXPECT_EQ(r.read.ops, 2u);
+  EXPECT_EQ(r.write.lat.max, 20000u);
+  EXPECT_EQ(r.clock.end, 3004000);
+  EXPECT_EQ(r.slot_ns, 0);
+  EXPECT_TRUE(r.slots.empty());
+  EXPECT_EQ(r.cpu.user_ns, -1);
+  EXPECT_EQ(r.cpu.sys_ns, -1);
+  EXPECT_EQ(rec::to_json(r), v1_text);
+}
+
+// The slot of an operation by when it ended: slot ends belong to the next.
+TEST(record, slot_index) {
+  const std::int64_t ms = 1000000;
+  struct {
+    std::int64_t since, width;
+    std::uint64_t slot;
+  } cases[] = {
+      {0, 100 * ms, 0},
+      {1, 100 * ms, 0},
+      {100 * ms - 1, 100 * ms, 0},
+      {100 * ms, 100 * ms, 1},
+      {250 * ms, 100 * ms, 2},
+      {-5, 100 * ms, 0},  // never before the begin
+      {0, ms, 0},
+      {ms, ms, 1},
+      {3600000 * ms, ms, 3600000},
+      {59999 * ms, 60000 * ms, 0},
+      {60000 * ms, 60000 * ms, 1},
+      {std::int64_t{1} << 62, 1, std::uint64_t{1} << 62},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rec::slot_index(c.since, c.width), c.slot) << c.since << " in slots of " << c.width;
 }
 
 // Output that merges records writes a direction as a record does; one that
@@ -51,7 +114,7 @@ TEST(record, direction_json) {
             "{\"ops\":0,\"bytes\":0,\"errors\":0,\"latency_ns\":{\"count\":0,\"min\":0,"
             "\"max\":0,\"sum\":0,\"sub_buckets\":64,\"buckets\":[]}}");
   const rec::record r = sample();
-  EXPECT_NE(rec::to_json(r).find("\"write\":" + rec::to_json(r.write) + "}"), std::string::npos);
+  EXPECT_NE(rec::to_json(r).find("\"write\":" + rec::to_json(r.write) + ","), std::string::npos);
 }
 
 TEST(record, round_trip) {
@@ -76,6 +139,24 @@ TEST(record, round_trip) {
   EXPECT_EQ(back.read.lat.sum, 17u);
   EXPECT_EQ(back.write.errors, 1u);
   EXPECT_EQ(back.write.bytes, 4096u);
+  EXPECT_EQ(back.version, 2);
+  EXPECT_EQ(back.slot_ns, r.slot_ns);
+  ASSERT_EQ(back.slots.size(), 3u);
+  EXPECT_EQ(back.slots[2].lat_max_ns, 20000u);
+  EXPECT_EQ(back.slots[0].lat_sum_ns, 1100u);
+  EXPECT_EQ(back.cpu.user_ns, 1500000);
+  EXPECT_EQ(back.cpu.sys_ns, 250000);
+  // A width that is no whole number of ms is kept exact; one that a copy
+  // that kept no slots wrote, and a CPU time it could not tell, too.
+  r.slot_ns = 2500000;
+  ASSERT_TRUE(rec::from_json(rec::to_json(r), back, why)) << why;
+  EXPECT_EQ(back.slot_ns, 2500000);
+  r.slot_ns = 0;
+  r.slots.clear();
+  r.cpu = {};
+  ASSERT_TRUE(rec::from_json(rec::to_json(r), back, why)) << why;
+  EXPECT_EQ(back.slot_ns, 0);
+  EXPECT_EQ(back.cpu.user_ns, -1);
 }
 
 TEST(record, refusals) {
@@ -90,7 +171,23 @@ TEST(record, refusals) {
     std::string text, why;
   } cases[] = {
       {"{\"format\":\"x\"}", "not a plomet record"},
-      {swap("\"version\":1", "\"version\":2"), "record version 2, not 1"},
+      {swap("\"version\":2", "\"version\":3"), "record version 3, not 1 to 2"},
+      {swap("\"version\":2", "\"version\":0"), "record version 0, not 1 to 2"},
+      {swap("\"sys_ns\":250000", "\"sys_ns\":-2"), "cpu: user_ns or sys_ns missing or not a time"},
+      {swap(",\"cpu\":{\"user_ns\":1500000,\"sys_ns\":250000}", ""),
+       "cpu: user_ns or sys_ns missing or not a time"},
+      {swap("\"slot_ms\":100", "\"slot_ms\":10"), "slot_ms and slot_ns missing or not the same width"},
+      {swap("\"slot_ns\":100000000", "\"slot_ns\":-100000000"),
+       "slot_ms and slot_ns missing or not the same width"},
+      {swap("\"slot_ms\":100,\"slot_ns\":100000000", "\"slot_ms\":0,\"slot_ns\":0"),
+       "slots without a slot width"},
+      {swap("[0,0,0,0,0]", "[0,0,0,0]"), "a slot is not [reads,writes,bytes,lat_sum_ns,lat_max_ns]"},
+      {swap("[0,0,0,0,0]", "[0,0,0,0,-1]"), "a slot is not [reads,writes,bytes,lat_sum_ns,lat_max_ns]"},
+      {swap("[0,0,0,0,0]", "[1,0,0,0,0]"),
+       "the slots hold 3 reads, 1 writes, 12288 bytes; the record 2, 1, 12288"},
+      {swap("[0,1,4096,20000,20000]", "[0,1,4095,20000,20000]"),
+       "the slots hold 2 reads, 1 writes, 12287 bytes; the record 2, 1, 12288"},
+      {swap("\"slots\":[", "\"slots\":0,\"x\":["), "no slots"},
       {swap("\"sub_buckets\":64", "\"sub_buckets\":32"), "read: histogram of 32 sub-buckets, not 64"},
       {swap("[[100,1],[1000,1]]", "[[100,1]]"), "read: the buckets hold 1 values, the count says 2"},
       {swap("[1000,1]", "[1001,1]"), "read: a bucket is not [lower bound, count]"},

@@ -5,6 +5,66 @@ records() {
   "${run[@]}" "$bin/recdump.exe" "$1" | sed 's/\r$//' >recs.txt || fail "recdump: $(cat recs.txt)"
 }
 
+# records_time <folder>: recdump's lines of the operations over time and
+# the CPU time, in recs.txt.
+records_time() {
+  "${run[@]}" "$bin/recdump.exe" --time "$1" | sed 's/\r$//' >recs.txt || fail "recdump: $(cat recs.txt)"
+}
+
+# The slots of a real run on a file hold its operations, bytes, and their
+# latencies' sum and largest, up to the slot of its last operation; its
+# copies' CPU time is there, and less than the run's window times the
+# copies. At the default width (<ms> "default", not set) and at another.
+case_records_slots() {
+  local width=100000000 copies=3
+  mkdir recs
+  if [[ $1 != default ]]; then
+    export PLOMET_SLOT_MS=$1
+    width=$(($1 * 1000000))
+  fi
+  PLOMET_RECORDS=recs driver 70 100 4096 0 256 7 3000 $copies x.img
+  ((status == 0)) || fail "status $status"
+  records_time recs
+  [[ $(grep -c . recs.txt) == "$copies" ]] || fail "records: $(cat recs.txt)"
+  local line cpu=0 first=-1 last=0 n
+  while read -r line; do
+    [[ $line =~ ^ok\ v=2\ slot_ns=$width\ slots=([0-9]+)\ last_used=1\ in_slots=([0-9,]+)\ totals=([0-9,]+)\ cpu=([0-9]+),([0-9]+)\ clock=([0-9]+),([0-9]+),([0-9]+)$ ]] ||
+      fail "record: $line"
+    local m=("${BASH_REMATCH[@]}")
+    [[ ${m[2]} == "${m[3]}" ]] || fail "the slots hold ${m[2]}, the record ${m[3]}"
+    [[ ${m[3]} == [1-9]* ]] || fail "no operations: $line"
+    n=${m[1]}
+    ((n >= 1 && n <= (m[8] - m[7]) / width + 1)) || fail "$n slots in $((m[8] - m[7])) ns: $line"
+    ((m[4] + m[5] > 0)) || fail "no CPU time: $line"
+    cpu=$((cpu + m[4] + m[5]))
+    ((first < 0 || m[6] < first)) && first=${m[6]}
+    ((m[8] > last)) && last=${m[8]}
+  done <recs.txt
+  ((cpu < (last - first) * copies)) || fail "CPU $cpu ns over a window of $((last - first)) ns, $copies copies"
+  pass
+}
+
+# A slot width out of range, or not a plain number, is refused before any
+# I/O in one line, and no record is left; without records it is not read.
+case_records_slot_refused() {
+  pattern x.img 1048576
+  local before v
+  before=$(sha256sum x.img)
+  mkdir recs
+  for v in 0 60001 -1 +5 " 5" 1.5 abc 99999999999999999999; do
+    PLOMET_SLOT_MS=$v PLOMET_RECORDS=recs driver 0 100 4096 0 256 7 100 2 x.img
+    ((status == 1)) || fail "$v: status $status"
+    want_failed 2
+    [[ $(grep -cxF "plomet.exe: PLOMET_SLOT_MS \"$v\" is not a whole number of ms from 1 to 60000" err) == 2 &&
+      $(lines err) == 2 ]] || fail "$v: message"
+    [[ $(sha256sum x.img) == "$before" ]] || fail "$v: the file was written"
+    [[ -z $(ls -A recs) ]] || fail "$v: left $(ls -A recs)"
+  done
+  PLOMET_SLOT_MS=abc driver 0 100 4096 0 256 7 100 2 x.img
+  ((status == 0)) || fail "without records: status $status"
+  pass
+}
+
 # Each copy of a run on a file leaves one record, whole and under its own
 # name, its counts its operations; a run without the variable leaves none.
 case_records_file() {
@@ -187,6 +247,49 @@ case_records_no_room() {
   want_failed 2
   # fusefat says a full FAT refuses the write.
   [[ $(grep -Ec "^plomet.exe: cannot keep its record in $recs: no room for its [0-9]+ bytes: (No space left on device|Operation not permitted)$" err) == 2 ]] ||
+    fail "message"
+  [[ $(ls -A "$recs") == fill ]] || fail "left: $(ls -A "$recs")"
+  pass
+}
+
+# A run of more slots than its record's room extends the file as it writes
+# the record; where the records' file system is full by then, the record
+# is not written, and the copy says so and fails. Its one write waits on a
+# frozen file system for some 8000 slots of 1 ms, three times the room of
+# empty ones.
+case_records_outgrown() {
+  need_root
+  truncate -s 32M disk.img
+  attach disk.img
+  mkfs.ext4 -q -E lazy_itable_init=0,lazy_journal_init=0 "$loop"
+  mount_at "$scratch/mnt" -o noatime "$loop"
+  pattern mnt/x.img 65536
+  # Nothing left for the copy's setup to send to a frozen file system.
+  sync -f mnt/x.img
+  local recs=$scratch/recs
+  mount_at "$recs" -t tmpfs -o size=1m tmpfs
+  (
+    PLOMET_SLOT_MS=1 PLOMET_RECORDS=$recs driver 0 100 4096 0 16 7 1 1 mnt/x.img
+    exit "$status"
+  ) &
+  local pid=$! copy
+  drivers+=("$pid")
+  in_wait "$pid" 1
+  fsfreeze -f mnt
+  frozen+=("$scratch/mnt")
+  copy=$(copies_of "$pid" | tr -d " \n")
+  # Its write waits, uninterruptibly, for the thaw.
+  blocked() { [[ $(sed 's/.*) //' /proc/"$copy"/stat 2>/dev/null) == D* ]]; }
+  await "the copy's write waiting on the frozen file system" blocked
+  sleep 8
+  head -c 2M /dev/zero >"$recs/fill" 2>/dev/null || true
+  fsfreeze -u mnt
+  frozen=()
+  status=0
+  wait "$pid" || status=$?
+  ((status == 1)) || fail "status $status"
+  want_failed 1
+  grep -qx "plomet.exe: cannot write its record $recs/[^/]*\.json: No space left on device" err ||
     fail "message"
   [[ $(ls -A "$recs") == fill ]] || fail "left: $(ls -A "$recs")"
   pass

@@ -1,6 +1,7 @@
-// recdump <folder>: one line for each record in the folder, by name, of
-// what the worker's tests check; "tmp <name>" for a temporary left there;
-// status 1 if a record cannot be read.
+// recdump [--time] <folder>: one line for each record in the folder, by
+// name, of what the worker's tests check; "tmp <name>" for a temporary
+// left there; status 1 if a record cannot be read. With --time, the line
+// is the record's operations over time and CPU time beside its totals.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,12 +13,13 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: recdump <folder>\n");
+  const bool time = argc == 3 && std::string(argv[1]) == "--time";
+  if (argc != 2 && !time) {
+    std::fprintf(stderr, "usage: recdump [--time] <folder>\n");
     return 2;
   }
   std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(argv[1])) files.push_back(e.path());
+  for (const auto& e : fs::directory_iterator(argv[argc - 1])) files.push_back(e.path());
   std::sort(files.begin(), files.end());
   int status = 0;
   for (const fs::path& f : files) {
@@ -31,6 +33,30 @@ int main(int argc, char** argv) {
     if (!rec::load(f.string(), r, why)) {
       std::printf("bad %s: %s\n", name.c_str(), why.c_str());
       status = 1;
+      continue;
+    }
+    if (time) {
+      // The slots summed, beside the totals they must come to.
+      rec::slot all;
+      for (const rec::slot& t : r.slots) {
+        all.reads += t.reads;
+        all.writes += t.writes;
+        all.bytes += t.bytes;
+        all.lat_sum_ns += t.lat_sum_ns;
+        if (t.lat_max_ns > all.lat_max_ns) all.lat_max_ns = t.lat_max_ns;
+      }
+      auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
+      auto i = [](std::int64_t v) { return static_cast<long long>(v); };
+      const bool last_used = r.slots.empty() || r.slots.back().reads + r.slots.back().writes > 0;
+      std::printf("%s v=%d slot_ns=%lld slots=%zu last_used=%d in_slots=%llu,%llu,%llu,%llu,%llu "
+                  "totals=%llu,%llu,%llu,%llu,%llu cpu=%lld,%lld clock=%lld,%lld,%lld\n",
+                  r.ok ? "ok" : "failed", r.version, i(r.slot_ns), r.slots.size(), last_used,
+                  u(all.reads), u(all.writes), u(all.bytes), u(all.lat_sum_ns), u(all.lat_max_ns),
+                  u(r.read.ops), u(r.write.ops), u(r.read.bytes + r.write.bytes),
+                  u(r.read.lat.sum + r.write.lat.sum),
+                  u(r.read.lat.max > r.write.lat.max ? r.read.lat.max : r.write.lat.max),
+                  i(r.cpu.user_ns), i(r.cpu.sys_ns), i(r.clock.start), i(r.clock.begin),
+                  i(r.clock.end));
       continue;
     }
     std::string args;

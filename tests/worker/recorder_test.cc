@@ -2,9 +2,15 @@
 // error it keeps.
 #include "worker/recorder.h"
 
+#include "record/json.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "platform/self.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -34,6 +40,13 @@ rec::record fullest(std::uint64_t iters, char ch) {
     d->bytes = d->lat.n * 1073741824;
     d->errors = 1;
   }
+  r.cpu = {-1234567890123456789, -1234567890123456789};
+  r.slot_ns = 60000000000;
+  // A run as long as the room holds, each operation in a slot of its own,
+  // of the largest blocks and latencies.
+  r.slots.resize(plm::room_slots);
+  for (std::size_t i = 0; i < plm::room_slots && i < iters; ++i)
+    r.slots[i] = {iters, iters, iters * 2147483647u, ~std::uint64_t{0}, ~std::uint64_t{0}};
   return r;
 }
 
@@ -68,6 +81,100 @@ TEST(records, error_is_kept_whole_up_to_its_bound_and_cut_between_characters) {
   const std::string cut = plm::recorded_error(euros);
   EXPECT_EQ(cut.size(), plm::max_error / 3 * 3);
   EXPECT_EQ(cut, euros.substr(0, cut.size()));
+}
+
+// The width from PLOMET_SLOT_MS: whole ms from 1 to 60000, as plain as
+// the arguments, else the default; anything else refused in one line.
+TEST(records, slot_width) {
+  const std::int64_t ms = 1000000;
+  struct {
+    const char* text;
+    std::int64_t ns;  // 0: refused
+  } cases[] = {
+      {nullptr, 100 * ms}, {"", 100 * ms}, {"1", ms}, {"250", 250 * ms}, {"60000", 60000 * ms},
+      {"0", 0},  {"60001", 0}, {"-5", 0}, {"+5", 0}, {" 5", 0}, {"5 ", 0}, {"5ms", 0},
+      {"1.5", 0}, {"0x10", 0}, {"99999999999999999999999", 0}, {"a\nb", 0},
+  };
+  for (const auto& c : cases) {
+    std::int64_t ns = -1;
+    std::string why;
+    const bool ok = plm::slot_width(c.text, ns, why);
+    EXPECT_EQ(ok, c.ns != 0) << (c.text ? c.text : "(unset)");
+    if (ok) {
+      EXPECT_EQ(ns, c.ns) << c.text;
+    } else {
+      EXPECT_EQ(why, std::string("PLOMET_SLOT_MS ") + rec::json::quote(c.text) +
+                         " is not a whole number of ms from 1 to 60000");
+      EXPECT_EQ(why.find('\n'), std::string::npos);
+    }
+  }
+}
+
+// Operations go to the slot where they ended, counted from the begin; the
+// slots between are there, empty; none is made past the last operation.
+TEST(records, operations_in_their_slots) {
+  const std::int64_t w = 100, begin = 5000;
+  struct op {
+    std::int64_t at;
+    bool read;
+    std::uint64_t lat;
+  } ops[] = {
+      {begin, true, 7},          {begin + w - 1, false, 30}, {begin + w, true, 5},
+      {begin + 5 * w + 3, true, 9}, {begin + 5 * w + 99, false, 2}, {begin + 6 * w, true, 1},
+  };
+  const std::vector<rec::slot> want = {
+      {1, 1, 1024, 37, 30}, {1, 0, 512, 5, 5}, {}, {}, {}, {1, 1, 1024, 11, 9}, {1, 0, 512, 1, 1},
+  };
+  plm::recorder out;
+  out.r().slot_ns = w;
+  out.began(begin);
+  for (const op& o : ops) out.done(o.read, o.at, o.lat);
+  out.ended(begin + 7 * w, 512);
+  const std::vector<rec::slot>& got = out.r().slots;
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].reads, want[i].reads) << "slot " << i;
+    EXPECT_EQ(got[i].writes, want[i].writes) << "slot " << i;
+    EXPECT_EQ(got[i].bytes, want[i].bytes) << "slot " << i;
+    EXPECT_EQ(got[i].lat_sum_ns, want[i].lat_sum_ns) << "slot " << i;
+    EXPECT_EQ(got[i].lat_max_ns, want[i].lat_max_ns) << "slot " << i;
+  }
+  EXPECT_EQ(out.r().read.ops, 4u);
+  EXPECT_EQ(out.r().write.ops, 2u);
+  EXPECT_GT(out.r().cpu.user_ns + out.r().cpu.sys_ns, 0) << "taken when the operations ended";
+
+  plm::recorder none;
+  none.r().slot_ns = w;
+  none.began(begin);
+  none.ended(begin + 3 * w, 4096);
+  EXPECT_TRUE(none.r().slots.empty());
+}
+
+class recorder_file : public scratch_test {};
+
+// A run that outlasts the room of its slots has its record extended when
+// it writes it, whole.
+TEST_F(recorder_file, record_longer_than_its_room_is_written_whole) {
+  const char* argv[] = {"plomet.exe", "100", "0", "4096", "0", "16", "7", "10", "x.img"};
+  plm::recorder out;
+  std::string why;
+  const std::int64_t start = plat::now_ns(), w = 1000000;
+  ASSERT_TRUE(out.open(dir_.string(), 9, argv, start, w, why)) << why;
+  ASSERT_TRUE(out.reserve(10, why)) << why;
+  const std::size_t room = plm::largest_record(out.r(), 10);
+  out.began(start);
+  const std::size_t n = 4 * plm::room_slots;
+  for (std::size_t i = 0; i < n; ++i)
+    out.done(true, start + static_cast<std::int64_t>(i) * w, 123456789012);
+  out.ended(start + static_cast<std::int64_t>(n) * w, 4096);
+  ASSERT_TRUE(out.finish("", why)) << why;
+  const std::string path = (dir_ / rec::file_name(out.r().host, out.r().pid)).string();
+  EXPECT_GT(std::filesystem::file_size(path), room);
+  rec::record back;
+  ASSERT_TRUE(rec::load(path, back, why)) << why;
+  EXPECT_EQ(back.slots.size(), n);
+  EXPECT_EQ(back.read.ops, n);
+  EXPECT_EQ(back.slot_ns, w);
 }
 
 }  // namespace
