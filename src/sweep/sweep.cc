@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -43,6 +44,7 @@ bool clear(const std::string& dir, bool keep) {
 host_run run_here(const plan& p, const setup& s, int copies, int repeat) {
   host_run h;
   h.host = s.host;
+  h.procs = static_cast<int>(std::thread::hardware_concurrency());
   h.args = s.args;
   h.time_ns = plat::wall_ns();
   const std::string dir = plat::join(s.dir, std::to_string(copies) + "-copies-" + std::to_string(repeat));
@@ -232,11 +234,14 @@ class sweeper {
       const std::vector<host_part> parts = run_once(copies, r);
       if (!lead_) continue;
       runs.push_back(judge(parts, copies, r, offs_));
+      over_time(runs.back(), ramp_ns());
       const run_result& all = runs.back();
       good_ = good_ && all.ok;
       if (many_) {
-        for (std::size_t i = 0; i < parts.size() && i < each.size(); ++i)
+        for (std::size_t i = 0; i < parts.size() && i < each.size(); ++i) {
           each[i].push_back(judge({parts[i]}, copies, r));
+          over_time(each[i].back(), ramp_ns());
+        }
         warn_clocks(all);
       }
       write_rows(all);
@@ -248,6 +253,7 @@ class sweeper {
   int close() {
     shown_.clear();
     if (lead_) {
+      std::fputs(unsteady_line(counts_).c_str(), stdout);
       std::fputs(saturation_line(counts_).c_str(), stdout);
       std::fflush(stdout);
     }
@@ -263,6 +269,8 @@ class sweeper {
   }
 
  private:
+  std::int64_t ramp_ns() const { return p_.ramp * 1000000000; }
+
   // One run on every host together; on the lead host, each host's part.
   std::vector<host_part> run_once(int copies, int r) {
     shown_.show(copies, r, step_++);
@@ -330,6 +338,7 @@ class sweeper {
     } else {
       std::fputs(table_row(counts_.back()).c_str(), stdout);
     }
+    std::fputs(busy_line(counts_.back(), w_).c_str(), stdout);
     std::fflush(stdout);
   }
 
