@@ -181,8 +181,22 @@ std::string unsteady_line(const std::vector<count_row>& rows) {
   for (const count_row& c : rows)
     if (c.good > 0 && c.steady == steadiness::no) which += (which.empty() ? "" : ", ") + std::to_string(c.copies);
   if (which.empty()) return "";
-  return "not steady at " + which + (which.find(',') == std::string::npos ? " copies" : " copies") +
-         ": throughput still changed over the runs' last five windows; run longer (--seconds)\n";
+  return "throughput not steady at copy counts " + which +
+         " (it still changed over the runs' last five windows): run longer (--seconds)\n";
+}
+
+std::string warmup_line(int copies, double rate, std::int32_t given, std::int32_t iters, const std::string& why) {
+  const std::string lead = std::string(cols[0].w + 1, ' ') + "warm-up of " + std::to_string(copies) +
+                           (copies == 1 ? " copy" : " copies") + ", not counted: ";
+  if (!why.empty()) return lead + "failed, so its runs took the given " + std::to_string(given) + " iters: " + why + "\n";
+  return lead + num(rate, 1) + " ops/s a copy at " + std::to_string(given) + " iters, so its runs took " +
+         std::to_string(iters) + " iters\n";
+}
+
+std::string ramp_line(std::int64_t seconds) {
+  return "the first " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+         " of each run left out of mean ms, max ms and steady (the percentiles and the driver's figures "
+         "hold the whole run)\n";
 }
 
 std::string clocks_line(const std::vector<std::string>& names, const std::vector<std::int64_t>& offsets) {

@@ -29,6 +29,11 @@ std::string hosts_line(const std::vector<std::string>& names, const std::vector<
 // a host's processors over a run's window: the host may have been the
 // limit. "" otherwise.
 std::string busy_line(const count_row& c, std::size_t w);
+// Under a count's row, with --seconds: its warm-up's median copy rate at
+// the given iters and the iters its runs took, or why it failed.
+std::string warmup_line(int copies, double rate, std::int32_t given, std::int32_t iters, const std::string& why);
+// The table's heading with --ramp: which figures leave it out.
+std::string ramp_line(std::int64_t seconds);
 // Under the table, when a count's runs were not steady: which, and the
 // hint to run longer. "" when none.
 std::string unsteady_line(const std::vector<count_row>& rows);

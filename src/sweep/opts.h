@@ -13,6 +13,7 @@ namespace sweep {
 
 inline constexpr int max_copies = rav::maxprocs;  // the driver's own limit
 inline constexpr int max_repeats = 1000;
+inline constexpr std::int64_t max_seconds = 86400;  // a day, for --seconds and --ramp
 
 struct plan {
   std::vector<int> copies;             // the counts, in the order given

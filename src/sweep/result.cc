@@ -108,6 +108,12 @@ std::string fault(const host_run& h, int copies, std::int32_t iters,
 
 }  // namespace
 
+std::int32_t iters_for(double rate, std::int64_t seconds, std::int32_t given) {
+  const double want = std::ceil(rate * static_cast<double>(seconds));
+  if (!(want > given)) return given;
+  return want >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(want);
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t k = v.size();

@@ -122,6 +122,10 @@ struct count_row {
 };
 count_row tally(const std::vector<run_result>& runs);
 
+// The iters that `rate` operations a second take `seconds` to do: at
+// least `given`, at most 2147483647.
+std::int32_t iters_for(double rate, std::int64_t seconds, std::int32_t given);
+
 // The middle value of `v` (not empty), or the mean of the two in the middle.
 double median(std::vector<double> v);
 
