@@ -268,6 +268,10 @@ class sweeper {
       std::string why;
       std::vector<series> lines;
       drawn = read_csv(csv_, lines, why) && draw(s_.gnuplot, lines, p_.plot, why);
+      // The time chart where the records had slots.
+      std::vector<time_line> times;
+      if (drawn && read_json_lines(json_, times, why) && !times.empty())
+        drawn = run_script(s_.gnuplot, time_script(times, plat::absolute(p_.plot)), why);
       if (!drawn) std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
     }
     return lead_ && !(good_ && files_ok_ && drawn) ? 1 : 0;
@@ -326,11 +330,14 @@ class sweeper {
 
   // The run's CSV row and JSON line, and the row kept for the charts.
   void write_rows(const run_result& all) {
-    const std::string row = csv_row(all);
-    if (plot_) csv_ += row;
+    const std::string row = csv_row(all), line = json_row(all);
+    if (plot_) {
+      csv_ += row;
+      json_ += line;
+    }
     std::string why;
     for (const auto& [name, out, text] :
-         {std::tuple{&p_.csv, &s_.csv, row}, std::tuple{&p_.json, &s_.json, json_row(all)}}) {
+         {std::tuple{&p_.csv, &s_.csv, row}, std::tuple{&p_.json, &s_.json, line}}) {
       if (!out->is_open() || out->append(text, why)) continue;
       shown_.clear();
       if (files_ok_) std::fprintf(stderr, "ravelor-sweep: cannot write to %s: %s\n", name->c_str(), why.c_str());
@@ -374,7 +381,7 @@ class sweeper {
   progress shown_;
   int step_ = 0;
   const bool plot_;
-  std::string csv_;          // what the charts are drawn from
+  std::string csv_, json_;   // what the charts are drawn from
   std::vector<count_row> counts_;  // of all hosts together
   std::int32_t iters_ = 0;   // of this count's runs on this host
   host_part mine_;           // this host's part of the last run

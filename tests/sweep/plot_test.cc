@@ -227,4 +227,65 @@ TEST(plot, script_golden) {
   EXPECT_EQ(sweep::script(s, "/charts/out"), golden("plot-one.gp"));
 }
 
+// A JSON line as the sweep writes it, of what the time chart reads.
+std::string jline(const std::string& dev, int copies, const std::string& status, const std::string& series) {
+  return "{\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"100\"," + dev + "],\"copies\":" +
+         std::to_string(copies) + ",\"status\":\"" + status + "\",\"series\":" + series + "}\n";
+}
+
+// The first good run of each count of each workload, by workload in the
+// order they appear and then by count; only the bins the run held whole.
+const std::string jfixture =
+    jline("\"/d/a.img\"", 2, "ok", "{\"slot_ms\":100.000000,\"whole\":3,\"ops_per_sec\":[150.000,150.000,50.000,20.000]}") +
+    jline("\"/d/a.img\"", 2, "ok", "{\"slot_ms\":100.000000,\"whole\":1,\"ops_per_sec\":[1.000]}") +
+    jline("\"/d/a.img\"", 1, "failed", "null") +
+    jline("\"/d/a.img\"", 1, "ok", "{\"slot_ms\":50.000000,\"whole\":2,\"ops_per_sec\":[100.000,null]}") +
+    jline("\"/d/a.img\"", 4, "ok", "null") +
+    "\r\n" +
+    jline("\"/d/x\\\"y\\nEOD\"", 8, "ok", "{\"slot_ms\":1000.000000,\"whole\":1,\"ops_per_sec\":[7.500]}");
+
+TEST(plot, time_lines_of_json_lines) {
+  std::vector<sweep::time_line> t;
+  std::string why;
+  ASSERT_TRUE(sweep::read_json_lines(jfixture, t, why)) << why;
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0].copies, 1);
+  EXPECT_EQ(t[0].workload, "70 100 4096 0 25600 7 100");
+  EXPECT_EQ(t[0].devices, "/d/a.img");
+  EXPECT_DOUBLE_EQ(t[0].slot_s, 0.05);
+  ASSERT_EQ(t[0].ops.size(), 2u);
+  EXPECT_TRUE(std::isnan(t[0].ops[1]));
+  EXPECT_EQ(t[1].copies, 2);
+  EXPECT_EQ(t[1].ops, (std::vector<double>{150, 150, 50}));
+  EXPECT_EQ(t[2].copies, 8);
+  EXPECT_EQ(t[2].devices, "/d/x\"y\nEOD");
+  struct {
+    std::string text;
+    const char* why;
+  } bad[] = {
+      {"{\"args\":[]}\n", "line 1 is not a run of the sweep"},
+      {jline("\"/d\"", 1, "ok", "null") + "{x\n", "line 2 is not JSON: at byte 1: expected a member name"},
+      {jline("\"/d\"", 1, "ok", "{\"slot_ms\":0,\"whole\":0,\"ops_per_sec\":[]}"), "line 1 has no series of the sweep"},
+      {jline("\"/d\"", 1, "ok", "{\"slot_ms\":1,\"whole\":2,\"ops_per_sec\":[1]}"), "line 1 has no series of the sweep"},
+  };
+  for (const auto& c : bad) {
+    EXPECT_FALSE(sweep::read_json_lines(c.text, t, why)) << c.text;
+    EXPECT_EQ(why, c.why) << c.text;
+  }
+  // Runs without series are no error, and no line.
+  ASSERT_TRUE(sweep::read_json_lines(jline("\"/d\"", 1, "ok", "null"), t, why)) << why;
+  EXPECT_TRUE(t.empty());
+}
+
+// The time chart's script: the user's texts (a device's name that tries
+// to end the data block) only in the texts' block, shown as one line.
+TEST(plot, time_script_golden) {
+  std::vector<sweep::time_line> t;
+  std::string why;
+  ASSERT_TRUE(sweep::read_json_lines(jfixture, t, why)) << why;
+  EXPECT_EQ(sweep::time_script(t, "/charts/it's"), golden("plot-time-two.gp"));
+  t.resize(2);
+  EXPECT_EQ(sweep::time_script(t, "/charts/out"), golden("plot-time-one.gp"));
+}
+
 }  // namespace
