@@ -423,6 +423,10 @@ bool read_json_lines(std::string_view text, std::vector<time_line>& out, std::st
         why = at + " is not a run of the sweep";
         return false;
       }
+      if (i == rav::workload_fields - 1) {
+        t.iters = a.text;
+        continue;
+      }
       std::string& to = i < rav::workload_fields ? t.workload : t.devices;
       const bool first = i == 0 || i == rav::workload_fields;
       to += (first ? "" : " ") + a.text;
@@ -464,9 +468,11 @@ bool read_json_lines(std::string_view text, std::vector<time_line>& out, std::st
 }
 
 std::string time_script(const std::vector<time_line>& lines, const std::string& prefix) {
-  bool several = false;
-  for (const time_line& t : lines)
+  bool several = false, iters = false;
+  for (const time_line& t : lines) {
     several = several || t.workload != lines.front().workload || t.devices != lines.front().devices;
+    iters = iters || t.iters != lines.front().iters;
+  }
   texts tx;
   std::string data;
   std::string plot = "plot ";
@@ -479,14 +485,20 @@ std::string time_script(const std::vector<time_line>& lines, const std::string& 
       data += fixed((static_cast<double>(k) + 0.5) * t.slot_s, 6) + " " +
               (std::isfinite(t.ops[k]) ? fixed(t.ops[k], 3) : std::string("NaN")) + "\n";
     data += "EOD\n";
+    // The iters said where they differ, as with --seconds.
     const std::string name = std::to_string(t.copies) + (t.copies == 1 ? " copy" : " copies");
+    const std::string key = several ? name + ": " + t.workload + " " + t.iters + " on " + t.devices
+                            : iters ? name + ", " + t.iters + " iters"
+                                    : name;
     plot += std::string(i ? ", \\\n     " : "") + d + " using 1:2 with linespoints linecolor " +
             std::to_string(i + 1) + " pointtype 7 pointsize 0.5 title " +
-            tx.ref(several ? name + ": " + t.workload + " on " + t.devices : name) + " noenhanced";
+            tx.ref(key) + " noenhanced";
   }
   const std::string title =
       "ravelor-sweep throughput over time: " +
-      (lines.empty() ? std::string("no runs") : several ? "several workloads" : lines[0].workload + " on " + lines[0].devices);
+      (lines.empty() ? std::string("no runs")
+       : several ? "several workloads"
+       : lines[0].workload + (iters ? "" : " " + lines[0].iters) + " on " + lines[0].devices);
   const std::string head = tx.ref(title);
   const std::string png = tx.ref(prefix + "-time.png", false);
   const std::string svg = tx.ref(prefix + "-time.svg", false);

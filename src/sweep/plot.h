@@ -51,7 +51,10 @@ std::string script(const std::vector<series>& s, const std::string& prefix);
 // One run's operations a second over time, as the JSON line of its
 // sweep carries them: the first good run of a count of a workload.
 struct time_line {
+  // The workload's first six values: its iters, which --seconds sets for
+  // each count, are apart.
   std::string workload, devices;
+  std::string iters;
   int copies = 0;
   double slot_s = 0;
   std::vector<double> ops;  // a second, in each whole bin from the run's begin

@@ -250,7 +250,8 @@ TEST(plot, time_lines_of_json_lines) {
   ASSERT_TRUE(sweep::read_json_lines(jfixture, t, why)) << why;
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[0].copies, 1);
-  EXPECT_EQ(t[0].workload, "70 100 4096 0 25600 7 100");
+  EXPECT_EQ(t[0].workload, "70 100 4096 0 25600 7");
+  EXPECT_EQ(t[0].iters, "100");
   EXPECT_EQ(t[0].devices, "/d/a.img");
   EXPECT_DOUBLE_EQ(t[0].slot_s, 0.05);
   ASSERT_EQ(t[0].ops.size(), 2u);
@@ -286,6 +287,12 @@ TEST(plot, time_script_golden) {
   EXPECT_EQ(sweep::time_script(t, "/charts/it's"), golden("plot-time-two.gp"));
   t.resize(2);
   EXPECT_EQ(sweep::time_script(t, "/charts/out"), golden("plot-time-one.gp"));
+  // Counts of one workload whose iters --seconds set apart: one title,
+  // the iters in the keys.
+  t[1].iters = "200";
+  const std::string s = sweep::time_script(t, "/charts/out");
+  EXPECT_NE(s.find("\n1 copy, 100 iters\n2 copies, 200 iters\nravelor-sweep throughput over time: "
+                   "70 100 4096 0 25600 7 on /d/a.img\n"), std::string::npos) << s;
 }
 
 }  // namespace
