@@ -269,7 +269,8 @@ std::string json_row(const run_result& r) {
   s += ",\"driver\":{\"ms_per_op\":" + json_fig(r.figs[0]) +
        ",\"ops_per_sec\":" + json_fig(r.figs[1]) +
        ",\"kib_per_sec\":" + json_fig(r.figs[2]) + "}";
-  s += ",\"latency_ms\":{\"mean\":" + num(lat_mean(r, p) / 1e6, 6) +
+  const double mean = lat_mean(r, p);
+  s += ",\"latency_ms\":{\"mean\":" + (std::isfinite(mean) ? num(mean / 1e6, 6) : "null") +
        ",\"p50\":" + ms6(p.p50) + ",\"p90\":" + ms6(p.p90) + ",\"p99\":" + ms6(p.p99) +
        ",\"p999\":" + ms6(p.p999) + ",\"p9999\":" + ms6(p.p9999) + ",\"max\":" + ms6(lat_max(r, p)) + "}";
   s += ",\"begin_spread_ms\":" + ms6(m.begin_spread()) + ",\"end_spread_ms\":" + ms6(m.end_spread()) +

@@ -233,6 +233,12 @@ TEST(json, golden) {
             "\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,\"end_spread_ms\":null,"
             "\"window_ms\":null,\"copy_ops_per_sec\":null,\"read\":null,\"write\":null,"
             "\"steady\":null,\"cpu_us_per_op\":null,\"series\":null}\n");
+  // A ramp that left every operation out leaves no mean, which JSON has
+  // no number for.
+  sweep::run_result all_ramp = good_run();
+  all_ramp.ramp_left_out = true;
+  all_ramp.lat_mean_ns = std::nan("");
+  EXPECT_NE(sweep::json_row(all_ramp).find("\"latency_ms\":{\"mean\":null,"), std::string::npos);
   // JSON has no infinity: a figure the driver printed as inf is null.
   sweep::run_result odd = good_run();
   odd.figs[1] = {HUGE_VAL, "inf"};
