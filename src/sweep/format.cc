@@ -46,7 +46,7 @@ struct col {
 constexpr col cols[] = {{"copies", 6},  {"runs", 5},    {"ops/s", 11},   {"spread", 7},
                         {"KiB/s", 11},  {"spread", 7},  {"mean ms", 9},  {"p50 ms", 9},
                         {"p99 ms", 9},  {"p99.9 ms", 9}, {"max ms", 9},  {"begins ms", 10},
-                        {"slowest ops/s", 14}};
+                        {"slowest ops/s", 14}, {"steady", 6}, {"cpu us/op", 10}};
 
 std::string line(const std::vector<std::string>& cells) {
   std::string s;
@@ -84,7 +84,23 @@ std::string json_fig(const rav::printed& f) {
 
 std::string json_rate(double v) { return std::isfinite(v) ? num(v, 3) : "null"; }
 
+// The latencies' mean and largest: without the ramp where over_time could
+// leave it out, else the histogram's.
+double lat_mean(const run_result& r, const rec::percentiles& p) { return r.ramp_left_out ? r.lat_mean_ns : p.mean; }
+std::uint64_t lat_max(const run_result& r, const rec::percentiles& p) {
+  return r.ramp_left_out ? r.lat_max_ns : p.max;
+}
+
 }  // namespace
+
+std::string series_json(const timeline& t) {
+  if (t.slot_ns <= 0) return "null";
+  std::string s = "{\"slot_ms\":" + ms6(t.slot_ns) + ",\"whole\":" + std::to_string(whole_bins(t)) +
+                  ",\"ops_per_sec\":[";
+  const std::vector<double> v = rates(t);
+  for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + json_rate(v[i]);
+  return s + "]}";
+}
 
 std::string fixed(double v, int decimals) {
   char b[64];
@@ -115,7 +131,7 @@ std::string table_row(const count_row& c) {
               pct(c.kib_spread), ms3(c.lat.mean), ms3(static_cast<double>(c.lat.p50)),
               ms3(static_cast<double>(c.lat.p99)), ms3(static_cast<double>(c.lat.p999)),
               ms3(static_cast<double>(c.lat.max)), ms3(static_cast<double>(c.begin_spread)),
-              num(c.slowest, 1)});
+              num(c.slowest, 1), steady_text(c.steady), std::isfinite(c.cpu_us) ? num(c.cpu_us, 3) : "-"});
   }
   for (const auto& [repeat, why] : c.failed)
     s += std::string(cols[0].w + 1, ' ') + "run " + std::to_string(repeat) + " failed: " + why + "\n";
@@ -154,6 +170,35 @@ std::string hosts_line(const std::vector<std::string>& names, const std::vector<
          num(rows[lo].ops, 1) + " ops/s, fastest " + names[hi] + " " + num(rows[hi].ops, 1) + " ops/s\n";
 }
 
+std::string busy_line(const count_row& c, std::size_t w) {
+  if (c.good == 0 || !(c.busy > 0.9)) return "";
+  return std::string(w ? w + 1 : 0, ' ') + std::string(cols[0].w + 1, ' ') + "the copies' CPU time came to " +
+         num(c.busy * 100, 0) + "% of the host's processors over a run: the host, not the device, may be the limit\n";
+}
+
+std::string unsteady_line(const std::vector<count_row>& rows) {
+  std::string which;
+  for (const count_row& c : rows)
+    if (c.good > 0 && c.steady == steadiness::no) which += (which.empty() ? "" : ", ") + std::to_string(c.copies);
+  if (which.empty()) return "";
+  return "throughput not steady at copy counts " + which +
+         " (it still changed over the runs' last five windows): run longer (--seconds)\n";
+}
+
+std::string warmup_line(int copies, double rate, std::int32_t given, std::int32_t iters, const std::string& why) {
+  const std::string lead = std::string(cols[0].w + 1, ' ') + "warm-up of " + std::to_string(copies) +
+                           (copies == 1 ? " copy" : " copies") + ", not counted: ";
+  if (!why.empty()) return lead + "failed, so its runs took the given " + std::to_string(given) + " iters: " + why + "\n";
+  return lead + num(rate, 1) + " ops/s a copy at " + std::to_string(given) + " iters, so its runs took " +
+         std::to_string(iters) + " iters\n";
+}
+
+std::string ramp_line(std::int64_t seconds) {
+  return "the first " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+         " of each run left out of mean ms, max ms and steady (the percentiles and the driver's figures "
+         "hold the whole run)\n";
+}
+
 std::string clocks_line(const std::vector<std::string>& names, const std::vector<std::int64_t>& offsets) {
   std::string s;
   for (std::size_t i = 1; i < names.size() && i < offsets.size(); ++i)
@@ -167,7 +212,7 @@ const char* col_name(csv_col c) {
       "time", "host", "version", "read_pct", "rand_pct", "blksz", "begin_blk", "end_blk", "seed", "iters",
       "devices", "copies", "repeat", "ms_per_op", "ops_per_sec", "kib_per_sec", "lat_mean_ms", "lat_p50_ms",
       "lat_p90_ms", "lat_p99_ms", "lat_p999_ms", "lat_p9999_ms", "lat_max_ms", "begin_spread_ms",
-      "slowest_ops_per_sec", "fastest_ops_per_sec", "status", "error"};
+      "slowest_ops_per_sec", "fastest_ops_per_sec", "status", "error", "steady", "cpu_us_per_op"};
   static_assert(std::size(names) == static_cast<std::size_t>(csv_col::count));
   return names[static_cast<std::size_t>(c)];
 }
@@ -190,8 +235,8 @@ std::string csv_row(const run_result& r) {
   if (r.ok) {
     const rec::percentiles p = rec::percentiles_of(r.sum.all);
     for (const rav::printed& t : r.figs) f.push_back(t.text);
-    f.push_back(num(p.mean / 1e6, 6));
-    for (const std::uint64_t v : {p.p50, p.p90, p.p99, p.p999, p.p9999, p.max}) f.push_back(ms6(v));
+    f.push_back(num(lat_mean(r, p) / 1e6, 6));
+    for (const std::uint64_t v : {p.p50, p.p90, p.p99, p.p999, p.p9999, lat_max(r, p)}) f.push_back(ms6(v));
     f.push_back(ms6(r.sum.begin_spread()));
     f.push_back(num(r.sum.slowest, 3));
     f.push_back(num(r.sum.fastest, 3));
@@ -200,6 +245,8 @@ std::string csv_row(const run_result& r) {
   }
   f.push_back(r.ok ? "ok" : "failed");
   f.push_back(defused(r.why));
+  f.push_back(r.ok ? steady_text(r.steady) : "");
+  f.push_back(std::isfinite(cpu_us_per_op(r)) ? num(cpu_us_per_op(r), 3) : "");
   std::string s;
   for (std::size_t i = 0; i < f.size(); ++i) s += (i ? "," : "") + csv_field(f[i]);
   return s + "\n";
@@ -215,21 +262,26 @@ std::string json_row(const run_result& r) {
   if (!r.ok) {
     return s + ",\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,"
                "\"end_spread_ms\":null,\"window_ms\":null,\"copy_ops_per_sec\":null,"
-               "\"read\":null,\"write\":null}\n";
+               "\"read\":null,\"write\":null,\"steady\":null,\"cpu_us_per_op\":null,\"series\":null}\n";
   }
   const rec::summary& m = r.sum;
   const rec::percentiles p = rec::percentiles_of(m.all);
   s += ",\"driver\":{\"ms_per_op\":" + json_fig(r.figs[0]) +
        ",\"ops_per_sec\":" + json_fig(r.figs[1]) +
        ",\"kib_per_sec\":" + json_fig(r.figs[2]) + "}";
-  s += ",\"latency_ms\":{\"mean\":" + num(p.mean / 1e6, 6) + ",\"p50\":" + ms6(p.p50) +
-       ",\"p90\":" + ms6(p.p90) + ",\"p99\":" + ms6(p.p99) + ",\"p999\":" + ms6(p.p999) +
-       ",\"p9999\":" + ms6(p.p9999) + ",\"max\":" + ms6(p.max) + "}";
+  const double mean = lat_mean(r, p);
+  s += ",\"latency_ms\":{\"mean\":" + (std::isfinite(mean) ? num(mean / 1e6, 6) : "null") +
+       ",\"p50\":" + ms6(p.p50) + ",\"p90\":" + ms6(p.p90) + ",\"p99\":" + ms6(p.p99) +
+       ",\"p999\":" + ms6(p.p999) + ",\"p9999\":" + ms6(p.p9999) + ",\"max\":" + ms6(lat_max(r, p)) + "}";
   s += ",\"begin_spread_ms\":" + ms6(m.begin_spread()) + ",\"end_spread_ms\":" + ms6(m.end_spread()) +
        ",\"window_ms\":" + ms6(m.last_end - m.first_begin);
   s += ",\"copy_ops_per_sec\":{\"slowest\":" + json_rate(m.slowest) +
        ",\"median\":" + json_rate(m.median) + ",\"fastest\":" + json_rate(m.fastest) + "}";
-  s += ",\"read\":" + rec::to_json(m.read) + ",\"write\":" + rec::to_json(m.write) + "}\n";
+  s += ",\"read\":" + rec::to_json(m.read) + ",\"write\":" + rec::to_json(m.write);
+  const char* st = r.steady == steadiness::yes ? "true" : r.steady == steadiness::no ? "false" : "null";
+  const double cpu = cpu_us_per_op(r);
+  s += std::string(",\"steady\":") + st + ",\"cpu_us_per_op\":" + (std::isfinite(cpu) ? num(cpu, 3) : "null");
+  s += ",\"series\":" + series_json(r.line) + "}\n";
   return s;
 }
 

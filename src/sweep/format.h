@@ -25,6 +25,18 @@ std::string table_row(const count_row& c, const std::string& host, std::size_t w
 // most ops/s among `rows` (of the hosts `names`).
 std::string hosts_line(const std::vector<std::string>& names, const std::vector<count_row>& rows,
                        std::size_t w);
+// Under a count's row, when its copies' CPU time came to more than 90% of
+// a host's processors over a run's window: the host may have been the
+// limit. "" otherwise.
+std::string busy_line(const count_row& c, std::size_t w);
+// Under a count's row, with --seconds: its warm-up's median copy rate at
+// the given iters and the iters its runs took, or why it failed.
+std::string warmup_line(int copies, double rate, std::int32_t given, std::int32_t iters, const std::string& why);
+// The table's heading with --ramp: which figures leave it out.
+std::string ramp_line(std::int64_t seconds);
+// Under the table, when a count's runs were not steady: which, and the
+// hint to run longer. "" when none.
+std::string unsteady_line(const std::vector<count_row>& rows);
 // The hosts' clock offsets against the first, as measured (ns).
 std::string clocks_line(const std::vector<std::string>& names, const std::vector<std::int64_t>& offsets);
 
@@ -34,7 +46,7 @@ enum class csv_col {
   time, host, version, read_pct, rand_pct, blksz, begin_blk, end_blk, seed, iters, devices,
   copies, repeat, ms_per_op, ops_per_sec, kib_per_sec,
   lat_mean_ms, lat_p50_ms, lat_p90_ms, lat_p99_ms, lat_p999_ms, lat_p9999_ms, lat_max_ms,
-  begin_spread_ms, slowest_ops_per_sec, fastest_ops_per_sec, status, error, count
+  begin_spread_ms, slowest_ops_per_sec, fastest_ops_per_sec, status, error, steady, cpu_us_per_op, count
 };
 // A column's name in the header.
 const char* col_name(csv_col c);
@@ -42,6 +54,10 @@ const char* col_name(csv_col c);
 std::string csv_head();
 std::string csv_row(const run_result& r);
 std::string json_row(const run_result& r);
+// A run's operations a second over time, as its JSON line carries them:
+// the bins' width, how many of them the run held whole (the last may hold
+// only part of it), and the rates; null without slots.
+std::string series_json(const timeline& t);
 
 // `v` to `decimals` places as the C library writes it, a figure that is
 // not finite in the library's own spelling.

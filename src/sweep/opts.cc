@@ -129,6 +129,15 @@ parsed parse(const std::vector<std::string>& args) {
         return bad(a + (a == "--workdir" ? " needs a folder"
                         : a == "--plot"  ? " needs a prefix for the charts' files"
                                          : " needs a file name"));
+    } else if (a == "--seconds" || a == "--ramp") {
+      std::string v;
+      std::int64_t n = 0;
+      const bool secs = a == "--seconds";
+      if (!value(v)) return bad(a + (secs ? " needs the seconds a run should last" : " needs the seconds to leave out"));
+      if (!whole(v, secs ? 1 : 0, max_seconds, n))
+        return bad(a + " " + q(v) + ": not a whole number of seconds from " + (secs ? "1" : "0") + " to " +
+                   std::to_string(max_seconds));
+      (secs ? p.seconds : p.ramp) = n;
     } else if (a == "--keep-records" && flag()) {
       p.keep = true;
     } else if ((a == "-h" || a == "--help") && flag()) {
@@ -188,6 +197,12 @@ std::string usage() {
          "      --json FILE     append a JSON object per run to FILE, one a line\n"
          "      --plot PREFIX   draw PREFIX-throughput and PREFIX-latency, .png and .svg,\n"
          "                      with gnuplot once the sweep is done\n"
+         "      --seconds S     runs of S seconds: a first run of each count, with the\n"
+         "                      given iters, measures the copies' rate (a warm-up, not\n"
+         "                      counted), and its runs take the iters that rate says\n"
+         "                      last S seconds (at least the given iters)\n"
+         "      --ramp S        leave the first S seconds of every run out of the\n"
+         "                      records' mean and max latency and the steady judgement\n"
          "      --ravelor FILE  the driver (default: ravelor.exe beside ravelor-sweep)\n"
          "      --plomet FILE   the worker (default: plomet.exe beside ravelor-sweep)\n"
          "      --workdir DIR   where the runs' folders are made (default: the system's\n"

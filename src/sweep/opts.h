@@ -13,6 +13,7 @@ namespace sweep {
 
 inline constexpr int max_copies = rav::maxprocs;  // the driver's own limit
 inline constexpr int max_repeats = 1000;
+inline constexpr std::int64_t max_seconds = 86400;  // a day, for --seconds and --ramp
 
 struct plan {
   std::vector<int> copies;             // the counts, in the order given
@@ -25,6 +26,8 @@ struct plan {
   std::vector<std::string> devs;       // as given
   std::int32_t iters = 0;              // read from the workload: ops per copy
   std::string plot;                    // the charts' files' prefix; "" none
+  std::int64_t seconds = 0;            // each count's runs last this long; 0 iters as given
+  std::int64_t ramp = 0;               // seconds at a run's start left out of the records' figures
 };
 
 enum class verdict { run, help, version, bad };

@@ -14,6 +14,7 @@
 #include "platform/command.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "record/json.h"
 #include "sweep/format.h"
 #include "sweep/result.h"
 
@@ -386,6 +387,141 @@ std::string script(const std::vector<series>& all, const std::string& prefix) {
   return t + "EOD\n" + data + code;
 }
 
+bool read_json_lines(std::string_view text, std::vector<time_line>& out, std::string& why) {
+  out.clear();
+  std::size_t pos = 0;
+  int n = 0;
+  using type = rec::json::value::type;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    if (nl == std::string_view::npos) nl = text.size();
+    std::string_view l = text.substr(pos, nl - pos);
+    pos = nl + 1;
+    ++n;
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    if (l.empty()) continue;
+    rec::json::value v;
+    std::string w;
+    const std::string at = "line " + std::to_string(n);
+    if (!rec::json::parse(l, v, w)) {
+      why = at + " is not JSON: " + w;
+      return false;
+    }
+    const rec::json::value* args = v.get("args");
+    const rec::json::value* copies = v.get("copies");
+    const rec::json::value* status = v.get("status");
+    std::int64_t c = 0;
+    if (!args || args->t != type::array || args->items.size() <= rav::workload_fields || !copies ||
+        !copies->as_i64(c) || c < 1 || !status || status->t != type::string) {
+      why = at + " is not a run of the sweep";
+      return false;
+    }
+    time_line t;
+    for (std::size_t i = 0; i < args->items.size(); ++i) {
+      const rec::json::value& a = args->items[i];
+      if (a.t != type::string) {
+        why = at + " is not a run of the sweep";
+        return false;
+      }
+      if (i == rav::workload_fields - 1) {
+        t.iters = a.text;
+        continue;
+      }
+      std::string& to = i < rav::workload_fields ? t.workload : t.devices;
+      const bool first = i == 0 || i == rav::workload_fields;
+      to += (first ? "" : " ") + a.text;
+    }
+    t.copies = static_cast<int>(c);
+    const rec::json::value* se = v.get("series");
+    if (status->text != "ok" || !se || se->t == type::null) continue;
+    const rec::json::value* slot = se->get("slot_ms");
+    const rec::json::value* whole = se->get("whole");
+    const rec::json::value* ops = se->get("ops_per_sec");
+    std::uint64_t k = 0;
+    if (!slot || !slot->as_double(t.slot_s) || !(t.slot_s > 0) || !whole || !whole->as_u64(k) || !ops ||
+        ops->t != type::array || k > ops->items.size()) {
+      why = at + " has no series of the sweep";
+      return false;
+    }
+    t.slot_s /= 1000;
+    for (std::size_t i = 0; i < k; ++i) {
+      double r = 0;
+      if (!ops->items[i].as_double(r)) r = std::nan("");
+      t.ops.push_back(r);
+    }
+    const bool seen = std::any_of(out.begin(), out.end(), [&](const time_line& o) {
+      return o.workload == t.workload && o.devices == t.devices && o.copies == t.copies;
+    });
+    if (!seen) out.push_back(std::move(t));
+  }
+  // By workload in the order they first appear, then by copy count.
+  std::vector<std::pair<std::string, std::string>> order;
+  for (const time_line& t : out)
+    if (std::find(order.begin(), order.end(), std::pair{t.workload, t.devices}) == order.end())
+      order.emplace_back(t.workload, t.devices);
+  std::stable_sort(out.begin(), out.end(), [&](const time_line& a, const time_line& b) {
+    const auto ia = std::find(order.begin(), order.end(), std::pair{a.workload, a.devices});
+    const auto ib = std::find(order.begin(), order.end(), std::pair{b.workload, b.devices});
+    return ia != ib ? ia < ib : a.copies < b.copies;
+  });
+  return true;
+}
+
+std::string time_script(const std::vector<time_line>& lines, const std::string& prefix) {
+  bool several = false, iters = false;
+  for (const time_line& t : lines) {
+    several = several || t.workload != lines.front().workload || t.devices != lines.front().devices;
+    iters = iters || t.iters != lines.front().iters;
+  }
+  texts tx;
+  std::string data;
+  std::string plot = "plot ";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const time_line& t = lines[i];
+    const std::string d = "$t" + std::to_string(i + 1);
+    // Each bin's rate at its middle.
+    data += d + " << EOD\n";
+    for (std::size_t k = 0; k < t.ops.size(); ++k)
+      data += fixed((static_cast<double>(k) + 0.5) * t.slot_s, 6) + " " +
+              (std::isfinite(t.ops[k]) ? fixed(t.ops[k], 3) : std::string("NaN")) + "\n";
+    data += "EOD\n";
+    // The iters said where they differ, as with --seconds.
+    const std::string name = std::to_string(t.copies) + (t.copies == 1 ? " copy" : " copies");
+    const std::string key = several ? name + ": " + t.workload + " " + t.iters + " on " + t.devices
+                            : iters ? name + ", " + t.iters + " iters"
+                                    : name;
+    plot += std::string(i ? ", \\\n     " : "") + d + " using 1:2 with linespoints linecolor " +
+            std::to_string(i + 1) + " pointtype 7 pointsize 0.5 title " +
+            tx.ref(key) + " noenhanced";
+  }
+  const std::string title =
+      "ravelor-sweep throughput over time: " +
+      (lines.empty() ? std::string("no runs")
+       : several ? "several workloads"
+       : lines[0].workload + (iters ? "" : " " + lines[0].iters) + " on " + lines[0].devices);
+  const std::string head = tx.ref(title);
+  const std::string png = tx.ref(prefix + "-time.png", false);
+  const std::string svg = tx.ref(prefix + "-time.svg", false);
+  std::string code;
+  for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
+    code += "\nreset\n"
+            "set terminal " + std::string(term) + " size 1000,600 noenhanced font 'sans,10'\n"
+            "set output " + out + "\n"
+            "set title " + head + " noenhanced\n"
+            "set xlabel 'seconds from the first begin'\n"
+            "set ylabel 'ops/s'\n"
+            "set xrange [0:*]\n"
+            "set yrange [0:*]\n"
+            "set grid\n"
+            "set key bottom right\n" +
+            (lines.empty() ? std::string("plot NaN notitle\n") : plot + "\n") + "unset output\n";
+  std::string t = "# ravelor-sweep's time chart. Texts: the title, keys and files' names.\n"
+                  "# Data: seconds (a bin's middle), ops/s of all copies in that bin.\n"
+                  "$text << EOD\n";
+  for (const std::string& l : tx.lines) t += l + "\n";
+  return t + "EOD\n" + data + code;
+}
+
 std::string no_gnuplot() {
   return "--plot draws with gnuplot, and there is none on the PATH: install it (on Debian "
          "and Ubuntu the package gnuplot-nox)";
@@ -395,14 +531,17 @@ std::string find_gnuplot() { return plat::on_path("gnuplot"); }
 
 bool draw(const std::string& gnuplot, const std::vector<series>& s, const std::string& prefix,
           std::string& why) {
-  // The script goes into a file of its own, which any gnuplot reads, and
-  // the charts' names in it are absolute, so that it runs anywhere.
+  // The charts' names in the script are absolute, so that it runs
+  // anywhere.
   why = bad_prefix(prefix);
   if (!why.empty()) return false;
+  return run_script(gnuplot, script(s, plat::absolute(prefix)), why);
+}
+
+bool run_script(const std::string& gnuplot, const std::string& script_text, std::string& why) {
+  // The script goes into a file of its own, which any gnuplot reads.
   std::string file;
-  if (!plat::write_temp(plat::temp_dir(), "ravelor-sweep-plot", script(s, plat::absolute(prefix)), file,
-                       why))
-    return false;
+  if (!plat::write_temp(plat::temp_dir(), "ravelor-sweep-plot", script_text, file, why)) return false;
   const plat::outcome o = plat::run(gnuplot, {file}, plat::temp_dir(), "GNUTERM", "svg");
   plat::remove_file(file);
   if (!o.started) {
@@ -451,8 +590,21 @@ int plot_command(const std::vector<std::string>& args) {
     std::fprintf(stderr, "ravelor-sweep: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
     return 2;
   }
-  std::vector<series> s;
   std::string why;
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first != std::string::npos && text[first] == '{') {
+    std::vector<time_line> lines;
+    if (!read_json_lines(text, lines, why) || (lines.empty() && !(why = "no runs with a series in it").empty())) {
+      std::fprintf(stderr, "ravelor-sweep: %s: %s\n", file.c_str(), why.c_str());
+      return 2;
+    }
+    if (!run_script(gnuplot, time_script(lines, plat::absolute(prefix)), why)) {
+      std::fprintf(stderr, "ravelor-sweep: cannot draw the chart: %s\n", why.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  std::vector<series> s;
   if (!read_csv(text, s, why)) {
     std::fprintf(stderr, "ravelor-sweep: %s: %s\n", file.c_str(), why.c_str());
     return 2;

@@ -48,6 +48,31 @@ std::string bad_prefix(const std::string& prefix);
 // data blocks of its own.
 std::string script(const std::vector<series>& s, const std::string& prefix);
 
+// One run's operations a second over time, as the JSON line of its
+// sweep carries them: the first good run of a count of a workload.
+struct time_line {
+  // The workload's first six values: its iters, which --seconds sets for
+  // each count, are apart.
+  std::string workload, devices;
+  std::string iters;
+  int copies = 0;
+  double slot_s = 0;
+  std::vector<double> ops;  // a second, in each whole bin from the run's begin
+};
+
+// The time lines of a sweep's JSON lines, by workload in the order they
+// first appear, then by copy count; false with `why` if `text` is not
+// one. Runs without a series (failed ones, records of an older version)
+// are left out; none at all is no error, but an empty `out`.
+bool read_json_lines(std::string_view text, std::vector<time_line>& out, std::string& why);
+
+// The gnuplot script that draws PREFIX-time, .png and .svg: ops/s against
+// seconds, a line for each of `lines`, every text in a data block.
+std::string time_script(const std::vector<time_line>& lines, const std::string& prefix);
+
+// Runs `script` (one of the above's) with `gnuplot`; false with the reason.
+bool run_script(const std::string& gnuplot, const std::string& script, std::string& why);
+
 // The line of a --plot that cannot be drawn: no gnuplot to run.
 std::string no_gnuplot();
 
@@ -59,7 +84,8 @@ bool draw(const std::string& gnuplot, const std::vector<series>& s, const std::s
           std::string& why);
 
 // ravelor-sweep plot FILE.csv --plot PREFIX: the arguments after "plot";
-// the exit status.
+// the exit status. A file of JSON lines (its first character "{") draws
+// the time chart instead.
 int plot_command(const std::vector<std::string>& args);
 
 }  // namespace sweep

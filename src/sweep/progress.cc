@@ -18,8 +18,9 @@ std::string clock_text(double s) {
 }
 
 std::string progress_text(int copies, int repeat, int repeats, int done, int total, double elapsed_s) {
-  std::string s = "copies " + std::to_string(copies) + ", run " + std::to_string(repeat) + " of " +
-                  std::to_string(repeats) + ": step " + std::to_string(done + 1) + " of " +
+  // Repeat 0 is the warm-up of --seconds.
+  const std::string run = repeat == 0 ? "warm-up" : "run " + std::to_string(repeat) + " of " + std::to_string(repeats);
+  std::string s = "copies " + std::to_string(copies) + ", " + run + ": step " + std::to_string(done + 1) + " of " +
                   std::to_string(total) + ", " + clock_text(elapsed_s) + " elapsed";
   if (done > 0) s += ", about " + clock_text(elapsed_s / done * (total - done)) + " left";
   return s;

@@ -108,6 +108,12 @@ std::string fault(const host_run& h, int copies, std::int32_t iters,
 
 }  // namespace
 
+std::int32_t iters_for(double rate, std::int64_t seconds, std::int32_t given) {
+  const double want = std::ceil(rate * static_cast<double>(seconds));
+  if (!(want > given)) return given;
+  return want >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(want);
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t k = v.size();
@@ -123,7 +129,18 @@ host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wal
   driver_out d;
   p.why = fault(h, copies, iters, good, d);
   p.figs = d.got.figs;
-  if (p.why.empty()) p.sum = rec::summarize(good, wall);
+  p.procs = h.procs;
+  if (!p.why.empty()) return p;
+  p.sum = rec::summarize(good, wall);
+  p.line = timeline_of(good, wall);
+  p.cpu_ns = good.empty() ? -1 : 0;
+  for (const rec::record& r : good) {
+    if (r.cpu.user_ns < 0 || r.cpu.sys_ns < 0) {
+      p.cpu_ns = -1;
+      break;
+    }
+    p.cpu_ns += r.cpu.user_ns + r.cpu.sys_ns;
+  }
   return p;
 }
 
@@ -132,7 +149,8 @@ std::string encode(const host_part& h) {
                   ",\"args\":" + strings(h.args) + ",\"why\":" + rec::json::quote(h.why) + ",\"text\":[";
   for (std::size_t k = 0; k < 3; ++k) s += std::string(k ? "," : "") + rec::json::quote(h.figs[k].text);
   // The summary in the record library's own form, as a string within.
-  return s + "],\"sum\":" + rec::json::quote(rec::to_json(h.sum)) + "}";
+  return s + "],\"sum\":" + rec::json::quote(rec::to_json(h.sum)) + ",\"line\":" + rec::json::quote(to_json(h.line)) +
+         ",\"cpu_ns\":" + std::to_string(h.cpu_ns) + ",\"procs\":" + std::to_string(h.procs) + "}";
 }
 
 bool decode(std::string_view text, host_part& h, std::string& why) {
@@ -160,8 +178,19 @@ bool decode(std::string_view text, host_part& h, std::string& why) {
     // The figure is the driver's text read again, as from its line.
     if (!f.text.empty() && !rav::read_figure(f.text, f.value)) return false;
   }
+  const rec::json::value* cpu = v.get("cpu_ns");
+  const rec::json::value* procs = v.get("procs");
+  std::string line;
+  std::int64_t n = 0;
+  if (!cpu || !cpu->as_i64(h.cpu_ns) || !procs || !procs->as_i64(n) || n < 0 || n > 1 << 20 || !str(v, "line", line))
+    return false;
+  h.procs = static_cast<int>(n);
   std::string w;
   if (!rec::from_json(sum, h.sum, w)) {
+    why = "not a host's run: " + w;
+    return false;
+  }
+  if (!from_json(line, h.line, w)) {
     why = "not a host's run: " + w;
     return false;
   }
@@ -203,6 +232,8 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
   const bool many = parts.size() > 1;
   std::string why;
   double ms = 0;
+  std::vector<timeline> lines;
+  r.cpu_ns = 0;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const host_part& h = parts[i];
     r.host += (r.host.empty() ? "" : " ") + h.host;
@@ -210,10 +241,25 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     ms += h.figs[0].value;
     const std::int64_t off = i < offsets.size() ? offsets[i] : 0;
     rec::merge(r.sum, h.sum, -off);
+    lines.push_back(shifted(h.line, -off));
+    r.cpu_ns = h.cpu_ns < 0 || r.cpu_ns < 0 ? -1 : r.cpu_ns + h.cpu_ns;
+    // A host's share of its own processors over its own window.
+    const std::int64_t len = h.sum.last_end - h.sum.first_begin;
+    if (h.cpu_ns >= 0 && h.procs > 0 && len > 0)
+      r.busy = std::max(r.busy, static_cast<double>(h.cpu_ns) / (static_cast<double>(h.procs) * static_cast<double>(len)));
   }
   r.ok = why.empty();
   r.why = why;
-  if (!r.ok) r.sum = rec::summary();
+  if (r.ok) r.line = combine(lines);
+  if (!r.ok) {
+    r.sum = rec::summary();
+    r.cpu_ns = -1;
+    r.busy = 0;
+  }
+  const rec::percentiles p = rec::percentiles_of(r.sum.all);
+  r.lat_mean_ns = p.mean;
+  r.lat_max_ns = p.max;
+  r.lat_n = static_cast<double>(r.sum.read.ops + r.sum.write.ops);
   // Hosts side by side: all their copies, all their operations over the
   // window from the first host's begin to the last one's end, and a time
   // per operation that is their drivers' mean.
@@ -227,14 +273,40 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
   return r;
 }
 
+void over_time(run_result& r, std::int64_t ramp_ns) {
+  if (!r.ok) return;
+  r.steady = steady(r.line, ramp_ns);
+  const std::size_t from = ramp_bins(r.line, ramp_ns);
+  if (from == 0) return;
+  double ops = 0, lat = 0;
+  std::uint64_t max = 0;
+  for (std::size_t i = from; i < r.line.bins.size(); ++i) {
+    ops += r.line.bins[i].ops;
+    lat += r.line.bins[i].lat_sum_ns;
+    max = std::max(max, r.line.bins[i].lat_max_ns);
+  }
+  r.lat_mean_ns = ops > 0 ? lat / ops : std::nan("");
+  r.lat_max_ns = max;
+  r.lat_n = ops;
+  r.ramp_left_out = true;
+}
+
+double cpu_us_per_op(const run_result& r) {
+  const std::uint64_t n = r.sum.read.ops + r.sum.write.ops;
+  if (!r.ok || r.cpu_ns < 0 || n == 0) return std::nan("");
+  return static_cast<double>(r.cpu_ns) / 1e3 / static_cast<double>(n);
+}
+
 count_row tally(const std::vector<run_result>& runs) {
   count_row c;
   if (runs.empty()) return c;
   c.copies = runs.front().copies;
   c.runs = static_cast<int>(runs.size());
-  std::vector<double> ops, kib;
+  std::vector<double> ops, kib, cpu;
   rec::hist all;
-  bool first = true;
+  bool first = true, judged = false, unsteady = false, left_out = false;
+  double lat_sum = 0, lat_ops = 0;
+  std::uint64_t lat_max = 0;
   for (const run_result& r : runs) {
     if (!r.ok) {
       c.failed.emplace_back(r.repeat, r.why);
@@ -247,6 +319,17 @@ count_row tally(const std::vector<run_result>& runs) {
     c.begin_spread = first ? r.sum.begin_spread() : std::max(c.begin_spread, r.sum.begin_spread());
     c.slowest = first ? r.sum.slowest : std::min(c.slowest, r.sum.slowest);
     first = false;
+    judged = judged || r.steady != steadiness::too_short;
+    unsteady = unsteady || r.steady == steadiness::no;
+    if (std::isfinite(cpu_us_per_op(r))) cpu.push_back(cpu_us_per_op(r));
+    c.busy = std::max(c.busy, r.busy);
+    // The mean over every run's operations, as the histogram's would be.
+    left_out = left_out || r.ramp_left_out;
+    if (r.lat_n > 0) {
+      lat_sum += r.lat_mean_ns * r.lat_n;
+      lat_ops += r.lat_n;
+    }
+    lat_max = std::max(lat_max, r.lat_max_ns);
   }
   if (c.good == 0) return c;
   auto spread = [](const std::vector<double>& v, double med) {
@@ -258,6 +341,12 @@ count_row tally(const std::vector<run_result>& runs) {
   c.ops_spread = spread(ops, c.ops);
   c.kib_spread = spread(kib, c.kib);
   c.lat = rec::percentiles_of(all);
+  if (left_out) {
+    c.lat.mean = lat_ops > 0 ? lat_sum / lat_ops : std::nan("");
+    c.lat.max = lat_max;
+  }
+  c.steady = !judged ? steadiness::too_short : unsteady ? steadiness::no : steadiness::yes;
+  c.cpu_us = cpu.empty() ? std::nan("") : median(cpu);
   return c;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "common/line.h"
 #include "record/merge.h"
+#include "sweep/series.h"
 
 namespace sweep {
 
@@ -32,6 +34,7 @@ struct host_run {
   std::string ended;               // how it ended, if not by exiting
   std::string out;                 // its standard output
   std::vector<std::pair<std::string, std::string>> records;  // file name, text
+  int procs = 0;                   // the host's processors; 0 not known
 };
 
 // What one host made of its run, judged there: what the lead host needs of
@@ -43,6 +46,9 @@ struct host_part {
   std::string why;             // why its part failed; "" if it did not
   std::array<rav::printed, 3> figs;  // its driver's: ms per op, ops/s, KiB/s
   rec::summary sum;            // of its good records
+  timeline line;               // their operations over time, on the summary's clock
+  std::int64_t cpu_ns = -1;    // their CPU time, user and system; -1 if a record does not tell
+  int procs = 0;               // the host's processors; 0 not known
 };
 // `wall`: the summary's moments on the wall clock, to be lined up with
 // other hosts'.
@@ -62,6 +68,20 @@ struct run_result {
   // host, the rates summed over hosts.
   std::array<rav::printed, 3> figs;
   rec::summary sum;               // of every copy's record
+  timeline line;                  // every copy's operations over time
+  std::int64_t cpu_ns = -1;       // the copies' CPU time; -1 if a record does not tell
+  // The largest share of its processors a host's copies kept busy over
+  // the run's window; 0 not known.
+  double busy = 0;
+  // Set by over_time: whether the throughput after the ramp was steady,
+  // and the latencies' mean and largest after it, where the slots tell
+  // them (the histogram's percentiles cannot leave the ramp out); with no
+  // ramp, or no slots, the histogram's.
+  steadiness steady = steadiness::too_short;
+  double lat_mean_ns = 0;
+  std::uint64_t lat_max_ns = 0;
+  double lat_n = 0;               // the operations of that mean
+  bool ramp_left_out = false;     // the two above leave the ramp out
 };
 
 // Good when every host's driver ran, ended with status 0 and printed its
@@ -75,6 +95,14 @@ run_result judge(const std::vector<host_run>& hosts, int copies, int repeat, std
 run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
                  const std::vector<std::int64_t>& offsets = {});
 
+// The figures of a good run's time line: its steadiness after the first
+// `ramp_ns`, and the latencies' mean and largest after it where it has
+// slots; the operations' CPU time.
+void over_time(run_result& r, std::int64_t ramp_ns);
+
+// CPU microseconds an operation, or NaN if not known.
+double cpu_us_per_op(const run_result& r);
+
 // The runs of one count together: the driver's figures as medians over
 // the good runs; the latencies of all their operations; the worst begin
 // spread and slowest copy among them. Failed runs only say why.
@@ -83,12 +111,20 @@ struct count_row {
   int runs = 0, good = 0;
   double ops = 0, ops_spread = 0;  // spread: (max - min) / median
   double kib = 0, kib_spread = 0;
-  rec::percentiles lat;
+  rec::percentiles lat;  // mean and max without the ramp where the runs' slots allow
   std::int64_t begin_spread = 0;
   double slowest = 0;
+  // Steady when every good run that could be judged was, and one could.
+  steadiness steady = steadiness::too_short;
+  double cpu_us = std::nan("");  // the median over the good runs that tell it; NaN if none
+  double busy = 0;    // the largest of the runs'
   std::vector<std::pair<int, std::string>> failed;  // repeat, why
 };
 count_row tally(const std::vector<run_result>& runs);
+
+// The iters that `rate` operations a second take `seconds` to do: at
+// least `given`, at most 2147483647.
+std::int32_t iters_for(double rate, std::int64_t seconds, std::int32_t given);
 
 // The middle value of `v` (not empty), or the mean of the two in the middle.
 double median(std::vector<double> v);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -40,10 +41,12 @@ bool clear(const std::string& dir, bool keep) {
 
 // One run on this host, in a folder of its own holding the two programs,
 // with the copies' records in a folder below it.
-host_run run_here(const plan& p, const setup& s, int copies, int repeat) {
+host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::int32_t iters) {
   host_run h;
   h.host = s.host;
+  h.procs = static_cast<int>(std::thread::hardware_concurrency());
   h.args = s.args;
+  h.args[rav::workload_fields - 1] = std::to_string(iters);
   h.time_ns = plat::wall_ns();
   const std::string dir = plat::join(s.dir, std::to_string(copies) + "-copies-" + std::to_string(repeat));
   const std::string recs = plat::join(dir, "records");
@@ -58,9 +61,9 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat) {
   } else if (!plat::link_or_copy(s.plomet, worker, why)) {
     h.problem = "cannot put " + s.plomet + " in " + dir + ": " + why;
   } else {
-    std::vector<std::string> args(s.args.begin(), s.args.begin() + 7);
+    std::vector<std::string> args(h.args.begin(), h.args.begin() + 7);
     args.push_back(std::to_string(copies));
-    args.insert(args.end(), s.args.begin() + 7, s.args.end());
+    args.insert(args.end(), h.args.begin() + 7, h.args.end());
     h.time_ns = plat::wall_ns();
     plat::outcome o = plat::run(driver, args, dir, rec::records_env, recs);
     if (!o.started) h.problem = "cannot run ravelor.exe: " + o.why;
@@ -204,7 +207,7 @@ class sweeper {
         // The lead host learns the hosts' names first, for the table's host
         // column; the others get none, nor offsets.
         names_(h.gather(s.host)), offs_(h.offsets()),
-        shown_(static_cast<int>(p.copies.size()) * p.repeats, p.repeats, h.lead()),
+        shown_(static_cast<int>(p.copies.size()) * (p.repeats + (p.seconds > 0 ? 1 : 0)), p.repeats, h.lead()),
         plot_(!p.plot.empty()), csv_(plot_ ? csv_head() : "") {
     if (many_)
       for (const std::string& n : names_) w_ = std::max({w_, n.size(), std::size_t{3}});
@@ -220,23 +223,30 @@ class sweeper {
                    : s_.host;
     std::fputs(title(where, s_.args, p_.repeats).c_str(), stdout);
     if (many_) std::fputs(clocks_line(names_, offs_).c_str(), stdout);
+    if (p_.ramp > 0) std::fputs(ramp_line(p_.ramp).c_str(), stdout);
     std::fputs(table_head(w_).c_str(), stdout);
     std::fflush(stdout);
   }
 
-  // Every repeat of one copy count, then its row.
+  // Every repeat of one copy count, then its row; with --seconds a
+  // warm-up first, which sets the iters of its runs.
   void count(int copies) {
     std::vector<run_result> runs;
     std::vector<std::vector<run_result>> each(names_.size());
+    iters_ = p_.iters;
+    if (p_.seconds > 0) warm_up(copies);
     for (int r = 1; r <= p_.repeats; ++r) {
       const std::vector<host_part> parts = run_once(copies, r);
       if (!lead_) continue;
       runs.push_back(judge(parts, copies, r, offs_));
+      over_time(runs.back(), ramp_ns());
       const run_result& all = runs.back();
       good_ = good_ && all.ok;
       if (many_) {
-        for (std::size_t i = 0; i < parts.size() && i < each.size(); ++i)
+        for (std::size_t i = 0; i < parts.size() && i < each.size(); ++i) {
           each[i].push_back(judge({parts[i]}, copies, r));
+          over_time(each[i].back(), ramp_ns());
+        }
         warn_clocks(all);
       }
       write_rows(all);
@@ -248,6 +258,7 @@ class sweeper {
   int close() {
     shown_.clear();
     if (lead_) {
+      std::fputs(unsteady_line(counts_).c_str(), stdout);
       std::fputs(saturation_line(counts_).c_str(), stdout);
       std::fflush(stdout);
     }
@@ -257,18 +268,38 @@ class sweeper {
       std::string why;
       std::vector<series> lines;
       drawn = read_csv(csv_, lines, why) && draw(s_.gnuplot, lines, p_.plot, why);
+      // The time chart where the records had slots.
+      std::vector<time_line> times;
+      if (drawn && read_json_lines(json_, times, why) && !times.empty())
+        drawn = run_script(s_.gnuplot, time_script(times, plat::absolute(p_.plot)), why);
       if (!drawn) std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
     }
     return lead_ && !(good_ && files_ok_ && drawn) ? 1 : 0;
   }
 
  private:
+  std::int64_t ramp_ns() const { return p_.ramp * 1000000000; }
+
+  // A run of the given iters (repeat 0, not counted) whose copies' own
+  // median rate sets the iters of the count's runs on this host: each
+  // host its own, as its device allows. A warm-up that fails leaves them
+  // as given.
+  void warm_up(int copies) {
+    const std::vector<host_part> parts = run_once(copies, 0);
+    if (!mine_.why.empty() || !(mine_.sum.median > 0)) {
+      if (lead_) warm_line_ = warmup_line(copies, 0, p_.iters, iters_, mine_.why);
+      return;
+    }
+    iters_ = iters_for(mine_.sum.median, p_.seconds, p_.iters);
+    if (lead_) warm_line_ = warmup_line(copies, mine_.sum.median, p_.iters, iters_, "");
+  }
+
   // One run on every host together; on the lead host, each host's part.
   std::vector<host_part> run_once(int copies, int r) {
     shown_.show(copies, r, step_++);
     h_.wait_all();
-    const std::vector<std::string> got =
-        h_.gather(encode(judge_host(run_here(p_, s_, copies, r), copies, p_.iters, many_)));
+    mine_ = judge_host(run_here(p_, s_, copies, r, iters_), copies, iters_, many_);
+    const std::vector<std::string> got = h_.gather(encode(mine_));
     if (plat::stopped()) {
       shown_.clear();
       finish(p_, s_);
@@ -299,11 +330,14 @@ class sweeper {
 
   // The run's CSV row and JSON line, and the row kept for the charts.
   void write_rows(const run_result& all) {
-    const std::string row = csv_row(all);
-    if (plot_) csv_ += row;
+    const std::string row = csv_row(all), line = json_row(all);
+    if (plot_) {
+      csv_ += row;
+      json_ += line;
+    }
     std::string why;
     for (const auto& [name, out, text] :
-         {std::tuple{&p_.csv, &s_.csv, row}, std::tuple{&p_.json, &s_.json, json_row(all)}}) {
+         {std::tuple{&p_.csv, &s_.csv, row}, std::tuple{&p_.json, &s_.json, line}}) {
       if (!out->is_open() || out->append(text, why)) continue;
       shown_.clear();
       if (files_ok_) std::fprintf(stderr, "ravelor-sweep: cannot write to %s: %s\n", name->c_str(), why.c_str());
@@ -330,6 +364,9 @@ class sweeper {
     } else {
       std::fputs(table_row(counts_.back()).c_str(), stdout);
     }
+    std::fputs(warm_line_.c_str(), stdout);
+    warm_line_.clear();
+    std::fputs(busy_line(counts_.back(), w_).c_str(), stdout);
     std::fflush(stdout);
   }
 
@@ -344,8 +381,11 @@ class sweeper {
   progress shown_;
   int step_ = 0;
   const bool plot_;
-  std::string csv_;          // what the charts are drawn from
+  std::string csv_, json_;   // what the charts are drawn from
   std::vector<count_row> counts_;  // of all hosts together
+  std::int32_t iters_ = 0;   // of this count's runs on this host
+  host_part mine_;           // this host's part of the last run
+  std::string warm_line_;    // what the count's warm-up found
   bool warned_ = false, good_ = true, files_ok_ = true;
 };
 

@@ -32,6 +32,13 @@
 //             growing at C copies however long the copies took to start;
 //             the copies are read from the folder the sweep runs the
 //             driver in ("8-copies-2")
+//   slots=MS  the record keeps the operations in time slots of MS
+//             milliseconds from its begin, each in the slot it began in
+//   cliff=F   from the middle operation on, latencies are F times as long
+//   ramp=MS:F operations begun in the first MS milliseconds take F times
+//             as long
+//   cpu=U:S   the record's CPU time: U and S microseconds an operation,
+//             user and system
 // Its moments are made up from these, so that every figure is known.
 // Where the environment has STANDIN set, that list is taken instead of the
 // seed: the sweep passes only a seed that is a plain number, as the
@@ -39,6 +46,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +84,10 @@ struct told {
   std::vector<std::int64_t> lat_us{1000};
   std::int64_t slow = 1, gap_us = 0, short_by = 0;
   std::int64_t cap = 0;  // none
+  std::int64_t slot_ms = 0;  // none
+  std::int64_t cliff = 1;
+  std::int64_t ramp_ms = 0, ramp_by = 1;
+  std::int64_t cpu_user_us = -1, cpu_sys_us = -1;  // none
 };
 
 // The copy count of the sweep's run this copy is one of, or 0.
@@ -115,15 +127,28 @@ std::int64_t write_record(int argc, char** argv, int slot, int status, const tol
   const std::int64_t copies = t.cap > 0 ? run_copies() : 0;
   const std::int64_t over = copies > t.cap ? copies : 1, under = copies > t.cap ? t.cap : 1;
   std::int64_t took = 0;
+  const std::uint64_t blk = static_cast<std::uint64_t>(argc > 3 ? std::atoll(argv[3]) : 0);
+  r.slot_ns = t.slot_ms * 1000000;
   for (std::int64_t i = 0; i < ops; ++i) {
-    const std::int64_t ns =
-        t.lat_us[static_cast<std::size_t>(i) % t.lat_us.size()] * 1000 * scale * over / under;
+    std::int64_t ns = t.lat_us[static_cast<std::size_t>(i) % t.lat_us.size()] * 1000 * scale * over / under;
+    if (i >= ops / 2) ns *= t.cliff;
+    if (took < t.ramp_ms * 1000000) ns *= t.ramp_by;
     rec::direction& d = i < reads ? r.read : r.write;
     ++d.ops;
-    d.bytes += static_cast<std::uint64_t>(argc > 3 ? std::atoll(argv[3]) : 0);
+    d.bytes += blk;
     d.lat.add(static_cast<std::uint64_t>(ns));
+    if (r.slot_ns > 0) {
+      const std::size_t k = static_cast<std::size_t>(took / r.slot_ns);
+      if (r.slots.size() <= k) r.slots.resize(k + 1);
+      rec::slot& sl = r.slots[k];
+      ++(i < reads ? sl.reads : sl.writes);
+      sl.bytes += blk;
+      sl.lat_sum_ns += static_cast<std::uint64_t>(ns);
+      sl.lat_max_ns = std::max(sl.lat_max_ns, static_cast<std::uint64_t>(ns));
+    }
     took += ns;
   }
+  if (t.cpu_user_us >= 0) r.cpu = {t.cpu_user_us * 1000 * ops, t.cpu_sys_us * 1000 * ops};
   const std::int64_t base = 1000000000;
   r.clock = {base, base + 3000000000 + slot * t.gap_us * 1000, 0};
   r.clock.end = r.clock.begin + took;
@@ -188,6 +213,18 @@ int main(int argc, char** argv) {
       t.short_by = std::atoll(tok.c_str() + 6);
     } else if (tok.rfind("cap=", 0) == 0) {
       t.cap = std::atoll(tok.c_str() + 4);
+    } else if (tok.rfind("slots=", 0) == 0) {
+      t.slot_ms = std::atoll(tok.c_str() + 6);
+    } else if (tok.rfind("cliff=", 0) == 0) {
+      t.cliff = std::atoll(tok.c_str() + 6);
+    } else if (tok.rfind("ramp=", 0) == 0) {
+      const std::vector<std::int64_t> v = lats(tok.substr(5));
+      t.ramp_ms = v[0];
+      t.ramp_by = v.size() > 1 ? v[1] : 1;
+    } else if (tok.rfind("cpu=", 0) == 0) {
+      const std::vector<std::int64_t> v = lats(tok.substr(4));
+      t.cpu_user_us = v[0];
+      t.cpu_sys_us = v.size() > 1 ? v[1] : 0;
     }
   }
   if (t.rec) {

@@ -8,6 +8,7 @@
 
 #include "record/json.h"
 #include "record/record.h"
+#include "sweep/series.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ TEST(table, golden) {
   good.lat.max = 13700000;
   good.begin_spread = 2345678;
   good.slowest = 4801.26;
+  good.steady = sweep::steadiness::yes;
+  good.cpu_us = 12.3456;
   sweep::count_row part = good;
   part.copies = 128;
   part.good = 2;
@@ -62,21 +65,28 @@ TEST(table, golden) {
   odd.ops_spread = std::nan("");
   odd.kib = -HUGE_VAL;
   odd.kib_spread = 0;
+  odd.steady = sweep::steadiness::no;
+  odd.cpu_us = std::nan("");
+  sweep::count_row brief = good;
+  brief.copies = 2;
+  brief.steady = sweep::steadiness::too_short;
   EXPECT_EQ(sweep::table_head() + sweep::table_row(good) + sweep::table_row(part) +
-                sweep::table_row(none) + sweep::table_row(odd),
+                sweep::table_row(none) + sweep::table_row(odd) + sweep::table_row(brief),
             "copies  runs       ops/s  spread       KiB/s  spread   mean ms    p50 ms    p99 ms  "
-            "p99.9 ms    max ms  begins ms  slowest ops/s\n"
+            "p99.9 ms    max ms  begins ms  slowest ops/s steady  cpu us/op\n"
             "     4   3/3     21231.4    1.2%     84925.7    1.2%     0.188     0.150     1.204  "
-            "   2.501    13.700      2.346         4801.3\n"
+            "   2.501    13.700      2.346         4801.3    yes     12.346\n"
             "   128   2/3     21231.4    1.2%     84925.7    1.2%     0.188     0.150     1.204  "
-            "   2.501    13.700      2.346         4801.3\n"
+            "   2.501    13.700      2.346         4801.3    yes     12.346\n"
             "       run 2 failed: 1 of 128 copies wrote no record\n"
             "   254   0/2  failed\n"
             "       run 1 failed: starting 254 copies took 3.412 s, longer than the 3 s start "
             "allowance\n"
             "       run 2 failed: ravelor.exe was killed by signal 9\n"
             "     1   1/1         inf       -        -inf    0.0%     0.188     0.150     1.204  "
-            "   2.501    13.700      2.346         4801.3\n");
+            "   2.501    13.700      2.346         4801.3     no          -\n"
+            "     2   3/3     21231.4    1.2%     84925.7    1.2%     0.188     0.150     1.204  "
+            "   2.501    13.700      2.346         4801.3      -     12.346\n");
   EXPECT_EQ(sweep::title("node7", {"70", "100", "4096", "0", "25600", "7", "10000", "/s/x.img"}, 3),
             "ravelor-sweep 1.03 on node7: 70 100 4096 0 25600 7 10000 /s/x.img, 3 runs a count\n");
   EXPECT_EQ(sweep::title("n", {"d"}, 1), "ravelor-sweep 1.03 on n: d, 1 run a count\n");
@@ -108,6 +118,14 @@ sweep::run_result good_run() {
   r.ok = true;
   r.figs = {{{0.5, "0.500"}, {4000, "4000.000"}, {16000, "16000.000"}}};
   r.sum = rec::summarize({a, b});
+  // 3 ms of CPU time for the 6 operations; a slot each of 1 ms, from
+  // their begins.
+  r.cpu_ns = 3000000;
+  for (rec::record* c : {&a, &b}) {
+    c->slot_ns = 1000000;
+    c->slots = {{2, 1, 12288, 1400000, 1000000}};
+  }
+  r.line = sweep::timeline_of({a, b}, false);
   return r;
 }
 
@@ -126,18 +144,18 @@ TEST(csv, golden) {
             "time,host,version,read_pct,rand_pct,blksz,begin_blk,end_blk,seed,iters,devices,"
             "copies,repeat,ms_per_op,ops_per_sec,kib_per_sec,lat_mean_ms,lat_p50_ms,lat_p90_ms,"
             "lat_p99_ms,lat_p999_ms,lat_p9999_ms,lat_max_ms,begin_spread_ms,"
-            "slowest_ops_per_sec,fastest_ops_per_sec,status,error\n");
+            "slowest_ops_per_sec,fastest_ops_per_sec,status,error,steady,cpu_us_per_op\n");
   // Per copy: 3 operations in 1.4 and 2 ms. Percentiles are bucket
   // midpoints kept within min and max: the median, 300 us, is in [299008,
   // 303103]; the top ones, 1 ms, in [999424, 1007615], above the max.
   EXPECT_EQ(sweep::csv_row(good_run()),
             "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,7,3,\"/s/x.img /s/y \"\"2\"\".img\",2,1,"
             "0.500,4000.000,16000.000,0.466667,0.301055,1.000000,1.000000,1.000000,1.000000,"
-            "1.000000,0.250000,1500.000,2142.857,ok,\n");
+            "1.000000,0.250000,1500.000,2142.857,ok,,-,500.000\n");
   EXPECT_EQ(sweep::csv_row(failed_run()),
             "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,7,3,\"/s/x.img /s/y \"\"2\"\".img\",2,2,"
             ",,,,,,,,,,,,,failed,\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, "
-            "\"\"y\"\"\"\n");
+            "\"\"y\"\"\",,\n");
   EXPECT_EQ(sweep::csv_row(comma).rfind(
                 "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,\"rec,lat=1:2\",3,", 0),
             0u);
@@ -150,7 +168,7 @@ TEST(csv, golden) {
       if (c == '"') quoted = !quoted;
       if (c == ',' && !quoted) ++fields;
     }
-    EXPECT_EQ(fields, 28u) << row;
+    EXPECT_EQ(fields, 30u) << row;
   }
 }
 
@@ -182,7 +200,7 @@ TEST(csv, free_text_is_never_a_formula) {
     r.why = c.why;
     EXPECT_EQ(sweep::csv_row(r), "2023-11-14T22:13:20Z," + std::string(c.want[0]) +
                                      ",1.03,70,100,4096,0,25600,7,3," + c.want[1] +
-                                     ",2,2,,,,,,,,,,,,,,failed," + c.want[2] + "\n")
+                                     ",2,2,,,,,,,,,,,,,,failed," + c.want[2] + ",,\n")
         << c.host;
     const std::string j = sweep::json_row(r);
     for (const char* t : {c.host, c.dev, c.why})
@@ -204,14 +222,23 @@ TEST(json, golden) {
       "\"read\":{\"ops\":4,\"bytes\":16384,\"errors\":0,\"latency_ns\":{\"count\":4,\"min\":100000,"
       "\"max\":300000,\"sum\":800000,\"sub_buckets\":64,\"buckets\":[[99328,2],[299008,2]]}},"
       "\"write\":{\"ops\":2,\"bytes\":8192,\"errors\":0,\"latency_ns\":{\"count\":2,\"min\":1000000,"
-      "\"max\":1000000,\"sum\":2000000,\"sub_buckets\":64,\"buckets\":[[999424,2]]}}}\n");
+      "\"max\":1000000,\"sum\":2000000,\"sub_buckets\":64,\"buckets\":[[999424,2]]}},"
+      "\"steady\":null,\"cpu_us_per_op\":500.000,"
+      "\"series\":{\"slot_ms\":1.000000,\"whole\":2,\"ops_per_sec\":[5250.000,750.000]}}\n");
   EXPECT_EQ(sweep::json_row(failed_run()),
             "{\"time\":\"2023-11-14T22:13:20Z\",\"host\":\"node7\",\"version\":\"1.03\","
             "\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"3\",\"/s/x.img\",\"/s/y "
             "\\\"2\\\".img\"],\"copies\":2,\"repeat\":2,\"status\":\"failed\","
             "\"error\":\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, \\\"y\\\"\","
             "\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,\"end_spread_ms\":null,"
-            "\"window_ms\":null,\"copy_ops_per_sec\":null,\"read\":null,\"write\":null}\n");
+            "\"window_ms\":null,\"copy_ops_per_sec\":null,\"read\":null,\"write\":null,"
+            "\"steady\":null,\"cpu_us_per_op\":null,\"series\":null}\n");
+  // A ramp that left every operation out leaves no mean, which JSON has
+  // no number for.
+  sweep::run_result all_ramp = good_run();
+  all_ramp.ramp_left_out = true;
+  all_ramp.lat_mean_ns = std::nan("");
+  EXPECT_NE(sweep::json_row(all_ramp).find("\"latency_ms\":{\"mean\":null,"), std::string::npos);
   // JSON has no infinity: a figure the driver printed as inf is null.
   sweep::run_result odd = good_run();
   odd.figs[1] = {HUGE_VAL, "inf"};

@@ -78,6 +78,20 @@ TEST(options, defaults) {
   EXPECT_TRUE(r.p.csv.empty() && r.p.json.empty() && r.p.ravelor.empty() && r.p.plomet.empty() &&
               r.p.workdir.empty());
   EXPECT_FALSE(r.p.keep);
+  EXPECT_EQ(r.p.seconds, 0);
+  EXPECT_EQ(r.p.ramp, 0);
+}
+
+TEST(options, seconds_and_ramp) {
+  const sweep::parsed r = sweep::parse(with({"--seconds", "10", "--ramp=2"}));
+  ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+  EXPECT_EQ(r.p.seconds, 10);
+  EXPECT_EQ(r.p.ramp, 2);
+  EXPECT_EQ(r.p.iters, 10000);  // the warm-up's
+  const sweep::parsed e = sweep::parse(with({"--seconds=86400", "--ramp", "0"}));
+  ASSERT_EQ(e.v, sweep::verdict::run) << e.error;
+  EXPECT_EQ(e.p.seconds, 86400);
+  EXPECT_EQ(e.p.ramp, 0);
 }
 
 TEST(options, every_option_in_both_spellings_and_anywhere) {
@@ -171,6 +185,11 @@ TEST(options, bad_ones_get_one_line) {
       {with({"-r", "0"}), "ravelor-sweep: -r '0': not a whole number from 1 to 1000"},
       {with({"--repeats=1001"}), "ravelor-sweep: --repeats '1001': not a whole number from 1 to 1000"},
       {with({}, {"d", "--repeats"}), "ravelor-sweep: --repeats needs a number of runs per count"},
+      {with({"--seconds=0"}), "ravelor-sweep: --seconds '0': not a whole number of seconds from 1 to 86400"},
+      {with({"--seconds", "1.5"}), "ravelor-sweep: --seconds '1.5': not a whole number of seconds from 1 to 86400"},
+      {with({"--ramp=86401"}), "ravelor-sweep: --ramp '86401': not a whole number of seconds from 0 to 86400"},
+      {with({}, {"d", "--seconds"}), "ravelor-sweep: --seconds needs the seconds a run should last"},
+      {with({}, {"d", "--ramp"}), "ravelor-sweep: --ramp needs the seconds to leave out"},
       {with({"--csv="}), "ravelor-sweep: --csv needs a file name"},
       {with({}, {"d", "--json"}), "ravelor-sweep: --json needs a file name"},
       {with({"--workdir="}), "ravelor-sweep: --workdir needs a folder"},

@@ -17,7 +17,7 @@ std::string row(const std::string& seed, const std::string& devs, int copies, in
   return "2024-03-05T14:07:09Z,node7,1.03,70,100,4096,0,25600," + seed + ",100," + devs + "," +
          std::to_string(copies) + "," + std::to_string(repeat) + ",0.5," + ops + "," + kib +
          ",0.4," + p50 + ",0.6," + p99 + "," + p999 + ",2.0,3.0,0.1,900.0,1100.0," + status + "," +
-         (std::string(status) == "ok" ? "" : "\"it failed, so\"") + "\n";
+         (std::string(status) == "ok" ? "" : "\"it failed, so\"") + ",-,\n";
 }
 
 // Two workloads, the second on two devices; repeats of a count with a
@@ -81,9 +81,9 @@ TEST(plot, not_a_csv_of_the_sweep) {
   } cases[] = {
       {"", "no header line"},
       {"time,host\n1,2\n", "no column read_pct in its header"},
-      {sweep::csv_head() + "1,2,3\n", "line 2 is not a row of the header's 28 columns"},
+      {sweep::csv_head() + "1,2,3\n", "line 2 is not a row of the header's 30 columns"},
       {sweep::csv_head() + row("\"7", "/d/a.img", 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3"),
-       "line 2 is not a row of the header's 28 columns"},
+       "line 2 is not a row of the header's 30 columns"},
       {sweep::csv_head() + row("7", "/d/a.img", 0, 1, "1.000", "4.000", "0.1", "0.2", "0.3"),
        "line 2 has no copy count"},
       {sweep::csv_head(), "no good runs in it"},
@@ -225,6 +225,74 @@ TEST(plot, script_golden) {
   s.resize(1);
   s[0].sat = {true, 0};  // never saturates: nothing marked
   EXPECT_EQ(sweep::script(s, "/charts/out"), golden("plot-one.gp"));
+}
+
+// A JSON line as the sweep writes it, of what the time chart reads.
+std::string jline(const std::string& dev, int copies, const std::string& status, const std::string& series) {
+  return "{\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"100\"," + dev + "],\"copies\":" +
+         std::to_string(copies) + ",\"status\":\"" + status + "\",\"series\":" + series + "}\n";
+}
+
+// The first good run of each count of each workload, by workload in the
+// order they appear and then by count; only the bins the run held whole.
+const std::string jfixture =
+    jline("\"/d/a.img\"", 2, "ok", "{\"slot_ms\":100.000000,\"whole\":3,\"ops_per_sec\":[150.000,150.000,50.000,20.000]}") +
+    jline("\"/d/a.img\"", 2, "ok", "{\"slot_ms\":100.000000,\"whole\":1,\"ops_per_sec\":[1.000]}") +
+    jline("\"/d/a.img\"", 1, "failed", "null") +
+    jline("\"/d/a.img\"", 1, "ok", "{\"slot_ms\":50.000000,\"whole\":2,\"ops_per_sec\":[100.000,null]}") +
+    jline("\"/d/a.img\"", 4, "ok", "null") +
+    "\r\n" +
+    jline("\"/d/x\\\"y\\nEOD\"", 8, "ok", "{\"slot_ms\":1000.000000,\"whole\":1,\"ops_per_sec\":[7.500]}");
+
+TEST(plot, time_lines_of_json_lines) {
+  std::vector<sweep::time_line> t;
+  std::string why;
+  ASSERT_TRUE(sweep::read_json_lines(jfixture, t, why)) << why;
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0].copies, 1);
+  EXPECT_EQ(t[0].workload, "70 100 4096 0 25600 7");
+  EXPECT_EQ(t[0].iters, "100");
+  EXPECT_EQ(t[0].devices, "/d/a.img");
+  EXPECT_DOUBLE_EQ(t[0].slot_s, 0.05);
+  ASSERT_EQ(t[0].ops.size(), 2u);
+  EXPECT_TRUE(std::isnan(t[0].ops[1]));
+  EXPECT_EQ(t[1].copies, 2);
+  EXPECT_EQ(t[1].ops, (std::vector<double>{150, 150, 50}));
+  EXPECT_EQ(t[2].copies, 8);
+  EXPECT_EQ(t[2].devices, "/d/x\"y\nEOD");
+  struct {
+    std::string text;
+    const char* why;
+  } bad[] = {
+      {"{\"args\":[]}\n", "line 1 is not a run of the sweep"},
+      {jline("\"/d\"", 1, "ok", "null") + "{x\n", "line 2 is not JSON: at byte 1: expected a member name"},
+      {jline("\"/d\"", 1, "ok", "{\"slot_ms\":0,\"whole\":0,\"ops_per_sec\":[]}"), "line 1 has no series of the sweep"},
+      {jline("\"/d\"", 1, "ok", "{\"slot_ms\":1,\"whole\":2,\"ops_per_sec\":[1]}"), "line 1 has no series of the sweep"},
+  };
+  for (const auto& c : bad) {
+    EXPECT_FALSE(sweep::read_json_lines(c.text, t, why)) << c.text;
+    EXPECT_EQ(why, c.why) << c.text;
+  }
+  // Runs without series are no error, and no line.
+  ASSERT_TRUE(sweep::read_json_lines(jline("\"/d\"", 1, "ok", "null"), t, why)) << why;
+  EXPECT_TRUE(t.empty());
+}
+
+// The time chart's script: the user's texts (a device's name that tries
+// to end the data block) only in the texts' block, shown as one line.
+TEST(plot, time_script_golden) {
+  std::vector<sweep::time_line> t;
+  std::string why;
+  ASSERT_TRUE(sweep::read_json_lines(jfixture, t, why)) << why;
+  EXPECT_EQ(sweep::time_script(t, "/charts/it's"), golden("plot-time-two.gp"));
+  t.resize(2);
+  EXPECT_EQ(sweep::time_script(t, "/charts/out"), golden("plot-time-one.gp"));
+  // Counts of one workload whose iters --seconds set apart: one title,
+  // the iters in the keys.
+  t[1].iters = "200";
+  const std::string s = sweep::time_script(t, "/charts/out");
+  EXPECT_NE(s.find("\n1 copy, 100 iters\n2 copies, 200 iters\nravelor-sweep throughput over time: "
+                   "70 100 4096 0 25600 7 on /d/a.img\n"), std::string::npos) << s;
 }
 
 }  // namespace

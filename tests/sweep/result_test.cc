@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "record/record.h"
+#include "sweep/format.h"
 
 namespace {
 
@@ -273,6 +274,62 @@ TEST(tally, medians_of_good_runs_and_the_worst_copies) {
   EXPECT_EQ(none.good, 0);
   EXPECT_EQ(none.runs, 1);
   EXPECT_EQ(none.failed.size(), 1u);
+}
+
+// The iters a rate says take the seconds asked: rounded up, never fewer
+// than given nor more than the worker takes.
+TEST(iters_for, within_given_and_the_largest) {
+  struct {
+    double rate;
+    std::int64_t seconds;
+    std::int32_t given, want;
+  } cases[] = {
+      {100, 2, 10, 200},
+      {100.2, 2, 10, 201},
+      {100, 2, 500, 500},
+      {0, 2, 10, 10},
+      {std::nan(""), 2, 10, 10},
+      {1e9, 86400, 10, 2147483647},
+      {HUGE_VAL, 1, 10, 2147483647},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sweep::iters_for(c.rate, c.seconds, c.given), c.want) << c.rate;
+}
+
+// The copies' CPU time: over their operations, and the share
+// of the host's processors over the run's window; unknown if a record
+// does not tell it.
+TEST(cpu, per_operation_and_busy) {
+  // Two copies of 10 operations over 1 ms each: 3.6 ms of CPU time in
+  // all over a window of 1 ms on 2 processors.
+  sweep::host_part h;
+  h.host = "node7";
+  h.args = args;
+  h.figs = {{{1, "1.000"}, {2000, "2000.000"}, {8000, "8000.000"}}};
+  h.sum = rec::summarize({copy(1, 3000000000), copy(2, 3000000000)});
+  h.cpu_ns = 3600000;
+  h.procs = 2;
+  const sweep::run_result r = sweep::judge(std::vector<sweep::host_part>{h}, 2, 1);
+  ASSERT_TRUE(r.ok) << r.why;
+  EXPECT_EQ(r.cpu_ns, 3600000);
+  EXPECT_DOUBLE_EQ(sweep::cpu_us_per_op(r), 180);
+  EXPECT_DOUBLE_EQ(r.busy, 1.8);
+  // A host whose records do not tell it leaves the run's unknown; the
+  // busiest host is the one said.
+  sweep::host_part other = h;
+  other.host = "node8";
+  other.cpu_ns = -1;
+  const sweep::run_result both = sweep::judge(std::vector<sweep::host_part>{h, other}, 2, 1, {0, 0});
+  EXPECT_EQ(both.cpu_ns, -1);
+  EXPECT_TRUE(std::isnan(sweep::cpu_us_per_op(both)));
+  EXPECT_DOUBLE_EQ(both.busy, 1.8);
+  const sweep::count_row c = sweep::tally({r});
+  EXPECT_DOUBLE_EQ(c.cpu_us, 180);
+  EXPECT_EQ(sweep::busy_line(c, 0),
+            "       the copies' CPU time came to 180% of the host's processors over a run: the host, not the "
+            "device, may be the limit\n");
+  sweep::count_row idle = c;
+  idle.busy = 0.9;
+  EXPECT_EQ(sweep::busy_line(idle, 0), "");
 }
 
 }  // namespace

@@ -1,0 +1,172 @@
+#include "sweep/series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "record/json.h"
+
+namespace sweep {
+
+timeline timeline_of(const rec::record& r, bool wall) {
+  timeline t;
+  if (r.slot_ns <= 0) return t;
+  const rec::moments& m = wall ? r.wall : r.clock;
+  t.slot_ns = r.slot_ns;
+  t.begin_ns = m.begin;
+  t.end_ns = m.end;
+  for (const rec::slot& s : r.slots)
+    t.bins.push_back({static_cast<double>(s.reads + s.writes), static_cast<double>(s.lat_sum_ns), s.lat_max_ns});
+  return t;
+}
+
+timeline combine(const std::vector<timeline>& parts) {
+  timeline t;
+  if (parts.empty()) return t;
+  const std::int64_t w = parts.front().slot_ns;
+  for (const timeline& p : parts)
+    if (p.slot_ns <= 0 || p.slot_ns != w) return t;
+  t.slot_ns = w;
+  t.begin_ns = parts.front().begin_ns;
+  t.end_ns = parts.front().end_ns;
+  for (const timeline& p : parts) {
+    t.begin_ns = std::min(t.begin_ns, p.begin_ns);
+    t.end_ns = std::max(t.end_ns, p.end_ns);
+  }
+  // A part that begins d after the first falls q bins and r ns in: each
+  // of its bins shares out over two of the run's, by how much of it lies
+  // in each.
+  for (const timeline& p : parts) {
+    const std::int64_t d = p.begin_ns - t.begin_ns;
+    const std::size_t q = static_cast<std::size_t>(d / w);
+    const std::int64_t r = d % w;
+    const double later = static_cast<double>(r) / static_cast<double>(w);
+    const std::size_t need = q + p.bins.size() + (r ? 1 : 0);
+    if (t.bins.size() < need) t.bins.resize(need);
+    for (std::size_t i = 0; i < p.bins.size(); ++i) {
+      const bin& b = p.bins[i];
+      bin& first = t.bins[q + i];
+      first.ops += r ? b.ops * (1 - later) : b.ops;
+      first.lat_sum_ns += r ? b.lat_sum_ns * (1 - later) : b.lat_sum_ns;
+      first.lat_max_ns = std::max(first.lat_max_ns, b.lat_max_ns);
+      if (!r) continue;
+      bin& next = t.bins[q + i + 1];
+      next.ops += b.ops * later;
+      next.lat_sum_ns += b.lat_sum_ns * later;
+      next.lat_max_ns = std::max(next.lat_max_ns, b.lat_max_ns);
+    }
+  }
+  return t;
+}
+
+timeline timeline_of(const std::vector<rec::record>& rs, bool wall) {
+  std::vector<timeline> parts;
+  for (const rec::record& r : rs) parts.push_back(timeline_of(r, wall));
+  return combine(parts);
+}
+
+timeline shifted(timeline t, std::int64_t ns) {
+  t.begin_ns += ns;
+  t.end_ns += ns;
+  return t;
+}
+
+std::vector<double> rates(const timeline& t) {
+  std::vector<double> v;
+  for (const bin& b : t.bins) v.push_back(b.ops * 1e9 / static_cast<double>(t.slot_ns));
+  return v;
+}
+
+std::size_t ramp_bins(const timeline& t, std::int64_t ramp_ns) {
+  if (t.slot_ns <= 0 || ramp_ns <= 0) return 0;
+  return static_cast<std::size_t>((ramp_ns + t.slot_ns - 1) / t.slot_ns);
+}
+
+std::size_t whole_bins(const timeline& t) {
+  if (t.slot_ns <= 0 || t.end_ns <= t.begin_ns) return 0;
+  return std::min(t.bins.size(), static_cast<std::size_t>((t.end_ns - t.begin_ns) / t.slot_ns));
+}
+
+steadiness steady(const std::vector<double>& v) {
+  constexpr std::size_t n = 5;
+  const std::size_t k = v.size() / n;
+  if (k == 0) return steadiness::too_short;
+  const std::size_t from = v.size() - n * k;
+  double x[n] = {};
+  double mean = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < k; ++j) x[i] += v[from + i * k + j];
+    x[i] /= static_cast<double>(k);
+    mean += x[i] / n;
+  }
+  if (!(mean > 0)) return steadiness::no;
+  // The least-squares slope over windows 0 to 4, whose own mean is 2.
+  double num = 0, den = 0, worst = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double di = static_cast<double>(i) - 2;
+    num += di * (x[i] - mean);
+    den += di * di;
+    worst = std::max(worst, std::fabs(x[i] - mean));
+  }
+  const double rise = std::fabs(num / den) * (n - 1);
+  return worst <= 0.2 * mean && rise <= 0.1 * mean ? steadiness::yes : steadiness::no;
+}
+
+steadiness steady(const timeline& t, std::int64_t ramp_ns) {
+  const std::size_t from = ramp_bins(t, ramp_ns), to = whole_bins(t);
+  if (t.slot_ns <= 0 || from >= to) return steadiness::too_short;
+  const std::vector<double> all = rates(t);
+  return steady(std::vector<double>(all.begin() + static_cast<std::ptrdiff_t>(from),
+                                    all.begin() + static_cast<std::ptrdiff_t>(to)));
+}
+
+const char* steady_text(steadiness s) {
+  return s == steadiness::yes ? "yes" : s == steadiness::no ? "no" : "-";
+}
+
+namespace {
+
+// Seventeen digits bring a double back exactly.
+std::string exact(double d) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.17g", d);
+  return b;
+}
+
+}  // namespace
+
+std::string to_json(const timeline& t) {
+  std::string s = "{\"slot_ns\":" + std::to_string(t.slot_ns) + ",\"begin_ns\":" + std::to_string(t.begin_ns) +
+                  ",\"end_ns\":" + std::to_string(t.end_ns) + ",\"bins\":[";
+  for (std::size_t i = 0; i < t.bins.size(); ++i) {
+    const bin& b = t.bins[i];
+    s += std::string(i ? "," : "") + "[" + exact(b.ops) + "," + exact(b.lat_sum_ns) + "," +
+         std::to_string(b.lat_max_ns) + "]";
+  }
+  return s + "]}";
+}
+
+bool from_json(std::string_view text, timeline& t, std::string& why) {
+  t = timeline();
+  rec::json::value v;
+  if (!rec::json::parse(text, v, why)) return false;
+  why = "not a time line";
+  const rec::json::value* w = v.get("slot_ns");
+  const rec::json::value* b = v.get("begin_ns");
+  const rec::json::value* e = v.get("end_ns");
+  const rec::json::value* bins = v.get("bins");
+  if (!w || !w->as_i64(t.slot_ns) || t.slot_ns < 0 || !b || !b->as_i64(t.begin_ns) || !e ||
+      !e->as_i64(t.end_ns) || !bins || bins->t != rec::json::value::type::array)
+    return false;
+  for (const rec::json::value& i : bins->items) {
+    bin x;
+    if (i.t != rec::json::value::type::array || i.items.size() != 3 || !i.items[0].as_double(x.ops) ||
+        !i.items[1].as_double(x.lat_sum_ns) || !i.items[2].as_u64(x.lat_max_ns))
+      return false;
+    t.bins.push_back(x);
+  }
+  why.clear();
+  return true;
+}
+
+}  // namespace sweep

@@ -1,0 +1,70 @@
+// A run's operations over time, from its copies' time slots, and whether
+// its throughput was steady. No platform code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "record/record.h"
+
+namespace sweep {
+
+// What the copies did in one bin of a run's time line: operations (a
+// copy's slot that straddles two bins is shared out by how much of it
+// falls in each, so counts need not be whole), the sum of their latencies
+// and the largest of them (ns).
+struct bin {
+  double ops = 0, lat_sum_ns = 0;
+  std::uint64_t lat_max_ns = 0;
+};
+
+// A run's bins of slot_ns each, from begin_ns (its first copy's begin) to
+// end_ns (its last copy's end), on one clock. slot_ns 0: none, as when a
+// record has no slots (an older version) or the copies' widths differ.
+struct timeline {
+  std::int64_t slot_ns = 0;
+  std::int64_t begin_ns = 0, end_ns = 0;
+  std::vector<bin> bins;
+};
+
+// One copy's slots as a time line, on the steady clock or the wall clock.
+timeline timeline_of(const rec::record& r, bool wall);
+// Time lines of copies or hosts, each already on the one clock, summed in
+// bins from the first begin; none if any of them has none or their widths
+// differ.
+timeline combine(const std::vector<timeline>& parts);
+// The copies' records summed, as combine does.
+timeline timeline_of(const std::vector<rec::record>& rs, bool wall);
+// `t` moved by `ns` on its clock.
+timeline shifted(timeline t, std::int64_t ns);
+
+// Operations a second in each bin.
+std::vector<double> rates(const timeline& t);
+// The bins a ramp of `ramp_ns` from the run's begin leaves out: every bin
+// that begins within it.
+std::size_t ramp_bins(const timeline& t, std::int64_t ramp_ns);
+// The whole bins of the run, those that end by its last end: the last one
+// of a run that ends within a bin holds only part of it.
+std::size_t whole_bins(const timeline& t);
+
+// Whether a throughput was steady: yes, no, or too short to tell.
+enum class steadiness { too_short, yes, no };
+// The rule on a series of rates: its last five equal windows (the series'
+// last 5k values in five windows of k, k as large as they allow), each
+// the mean of its values; steady when every window is within 20% of their
+// mean and the least-squares line across them rises or falls, from the
+// first window to the last, by at most 10% of it. Fewer than five values
+// are too short.
+steadiness steady(const std::vector<double>& rates);
+// The rule on a run's whole bins after its ramp.
+steadiness steady(const timeline& t, std::int64_t ramp_ns);
+// "yes", "no" or "-".
+const char* steady_text(steadiness s);
+
+// The text a host's time line travels in, and back; false with `why` if
+// `text` is not one.
+std::string to_json(const timeline& t);
+bool from_json(std::string_view text, timeline& t, std::string& why);
+
+}  // namespace sweep

@@ -1,0 +1,46 @@
+# ravelor-sweep's time chart. Texts: the title, keys and files' names.
+# Data: seconds (a bin's middle), ops/s of all copies in that bin.
+$text << EOD
+1 copy
+2 copies
+ravelor-sweep throughput over time: 70 100 4096 0 25600 7 100 on /d/a.img
+/charts/out-time.png
+/charts/out-time.svg
+EOD
+$t1 << EOD
+0.025000 100.000
+0.075000 NaN
+EOD
+$t2 << EOD
+0.050000 150.000
+0.150000 150.000
+0.250000 50.000
+EOD
+
+reset
+set terminal pngcairo size 1000,600 noenhanced font 'sans,10'
+set output $text[4]
+set title $text[3] noenhanced
+set xlabel 'seconds from the first begin'
+set ylabel 'ops/s'
+set xrange [0:*]
+set yrange [0:*]
+set grid
+set key bottom right
+plot $t1 using 1:2 with linespoints linecolor 1 pointtype 7 pointsize 0.5 title $text[1] noenhanced, \
+     $t2 using 1:2 with linespoints linecolor 2 pointtype 7 pointsize 0.5 title $text[2] noenhanced
+unset output
+
+reset
+set terminal svg size 1000,600 noenhanced font 'sans,10'
+set output $text[5]
+set title $text[3] noenhanced
+set xlabel 'seconds from the first begin'
+set ylabel 'ops/s'
+set xrange [0:*]
+set yrange [0:*]
+set grid
+set key bottom right
+plot $t1 using 1:2 with linespoints linecolor 1 pointtype 7 pointsize 0.5 title $text[1] noenhanced, \
+     $t2 using 1:2 with linespoints linecolor 2 pointtype 7 pointsize 0.5 title $text[2] noenhanced
+unset output
