@@ -61,6 +61,18 @@ bool plain_number(const char* s, std::uint64_t max, std::uint64_t& v) {
   return whole(s, false, max, neg, v) == text::ok;
 }
 
+std::string plain_answer(int argc, const char* const* argv, const char* program, const char* version) {
+  if (argc != 2) return "";
+  const std::string a = argv[1];
+  if (a == "--version") return std::string(program) + " " + version + "\n";
+  if (a != "--help") return "";
+  std::string u = std::string("usage: ") + program;
+  for (const char* f : workload_names) u += std::string(" <") + f + ">";
+  return u + " <dev> [devs...]\n"
+         "One copy of ravelor's worker: the driver starts it, once for each copy,\n"
+         "with the workload it was given. See plomet(1).\n";
+}
+
 bool read_workload(int argc, const char* const* argv, workload& p, std::string& why) {
   int n = argc - 1;
   if (n < copy_min_args || n > copy_max_args) {

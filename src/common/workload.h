@@ -36,6 +36,11 @@ struct workload {
 // naming the argument and what is wrong with it (no newline).
 bool read_workload(int argc, const char* const* argv, workload& p, std::string& why);
 
+// What a copy asked "--help" or "--version" alone answers on standard
+// output, naming itself `program` of `version`; empty for every other
+// command line, which is a workload to read.
+std::string plain_answer(int argc, const char* const* argv, const char* program, const char* version);
+
 // `s` as a plain decimal number, as the arguments are read (no blanks, no
 // sign, nothing else), of at most `max`; false if it is none or larger.
 bool plain_number(const char* s, std::uint64_t max, std::uint64_t& v);

@@ -30,6 +30,8 @@ class hosts {
   // host that ends before them makes the end of all hosts.
   virtual void running() = 0;
   virtual int end(int status) = 0;
+  // The program's name, as its --version gives it.
+  virtual const char* program() const = 0;
 };
 
 // The hosts of this program, from its command line (which an

@@ -65,6 +65,7 @@ class ranks final : public hosts {
     return status;
   }
   void running() override { ran_ = true; }
+  const char* program() const override { return "ravelor-sweep-mpi"; }
 
  private:
   // Each rank's wall clock against rank 0's: rank 0 reads its clock, asks,

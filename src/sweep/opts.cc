@@ -217,6 +217,6 @@ std::string usage() {
          "Exit status: 0 if every run was good, 1 if any failed, 2 for bad options.\n";
 }
 
-std::string version() { return std::string("ravelor-sweep ") + RAVELOR_VERSION + "\n"; }
+std::string version(const std::string& program) { return program + " " + RAVELOR_VERSION + "\n"; }
 
 }  // namespace sweep

@@ -49,6 +49,6 @@ parsed parse(const std::vector<std::string>& args);
 bool parse_counts(const std::string& s, std::vector<int>& out, std::string& why);
 
 std::string usage();
-std::string version();
+std::string version(const std::string& program);
 
 }  // namespace sweep

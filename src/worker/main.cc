@@ -38,6 +38,11 @@ int main(int argc, char** argv) {
   // Before anything is opened: a device must never become the standard
   // error the messages go to.
   plat::keep_std_open();
+  // Asked what it is, it says so and does nothing else.
+  if (const std::string a = rav::plain_answer(argc, argv, "plomet.exe", RAVELOR_VERSION); !a.empty()) {
+    std::fputs(a.c_str(), stdout);
+    return 0;
+  }
   // The copy's own start, the bound of its start moment when the driver's
   // start cannot be told finer.
   const std::int64_t start_ns = plat::now_ns();

@@ -283,6 +283,33 @@ lines() { if [[ -s $1 ]]; then wc -l <"$1"; else echo 0; fi; }
 
 # --- cases
 
+# Asked --help or --version alone, the worker answers on standard output
+# with status 0 and does nothing else; with anything beside them, or any
+# other spelling, they are a workload's arguments as ever, and refused.
+case_answers() {
+  local golden
+  golden=$(dirname "${BASH_SOURCE[0]}")/golden
+  local a
+  for a in help version; do
+    worker "--$a"
+    ((status == 0)) || fail "--$a: status $status"
+    [[ ! -s err ]] || fail "--$a: standard error not empty"
+    diff -u "$golden/$a.txt" out >&2 || fail "--$a: standard output differs from $golden/$a.txt"
+  done
+  local -a cases=("-h" "-V" "--Help" "--help --version" "--version x.img" "--help 50 0 4096 0 16 7 10 x.img")
+  for c in "${cases[@]}"; do
+    local args
+    read -ra args <<<"$c"
+    worker "${args[@]}"
+    ((status == 1)) || fail "$c: status $status"
+    grep -Eq "^plomet.exe: ([0-9]+ arguments, want|read% '--help' is not a whole number)" err ||
+      fail "$c: not refused as a workload"
+    [[ ! -s out ]] || fail "$c: standard output not empty"
+  done
+  [[ -z $(ls -A | grep -v '^ravelor.exe$\|^plomet.exe$\|^out$\|^err$') ]] || fail "made: $(ls -A)"
+  pass
+}
+
 # Each bad argument: one line on standard error naming it, status non-zero,
 # and nothing made or touched.
 case_bad_args() {
