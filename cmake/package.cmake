@@ -6,7 +6,9 @@
 # driver there, and ravelor-sweep looks there from bin/.
 if(RAVELOR_OS STREQUAL linux)
   install(TARGETS ravelor plomet RUNTIME DESTINATION lib/ravelor)
-  install(PROGRAMS packaging/ravelor DESTINATION bin)
+  # The front says the version it was built with.
+  configure_file(packaging/ravelor ${CMAKE_BINARY_DIR}/packaging/ravelor @ONLY)
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/ravelor DESTINATION bin)
   install(TARGETS ravelor-sweep RUNTIME DESTINATION bin)
   if(TARGET ravelor-sweep-mpi)
     install(TARGETS ravelor-sweep-mpi RUNTIME DESTINATION bin)

@@ -112,6 +112,17 @@ case_deb() {
   "$root/usr/bin/ravelor-sweep" --version |
     grep -qx "ravelor-sweep $(dpkg-query --admindir="$admin" -W -f='${Version}' ravelor)" ||
     fail "the sweep's version is not the package's"
+  # The front answers --help and --version alone as itself, on standard
+  # output; with anything beside them the driver reads them, as ever.
+  local version
+  version=$(dpkg-query --admindir="$admin" -W -f='${Version}' ravelor)
+  out=$("$root/usr/bin/ravelor" --help 2>err.txt) || fail "ravelor --help: status $?"
+  [[ ! -s err.txt ]] || fail "ravelor --help: $(cat err.txt)"
+  diff -u "$src/tests/package/golden/ravelor-help.txt" - <<<"$out" >&2 || fail "ravelor --help"
+  [[ $("$root/usr/bin/ravelor" --version) == "ravelor $version" ]] || fail "ravelor --version"
+  local st=0
+  out=$("$root/usr/bin/ravelor" --help --version 2>&1) || st=$?
+  ((st == 1)) && [[ $out == *"usage: ravelor.exe "* ]] || fail "ravelor --help --version: status $st: $out"
   cd "$scratch"
   local p
   # Every program in bin/ has its page, and every page renders cleanly.
