@@ -38,8 +38,16 @@ if(RAVELOR_OS STREQUAL linux)
   endforeach()
   add_custom_target(packaging_docs ALL DEPENDS ${docs})
 
-  install(FILES packaging/ravelor-sweep.bash DESTINATION share/bash-completion/completions
-          RENAME ravelor-sweep)
+  # One completion for every program in bin/, under each one's name, which
+  # bash-completion loads it by.
+  set(completed ravelor ravelor-sweep)
+  if(TARGET ravelor-sweep-mpi)
+    list(APPEND completed ravelor-sweep-mpi)
+  endif()
+  foreach(name ${completed})
+    install(FILES packaging/ravelor-sweep.bash DESTINATION share/bash-completion/completions
+            RENAME ${name})
+  endforeach()
   install(FILES README.md DESTINATION share/doc/ravelor)
   install(FILES LICENSE DESTINATION share/doc/ravelor RENAME copyright)
 
@@ -48,6 +56,7 @@ if(RAVELOR_OS STREQUAL linux)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnuplot-nox, fio")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://ravelor.invalid/")

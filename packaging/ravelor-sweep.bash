@@ -1,12 +1,39 @@
-# bash completion for ravelor-sweep: its options, files for the options
-# that take one (and the CSV of its plot form), and devices and files for
+# bash completion for ravelor, ravelor-sweep and ravelor-sweep-mpi,
+# installed under each name: options, files for the options that take one,
+# a sweep's CSV or JSON lines for the plot form, and devices and files for
 # the workload's devices.
+
+# ravelor: eight numbers, then the devices; --help or --version alone.
+_ravelor() {
+  local cur=${COMP_WORDS[COMP_CWORD]}
+  COMPREPLY=()
+  if ((COMP_CWORD == 1)) && [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "--help --version" -- "$cur"))
+  elif ((COMP_CWORD >= 9)); then
+    COMPREPLY=($(compgen -f -- "$cur"))
+  fi
+}
+
+# What the plot form draws from: a sweep's CSV or JSON lines, or a folder
+# on the way to one.
+_ravelor_sweep_results() {
+  COMPREPLY=($(compgen -d -- "$1") $(compgen -f -X '!*.csv' -- "$1") $(compgen -f -X '!*.jsonl' -- "$1"))
+}
+
 _ravelor_sweep() {
   local cur prev
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD - 1]}
+  if ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[1]} == plot ]]; then
+    case $prev in
+      plot) _ravelor_sweep_results "$cur" ;;
+      --plot) COMPREPLY=($(compgen -f -- "$cur")) ;;
+      *) COMPREPLY=($(compgen -W "--plot" -- "$cur")) ;;
+    esac
+    return
+  fi
   case $prev in
-    --csv | --json | --ravelor | --plomet | --plot | plot)
+    --csv | --json | --ravelor | --plomet | --plot)
       COMPREPLY=($(compgen -f -- "$cur"))
       return
       ;;
@@ -14,15 +41,19 @@ _ravelor_sweep() {
       COMPREPLY=($(compgen -d -- "$cur"))
       return
       ;;
-    -c | --copies | -r | --repeats)
+    -c | --copies | -r | --repeats | --seconds | --ramp)
       COMPREPLY=()
       return
       ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "-c --copies -r --repeats --csv --json --plot --ravelor --plomet --workdir --keep-records -h --help -V --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "-c --copies -r --repeats --csv --json --plot --seconds --ramp --ravelor --plomet --workdir --keep-records -h --help -V --version" -- "$cur"))
     return
   fi
   COMPREPLY=($(compgen -f -- "$cur"))
+  # The plot form is a first word.
+  ((COMP_CWORD == 1)) && COMPREPLY+=($(compgen -W "plot" -- "$cur"))
+  return 0
 }
-complete -o filenames -F _ravelor_sweep ravelor-sweep
+complete -o filenames -F _ravelor ravelor
+complete -o filenames -F _ravelor_sweep ravelor-sweep ravelor-sweep-mpi

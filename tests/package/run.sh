@@ -70,6 +70,46 @@ stand_ins() {
   done >>"$admin/status"
 }
 
+# completes <folder of completions>: what each completes, in a folder of
+# its own with a sweep's results beside other files.
+completes() {
+  mkdir "$scratch/comp"
+  (
+    cd "$scratch/comp"
+    mkdir runs
+    touch a.csv b.jsonl c.txt dev.img
+    # shellcheck source=/dev/null
+    source "$1/ravelor-sweep"
+    # got <command line, the word completed last>: the sorted offers.
+    got() {
+      read -ra COMP_WORDS <<<"$1"
+      [[ $1 == *" " ]] && COMP_WORDS+=("")
+      COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+      local f
+      f=$(complete -p "${COMP_WORDS[0]}" | sed 's/.*-F \([^ ]*\).*/\1/')
+      "$f"
+      ((${#COMPREPLY[@]} == 0)) || printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' '
+    }
+    local -a cases=(
+      "ravelor-sweep pl|plot "
+      "ravelor-sweep plot |a.csv b.jsonl runs "
+      "ravelor-sweep plot a.csv |--plot "
+      "ravelor-sweep plot a.csv --p|--plot "
+      "ravelor-sweep --se|--seconds "
+      "ravelor-sweep-mpi plot |a.csv b.jsonl runs "
+      "ravelor-sweep -c 1,2 70 100 4096 0 256 7 100 d|dev.img "
+      "ravelor --|--help --version "
+      "ravelor 70 100 4096 0 256 7 100 2 d|dev.img "
+      "ravelor 70 |"
+    )
+    local c out
+    for c in "${cases[@]}"; do
+      out=$(got "${c%%|*}")
+      [[ $out == "${c#*|}" ]] || fail "completing '${c%%|*}': got '$out', want '${c#*|}'"
+    done
+  ) || exit 1
+}
+
 case_deb() {
   [[ $(id -u) == 0 ]] && command -v dpkg >/dev/null || skip "needs root and dpkg to install the package"
   command -v lintian >/dev/null || skip "no lintian (scripts/install-deps --tests)"
@@ -131,7 +171,13 @@ case_deb() {
   done
   for p in $(grep '^/usr/share/man/man1/' files.txt); do lint "$root$p"; done
   grep -qx /usr/share/man/man1/plomet.1.gz files.txt || fail "no manual page for plomet"
-  [[ -s $root/usr/share/bash-completion/completions/ravelor-sweep ]] || fail "no completion"
+  [[ $(dpkg-deb -f "$deb" Recommends) == bash-completion ]] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+  # Every program in bin/ completes, each as itself.
+  local completions=$root/usr/share/bash-completion/completions
+  for p in $(grep '^/usr/bin/' files.txt); do
+    [[ -s $completions/${p##*/} ]] || fail "no completion for $p"
+  done
+  completes "$completions"
   for p in copyright README.md changelog.gz; do
     [[ -s $root/usr/share/doc/ravelor/$p ]] || fail "no /usr/share/doc/ravelor/$p"
   done
