@@ -60,7 +60,6 @@ if(RAVELOR_OS STREQUAL linux)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://ravelor.invalid/")
-  set(CPACK_STRIP_FILES ON)
 else()
   # Windows: everything side by side, as the driver wants its worker.
   install(TARGETS ravelor plomet ravelor-sweep RUNTIME DESTINATION .)
@@ -70,6 +69,9 @@ else()
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 endif()
 
+# The programs as released, without the build's debug information and
+# symbols (CMAKE_STRIP: the cross strip in a Windows build).
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_NAME ravelor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The ravelor developers")

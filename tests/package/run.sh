@@ -202,6 +202,13 @@ case_zip() {
   have=$(cd unpacked && ls | tr '\n' ' ')
   [[ $have == "LICENSE README.md plomet.exe ravelor-sweep.exe ravelor.exe " ]] || fail "the zip holds: $have"
   cd unpacked
+  # The programs as released: no debug sections, no symbol table.
+  local objdump=i686-w64-mingw32-objdump p
+  command -v $objdump >/dev/null || skip "no $objdump (scripts/install-deps)"
+  for p in *.exe; do
+    ! $objdump -h "$p" | grep -q '\.debug' || fail "$p has debug sections"
+    $objdump -t "$p" | grep -qx 'no symbols' || fail "$p has symbols"
+  done
   local out
   out=$($emu ./ravelor.exe 70 100 4096 0 256 7 100 2 x.img | tr -d '\r') || fail "ravelor.exe: $out"
   [[ $out =~ ^\ \ \ \ 2$'\t' ]] || fail "ravelor.exe: $out"
