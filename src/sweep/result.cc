@@ -12,6 +12,9 @@ namespace sweep {
 
 namespace {
 
+// CPU times added up, where -1 (not told) in either makes the sum -1 too.
+std::int64_t cpu_sum(std::int64_t a, std::int64_t b) { return a < 0 || b < 0 ? -1 : a + b; }
+
 std::string strings(const std::vector<std::string>& v) {
   std::string s = "[";
   for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + rec::json::quote(v[i]);
@@ -134,13 +137,7 @@ host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wal
   p.sum = rec::summarize(good, wall);
   p.line = timeline_of(good, wall);
   p.cpu_ns = good.empty() ? -1 : 0;
-  for (const rec::record& r : good) {
-    if (r.cpu.user_ns < 0 || r.cpu.sys_ns < 0) {
-      p.cpu_ns = -1;
-      break;
-    }
-    p.cpu_ns += r.cpu.user_ns + r.cpu.sys_ns;
-  }
+  for (const rec::record& r : good) p.cpu_ns = cpu_sum(cpu_sum(p.cpu_ns, r.cpu.user_ns), r.cpu.sys_ns);
   return p;
 }
 
@@ -242,7 +239,7 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     const std::int64_t off = i < offsets.size() ? offsets[i] : 0;
     rec::merge(r.sum, h.sum, -off);
     lines.push_back(shifted(h.line, -off));
-    r.cpu_ns = h.cpu_ns < 0 || r.cpu_ns < 0 ? -1 : r.cpu_ns + h.cpu_ns;
+    r.cpu_ns = cpu_sum(r.cpu_ns, h.cpu_ns);
     // A host's share of its own processors over its own window.
     const std::int64_t len = h.sum.last_end - h.sum.first_begin;
     if (h.cpu_ns >= 0 && h.procs > 0 && len > 0)
@@ -321,7 +318,7 @@ count_row tally(const std::vector<run_result>& runs) {
     first = false;
     judged = judged || r.steady != steadiness::too_short;
     unsteady = unsteady || r.steady == steadiness::no;
-    if (std::isfinite(cpu_us_per_op(r))) cpu.push_back(cpu_us_per_op(r));
+    if (const double us = cpu_us_per_op(r); std::isfinite(us)) cpu.push_back(us);
     c.busy = std::max(c.busy, r.busy);
     // The mean over every run's operations, as the histogram's would be.
     left_out = left_out || r.ramp_left_out;
