@@ -32,6 +32,12 @@ std::string time_json(const record& r) {
   return s + "]";
 }
 
+std::string checks_json(const checks& c) {
+  return ",\"verify\":{\"checked\":" + num(c.checked) + ",\"unstamped\":" + num(c.unstamped) +
+         ",\"corrupt\":" + num(c.corrupt) + ",\"misplaced\":" + num(c.misplaced) +
+         ",\"stale\":" + num(c.stale) + ",\"untracked\":" + num(c.untracked) + "}";
+}
+
 }  // namespace
 
 std::string to_json(const direction& d) {
@@ -116,6 +122,21 @@ bool read_time(const json::value& v, record& out, std::string& why) {
   return true;
 }
 
+// The checks, where the record has them.
+bool read_checks(const json::value& v, checks& c, std::string& why) {
+  const json::value* m = v.get("verify");
+  if (!m) return true;
+  c.on = true;
+  if (!u64(*m, "checked", c.checked) || !u64(*m, "unstamped", c.unstamped) ||
+      !u64(*m, "corrupt", c.corrupt) || !u64(*m, "misplaced", c.misplaced) ||
+      !u64(*m, "stale", c.stale) || !u64(*m, "untracked", c.untracked) ||
+      c.unstamped + c.failed() > c.checked) {
+    why = "verify: a count is missing, not a whole number, or more than were checked";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool read_direction(const json::value* v, direction& d, std::string& why) {
@@ -164,6 +185,7 @@ std::string to_json(const record& r) {
        ",\"clock\":" + moments_json(r.clock) + ",\"wall\":" + moments_json(r.wall) +
        ",\"read\":" + to_json(r.read) + ",\"write\":" + to_json(r.write);
   if (r.version >= 2) s += time_json(r);
+  if (r.verify.on) s += checks_json(r.verify);
   return s + "}\n";
 }
 
@@ -218,7 +240,7 @@ bool from_json(std::string_view text, record& out, std::string& why) {
     return false;
   }
   if (out.version >= 2 && !read_time(v, out, why)) return false;
-  return true;
+  return read_checks(v, out.verify, why);
 }
 
 bool load(const std::string& path, record& out, std::string& why) {

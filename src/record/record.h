@@ -64,6 +64,21 @@ constexpr std::uint64_t slot_index(std::int64_t since_ns, std::int64_t slot_ns) 
   return since_ns <= 0 ? 0 : static_cast<std::uint64_t>(since_ns / slot_ns);
 }
 
+// What a copy found checking the data it read, where the copies'
+// environment asks for it: sectors checked, and of those the ones that
+// held no stamp, or a stamp that failed (corrupt: the checksum does not
+// match; misplaced: another offset's data; stale: an older write of this
+// copy than its last one there). `untracked` counts the writes that the
+// copy's bounded memory of its own last writes could not keep, whose
+// blocks' staleness went unchecked; 0 where the bound was never reached.
+inline constexpr const char* verify_env = "PLOMET_VERIFY";
+struct checks {
+  bool on = false;
+  std::uint64_t checked = 0, unstamped = 0, corrupt = 0, misplaced = 0, stale = 0;
+  std::uint64_t untracked = 0;
+  std::uint64_t failed() const { return corrupt + misplaced + stale; }
+};
+
 struct record {
   int version = format_version;
   std::string host;
@@ -79,6 +94,7 @@ struct record {
   std::int64_t slot_ns = 0;
   std::vector<slot> slots;
   cpu_time cpu;
+  checks verify;  // written only where it is on
 };
 
 // One line of JSON, with its newline, of the record's version (a version 1

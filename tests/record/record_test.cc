@@ -157,6 +157,19 @@ TEST(record, round_trip) {
   ASSERT_TRUE(rec::from_json(rec::to_json(r), back, why)) << why;
   EXPECT_EQ(back.slot_ns, 0);
   EXPECT_EQ(back.cpu.user_ns, -1);
+  // Checks travel only where they were on.
+  EXPECT_FALSE(back.verify.on);
+  EXPECT_EQ(rec::to_json(r).find("verify"), std::string::npos);
+  r.verify = {true, 100, 8, 1, 2, 3, 4};
+  ASSERT_TRUE(rec::from_json(rec::to_json(r), back, why)) << why;
+  EXPECT_TRUE(back.verify.on);
+  EXPECT_EQ(back.verify.checked, 100u);
+  EXPECT_EQ(back.verify.unstamped, 8u);
+  EXPECT_EQ(back.verify.corrupt, 1u);
+  EXPECT_EQ(back.verify.misplaced, 2u);
+  EXPECT_EQ(back.verify.stale, 3u);
+  EXPECT_EQ(back.verify.untracked, 4u);
+  EXPECT_EQ(back.verify.failed(), 6u);
 }
 
 TEST(record, refusals) {
@@ -192,6 +205,12 @@ TEST(record, refusals) {
       {swap("[[100,1],[1000,1]]", "[[100,1]]"), "read: the buckets hold 1 values, the count says 2"},
       {swap("[1000,1]", "[1001,1]"), "read: a bucket is not [lower bound, count]"},
       {swap("\"ops\":2", "\"ops\":-2"), "read: a count is missing or not a whole number"},
+      {swap("\"slots\":[", "\"verify\":{\"checked\":1},\"slots\":["),
+       "verify: a count is missing, not a whole number, or more than were checked"},
+      {swap("\"slots\":[",
+            "\"verify\":{\"checked\":1,\"unstamped\":1,\"corrupt\":1,\"misplaced\":0,"
+            "\"stale\":0,\"untracked\":0},\"slots\":["),
+       "verify: a count is missing, not a whole number, or more than were checked"},
       {good.substr(0, 40), "at byte 40: unterminated string"},
       {good + "x", "at byte " + std::to_string(good.size()) + ": text after the document"},
   };
