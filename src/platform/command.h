@@ -14,10 +14,17 @@ struct outcome {
   std::string out;    // its standard output, as it was written
 };
 
+// A change to the environment a program gets: `name` set to `value`, or,
+// where `unset`, taken out.
+struct env_change {
+  std::string name, value;
+  bool unset = false;
+};
+
 // Runs `prog` (a path) with `args` after its name, in folder `dir`, with
-// our environment plus `var`=`value`, our standard input and error, and
+// our environment changed by `env`, our standard input and error, and
 // waits for it. If we are asked to stop meanwhile, it is asked too.
 outcome run(const std::string& prog, const std::vector<std::string>& args,
-            const std::string& dir, const std::string& var, const std::string& value);
+            const std::string& dir, const std::vector<env_change>& env);
 
 }  // namespace plat

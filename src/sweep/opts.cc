@@ -140,6 +140,8 @@ parsed parse(const std::vector<std::string>& args) {
       (secs ? p.seconds : p.ramp) = n;
     } else if (a == "--keep-records" && flag()) {
       p.keep = true;
+    } else if (a == "--verify" && flag()) {
+      p.verify = true;
     } else if ((a == "-h" || a == "--help") && flag()) {
       help = true;
     } else if ((a == "-V" || a == "--version") && flag()) {
@@ -203,6 +205,9 @@ std::string usage() {
          "                      last S seconds (at least the given iters)\n"
          "      --ramp S        leave the first S seconds of every run out of the\n"
          "                      records' mean and max latency and the steady judgement\n"
+         "      --verify        the copies check every sector they read (PLOMET_VERIFY=1):\n"
+         "                      a run with a sector that fails its check fails, and\n"
+         "                      each row counts the sectors checked and failed\n"
          "      --ravelor FILE  the driver (default: ravelor.exe beside ravelor-sweep)\n"
          "      --plomet FILE   the worker (default: plomet.exe beside ravelor-sweep)\n"
          "      --workdir DIR   where the runs' folders are made (default: the system's\n"

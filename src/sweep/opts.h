@@ -28,6 +28,7 @@ struct plan {
   std::string plot;                    // the charts' files' prefix; "" none
   std::int64_t seconds = 0;            // each count's runs last this long; 0 iters as given
   std::int64_t ramp = 0;               // seconds at a run's start left out of the records' figures
+  bool verify = false;                 // the copies check the data they read
 };
 
 enum class verdict { run, help, version, bad };

@@ -542,7 +542,7 @@ bool run_script(const std::string& gnuplot, const std::string& script_text, std:
   // The script goes into a file of its own, which any gnuplot reads.
   std::string file;
   if (!plat::write_temp(plat::temp_dir(), "ravelor-sweep-plot", script_text, file, why)) return false;
-  const plat::outcome o = plat::run(gnuplot, {file}, plat::temp_dir(), "GNUTERM", "svg");
+  const plat::outcome o = plat::run(gnuplot, {file}, plat::temp_dir(), {{"GNUTERM", "svg"}});
   plat::remove_file(file);
   if (!o.started) {
     why = "cannot run " + gnuplot + ": " + o.why;

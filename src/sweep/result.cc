@@ -53,8 +53,8 @@ namespace {
 
 // Why one host's part of a run failed, or "" if it did not; its records
 // that were good go to `good`.
-std::string fault(const host_run& h, int copies, std::int32_t iters,
-                  std::vector<rec::record>& good, driver_out& d) {
+std::string fault(const host_run& h, int copies, std::int32_t iters, bool verify,
+                  std::vector<rec::record>& good, rec::checks& checked, driver_out& d) {
   if (!h.problem.empty()) return h.problem;
   std::vector<std::string> why;
   d = read_driver(h.out);
@@ -85,7 +85,10 @@ std::string fault(const host_run& h, int copies, std::int32_t iters,
   for (const auto& [name, text] : h.records) {
     rec::record r;
     std::string w;
-    if (!rec::from_json(text, r, w)) {
+    const bool read = rec::from_json(text, r, w);
+    // What a failed copy found counts too: its failed sector is there.
+    if (read && r.args == h.args && verify) add(checked, r.verify);
+    if (!read) {
       copy_fault("record " + name + ": " + w);
     } else if (r.args != h.args) {
       copy_fault("record " + name + " is of another workload");
@@ -98,6 +101,14 @@ std::string fault(const host_run& h, int copies, std::int32_t iters,
     } else if (r.read.errors + r.write.errors != 0) {
       copy_fault("copy " + std::to_string(r.pid) + " had " +
                  std::to_string(r.read.errors + r.write.errors) + " I/O errors");
+    } else if (verify && !r.verify.on) {
+      copy_fault("copy " + std::to_string(r.pid) + " did not check the data it read: its worker does not know " +
+                 rec::verify_env);
+    } else if (verify && r.verify.failed() > 0) {
+      // The worker ends a copy at its first failed sector: one that says
+      // it ended well with some is not believed.
+      copy_fault("copy " + std::to_string(r.pid) + " found " + std::to_string(r.verify.failed()) +
+                 " sectors that failed their check, and did not fail");
     } else {
       good.push_back(std::move(r));
     }
@@ -123,14 +134,24 @@ double median(std::vector<double> v) {
   return k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
 }
 
-host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wall) {
+void add(rec::checks& to, const rec::checks& c) {
+  to.on = to.on || c.on;
+  to.checked += c.checked;
+  to.unstamped += c.unstamped;
+  to.corrupt += c.corrupt;
+  to.misplaced += c.misplaced;
+  to.stale += c.stale;
+  to.untracked += c.untracked;
+}
+
+host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wall, bool verify) {
   host_part p;
   p.host = h.host;
   p.time_ns = h.time_ns;
   p.args = h.args;
   std::vector<rec::record> good;
   driver_out d;
-  p.why = fault(h, copies, iters, good, d);
+  p.why = fault(h, copies, iters, verify, good, p.verify, d);
   p.figs = d.got.figs;
   p.procs = h.procs;
   if (!p.why.empty()) return p;
@@ -146,8 +167,12 @@ std::string encode(const host_part& h) {
                   ",\"args\":" + strings(h.args) + ",\"why\":" + rec::json::quote(h.why) + ",\"text\":[";
   for (std::size_t k = 0; k < 3; ++k) s += std::string(k ? "," : "") + rec::json::quote(h.figs[k].text);
   // The summary in the record library's own form, as a string within.
-  return s + "],\"sum\":" + rec::json::quote(rec::to_json(h.sum)) + ",\"line\":" + rec::json::quote(to_json(h.line)) +
-         ",\"cpu_ns\":" + std::to_string(h.cpu_ns) + ",\"procs\":" + std::to_string(h.procs) + "}";
+  const rec::checks& c = h.verify;
+  s += "],\"sum\":" + rec::json::quote(rec::to_json(h.sum)) + ",\"line\":" + rec::json::quote(to_json(h.line)) +
+       ",\"cpu_ns\":" + std::to_string(h.cpu_ns) + ",\"procs\":" + std::to_string(h.procs) + ",\"verify\":[";
+  for (const std::uint64_t n : {std::uint64_t{c.on}, c.checked, c.unstamped, c.corrupt, c.misplaced, c.stale, c.untracked})
+    s += (s.back() == '[' ? "" : ",") + std::to_string(n);
+  return s + "]}";
 }
 
 bool decode(std::string_view text, host_part& h, std::string& why) {
@@ -182,6 +207,15 @@ bool decode(std::string_view text, host_part& h, std::string& why) {
   if (!cpu || !cpu->as_i64(h.cpu_ns) || !procs || !procs->as_i64(n) || n < 0 || n > 1 << 20 || !str(v, "line", line))
     return false;
   h.procs = static_cast<int>(n);
+  const rec::json::value* checks = v.get("verify");
+  if (!checks || checks->t != rec::json::value::type::array || checks->items.size() != 7) return false;
+  rec::checks& c = h.verify;
+  std::uint64_t on = 0;
+  std::uint64_t* to[] = {&on, &c.checked, &c.unstamped, &c.corrupt, &c.misplaced, &c.stale, &c.untracked};
+  for (std::size_t k = 0; k < 7; ++k)
+    if (!checks->items[k].as_u64(*to[k])) return false;
+  if (on > 1) return false;
+  c.on = on == 1;
   std::string w;
   if (!rec::from_json(sum, h.sum, w)) {
     why = "not a host's run: " + w;
@@ -195,9 +229,10 @@ bool decode(std::string_view text, host_part& h, std::string& why) {
   return true;
 }
 
-run_result judge(const std::vector<host_run>& hosts, int copies, int repeat, std::int32_t iters) {
+run_result judge(const std::vector<host_run>& hosts, int copies, int repeat, std::int32_t iters,
+                 bool verify) {
   std::vector<host_part> parts;
-  for (const host_run& h : hosts) parts.push_back(judge_host(h, copies, iters, hosts.size() > 1));
+  for (const host_run& h : hosts) parts.push_back(judge_host(h, copies, iters, hosts.size() > 1, verify));
   return judge(parts, copies, repeat);
 }
 
@@ -240,6 +275,7 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     rec::merge(r.sum, h.sum, -off);
     lines.push_back(shifted(h.line, -off));
     r.cpu_ns = cpu_sum(r.cpu_ns, h.cpu_ns);
+    add(r.verify, h.verify);
     // A host's share of its own processors over its own window.
     const std::int64_t len = h.sum.last_end - h.sum.first_begin;
     if (h.cpu_ns >= 0 && h.procs > 0 && len > 0)
@@ -305,6 +341,7 @@ count_row tally(const std::vector<run_result>& runs) {
   double lat_sum = 0, lat_ops = 0;
   std::uint64_t lat_max = 0;
   for (const run_result& r : runs) {
+    add(c.verify, r.verify);
     if (!r.ok) {
       c.failed.emplace_back(r.repeat, r.why);
       continue;

@@ -37,6 +37,9 @@ struct host_run {
   int procs = 0;                   // the host's processors; 0 not known
 };
 
+// The checks of `c` added to those of `to`; on where either was.
+void add(rec::checks& to, const rec::checks& c);
+
 // What one host made of its run, judged there: what the lead host needs of
 // it, its records merged into one summary. Sent to the lead host as text.
 struct host_part {
@@ -49,10 +52,14 @@ struct host_part {
   timeline line;               // their operations over time, on the summary's clock
   std::int64_t cpu_ns = -1;    // their CPU time, user and system; -1 if a record does not tell
   int procs = 0;               // the host's processors; 0 not known
+  // With `verify`, the checks of every record of its workload, a failed
+  // copy's too: the sectors that failed are in those.
+  rec::checks verify;
 };
 // `wall`: the summary's moments on the wall clock, to be lined up with
-// other hosts'.
-host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wall);
+// other hosts'. With `verify` every copy must have checked what it read,
+// and found no sector that failed.
+host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wall, bool verify = false);
 std::string encode(const host_part& h);
 bool decode(std::string_view text, host_part& h, std::string& why);
 
@@ -82,12 +89,15 @@ struct run_result {
   std::uint64_t lat_max_ns = 0;
   double lat_n = 0;               // the operations of that mean
   bool ramp_left_out = false;     // the two above leave the ramp out
+  rec::checks verify;             // every host's, a failed run's too
 };
 
 // Good when every host's driver ran, ended with status 0 and printed its
 // line for `copies`, and every copy left one record of its workload that
-// did `iters` operations without an error.
-run_result judge(const std::vector<host_run>& hosts, int copies, int repeat, std::int32_t iters);
+// did `iters` operations without an error (and, with `verify`, checked
+// what it read and found every sector sound).
+run_result judge(const std::vector<host_run>& hosts, int copies, int repeat, std::int32_t iters,
+                 bool verify = false);
 // The same of parts judged on their hosts. Several hosts together count
 // all their copies; their ops/s and KiB/s are all their operations over
 // the union of their windows, each host's wall clock moved by its offset
@@ -118,6 +128,7 @@ struct count_row {
   steadiness steady = steadiness::too_short;
   double cpu_us = std::nan("");  // the median over the good runs that tell it; NaN if none
   double busy = 0;    // the largest of the runs'
+  rec::checks verify;  // of all its runs, the failed ones too
   std::vector<std::pair<int, std::string>> failed;  // repeat, why
 };
 count_row tally(const std::vector<run_result>& runs);

@@ -65,7 +65,10 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::in
     args.push_back(std::to_string(copies));
     args.insert(args.end(), h.args.begin() + 7, h.args.end());
     h.time_ns = plat::wall_ns();
-    plat::outcome o = plat::run(driver, args, dir, rec::records_env, recs);
+    // Checked data exactly where --verify asks for it, whatever the
+    // sweep's own environment says: the rows say which runs were checked.
+    plat::outcome o = plat::run(driver, args, dir,
+                                {{rec::records_env, recs}, {rec::verify_env, "1", !p.verify}});
     if (!o.started) h.problem = "cannot run ravelor.exe: " + o.why;
     h.status = o.status;
     h.ended = o.ended;
@@ -298,7 +301,7 @@ class sweeper {
   std::vector<host_part> run_once(int copies, int r) {
     shown_.show(copies, r, step_++);
     h_.wait_all();
-    mine_ = judge_host(run_here(p_, s_, copies, r, iters_), copies, iters_, many_);
+    mine_ = judge_host(run_here(p_, s_, copies, r, iters_), copies, iters_, many_, p_.verify);
     const std::vector<std::string> got = h_.gather(encode(mine_));
     if (plat::stopped()) {
       shown_.clear();

@@ -80,6 +80,16 @@ TEST(options, defaults) {
   EXPECT_FALSE(r.p.keep);
   EXPECT_EQ(r.p.seconds, 0);
   EXPECT_EQ(r.p.ramp, 0);
+  EXPECT_FALSE(r.p.verify);
+}
+
+TEST(options, verify_before_or_after_the_workload) {
+  for (const strings& args : {with({"--verify"}), with({}, {"scratch.img", "--verify"})}) {
+    const sweep::parsed r = sweep::parse(args);
+    ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+    EXPECT_TRUE(r.p.verify);
+    EXPECT_EQ(r.p.devs, strings{"scratch.img"});
+  }
 }
 
 TEST(options, seconds_and_ramp) {
@@ -178,6 +188,7 @@ TEST(options, bad_ones_get_one_line) {
       {with({"--bogus"}), "ravelor-sweep: unknown option '--bogus' (see --help)"},
       {with({"-x"}), "ravelor-sweep: unknown option '-x' (see --help)"},
       {with({"--keep-records=yes"}), "ravelor-sweep: unknown option '--keep-records=yes' (see --help)"},
+      {with({"--verify=1"}), "ravelor-sweep: unknown option '--verify=1' (see --help)"},
       {with({"--help=1"}), "ravelor-sweep: unknown option '--help=1' (see --help)"},
       {with({}, {"d", "-c"}), "ravelor-sweep: -c needs a list of copy counts, such as 1,2,4 or 1-64"},
       {with({"-c", "0"}), "ravelor-sweep: --copies '0': '0' is not a copy count from 1 to 254"},

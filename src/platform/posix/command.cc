@@ -29,7 +29,7 @@ struct failure {
 }  // namespace
 
 outcome run(const std::string& prog, const std::vector<std::string>& args,
-            const std::string& dir, const std::string& var, const std::string& value) {
+            const std::string& dir, const std::vector<env_change>& env) {
   outcome o;
   default_sigchld();
 
@@ -39,11 +39,17 @@ outcome run(const std::string& prog, const std::vector<std::string>& args,
   std::vector<char*> argv;
   for (std::string& s : a) argv.push_back(s.data());
   argv.push_back(nullptr);
-  std::string entry = var + "=" + value;
+  std::vector<std::string> entries;
+  for (const env_change& c : env)
+    if (!c.unset) entries.push_back(c.name + "=" + c.value);
   std::vector<char*> envp;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, entry.c_str(), var.size() + 1) != 0) envp.push_back(*e);
-  envp.push_back(entry.data());
+  for (char** e = environ; *e; ++e) {
+    bool changed = false;
+    for (const env_change& c : env)
+      changed = changed || (std::strncmp(*e, c.name.c_str(), c.name.size()) == 0 && (*e)[c.name.size()] == '=');
+    if (!changed) envp.push_back(*e);
+  }
+  for (std::string& s : entries) envp.push_back(s.data());
   envp.push_back(nullptr);
 
   int out[2], fail[2];

@@ -31,15 +31,22 @@ std::string quoted(const std::string& a) {
   return s + "\"";
 }
 
-// Our environment block with `var` set to `value`.
-std::string environment(const std::string& var, const std::string& value) {
+// Our environment block changed by `changes` (names in any case, as
+// Windows reads them).
+std::string environment(const std::vector<env_change>& changes) {
   std::string block;
   char* env = ::GetEnvironmentStringsA();
-  const std::string prefix = var + "=";
-  for (const char* e = env; e && *e; e += std::strlen(e) + 1)
-    if (_strnicmp(e, prefix.c_str(), prefix.size()) != 0) block.append(e).push_back('\0');
+  for (const char* e = env; e && *e; e += std::strlen(e) + 1) {
+    bool changed = false;
+    for (const env_change& c : changes)
+      changed = changed || (_strnicmp(e, c.name.c_str(), c.name.size()) == 0 && e[c.name.size()] == '=');
+    if (!changed) block.append(e).push_back('\0');
+  }
   if (env) ::FreeEnvironmentStringsA(env);
-  block.append(prefix).append(value).push_back('\0');
+  for (const env_change& c : changes)
+    if (!c.unset) block.append(c.name).append("=").append(c.value).push_back('\0');
+  // An empty block is two nuls too.
+  if (block.empty()) block.push_back('\0');
   block.push_back('\0');
   return block;
 }
@@ -62,11 +69,11 @@ HANDLE tying_job() {
 }  // namespace
 
 outcome run(const std::string& prog, const std::vector<std::string>& args,
-            const std::string& dir, const std::string& var, const std::string& value) {
+            const std::string& dir, const std::vector<env_change>& env) {
   outcome o;
   std::string cmd = quoted(prog);
   for (const std::string& a : args) cmd += " " + quoted(a);
-  std::string env = environment(var, value);
+  std::string block = environment(env);
 
   SECURITY_ATTRIBUTES sa{};
   sa.nLength = sizeof sa;
@@ -91,7 +98,7 @@ outcome run(const std::string& prog, const std::vector<std::string>& args,
   const HANDLE job = tying_job();
   PROCESS_INFORMATION pi{};
   const BOOL made = job && ::CreateProcessA(prog.c_str(), cmd.data(), nullptr, nullptr, TRUE,
-                                            CREATE_SUSPENDED, env.data(), dir.c_str(), &si, &pi);
+                                            CREATE_SUSPENDED, block.data(), dir.c_str(), &si, &pi);
   if (!job) o.why = "cannot make a job to end it with this process: " + last_error_text();
   else if (!made) o.why = last_error_text();
   ::CloseHandle(wr);
