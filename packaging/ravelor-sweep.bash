@@ -47,7 +47,7 @@ _ravelor_sweep() {
       ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "-c --copies -r --repeats --csv --json --plot --seconds --ramp --ravelor --plomet --workdir --keep-records -h --help -V --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "-c --copies -r --repeats --csv --json --plot --seconds --ramp --ravelor --plomet --workdir --keep-records --verify -h --help -V --version" -- "$cur"))
     return
   fi
   COMPREPLY=($(compgen -f -- "$cur"))

@@ -46,7 +46,10 @@ struct col {
 constexpr col cols[] = {{"copies", 6},  {"runs", 5},    {"ops/s", 11},   {"spread", 7},
                         {"KiB/s", 11},  {"spread", 7},  {"mean ms", 9},  {"p50 ms", 9},
                         {"p99 ms", 9},  {"p99.9 ms", 9}, {"max ms", 9},  {"begins ms", 10},
-                        {"slowest ops/s", 14}, {"steady", 6}, {"cpu us/op", 10}};
+                        {"slowest ops/s", 14}, {"steady", 6}, {"cpu us/op", 10},
+                        // Of checked runs alone: sectors checked and failed.
+                        {"checked", 13}, {"failed", 7}};
+constexpr std::size_t checked_cols = 2;
 
 std::string line(const std::vector<std::string>& cells) {
   std::string s;
@@ -91,6 +94,15 @@ std::uint64_t lat_max(const run_result& r, const rec::percentiles& p) {
   return r.ramp_left_out ? r.lat_max_ns : p.max;
 }
 
+// A checked run's counts of sectors, as a record holds them; nothing for
+// a run that was not checked.
+std::string checks_json(const rec::checks& c) {
+  if (!c.on) return "";
+  return ",\"verify\":{\"checked\":" + std::to_string(c.checked) + ",\"unstamped\":" + std::to_string(c.unstamped) +
+         ",\"corrupt\":" + std::to_string(c.corrupt) + ",\"misplaced\":" + std::to_string(c.misplaced) +
+         ",\"stale\":" + std::to_string(c.stale) + ",\"untracked\":" + std::to_string(c.untracked) + "}";
+}
+
 }  // namespace
 
 std::string series_json(const timeline& t) {
@@ -115,11 +127,14 @@ std::string title(const std::string& host, const std::vector<std::string>& args,
          ", " + std::to_string(repeats) + (repeats == 1 ? " run" : " runs") + " a count\n";
 }
 
-std::string table_head() {
+std::string head(bool verify) {
   std::vector<std::string> h;
   for (const col& c : cols) h.emplace_back(c.head);
+  if (!verify) h.resize(h.size() - checked_cols);
   return line(h);
 }
+
+std::string table_head() { return head(false); }
 
 std::string table_row(const count_row& c) {
   const std::string runs = std::to_string(c.good) + "/" + std::to_string(c.runs);
@@ -127,19 +142,25 @@ std::string table_row(const count_row& c) {
   if (c.good == 0) {
     s = pad(std::to_string(c.copies), cols[0].w) + " " + pad(runs, cols[1].w) + "  failed\n";
   } else {
-    s = line({std::to_string(c.copies), runs, num(c.ops, 1), pct(c.ops_spread), num(c.kib, 1),
-              pct(c.kib_spread), ms3(c.lat.mean), ms3(static_cast<double>(c.lat.p50)),
-              ms3(static_cast<double>(c.lat.p99)), ms3(static_cast<double>(c.lat.p999)),
-              ms3(static_cast<double>(c.lat.max)), ms3(static_cast<double>(c.begin_spread)),
-              num(c.slowest, 1), steady_text(c.steady), std::isfinite(c.cpu_us) ? num(c.cpu_us, 3) : "-"});
+    std::vector<std::string> cells = {
+        std::to_string(c.copies), runs, num(c.ops, 1), pct(c.ops_spread), num(c.kib, 1),
+        pct(c.kib_spread), ms3(c.lat.mean), ms3(static_cast<double>(c.lat.p50)),
+        ms3(static_cast<double>(c.lat.p99)), ms3(static_cast<double>(c.lat.p999)),
+        ms3(static_cast<double>(c.lat.max)), ms3(static_cast<double>(c.begin_spread)),
+        num(c.slowest, 1), steady_text(c.steady), std::isfinite(c.cpu_us) ? num(c.cpu_us, 3) : "-"};
+    if (c.verify.on) {
+      cells.push_back(std::to_string(c.verify.checked));
+      cells.push_back(std::to_string(c.verify.failed()));
+    }
+    s = line(cells);
   }
   for (const auto& [repeat, why] : c.failed)
     s += std::string(cols[0].w + 1, ' ') + "run " + std::to_string(repeat) + " failed: " + why + "\n";
   return s;
 }
 
-std::string table_head(std::size_t w) {
-  return w ? std::string("host") + std::string(w > 4 ? w - 4 : 0, ' ') + " " + table_head() : table_head();
+std::string table_head(std::size_t w, bool verify) {
+  return w ? std::string("host") + std::string(w > 4 ? w - 4 : 0, ' ') + " " + head(verify) : head(verify);
 }
 
 std::string table_row(const count_row& c, const std::string& host, std::size_t w) {
@@ -174,6 +195,19 @@ std::string busy_line(const count_row& c, std::size_t w) {
   if (c.good == 0 || !(c.busy > 0.9)) return "";
   return std::string(w ? w + 1 : 0, ' ') + std::string(cols[0].w + 1, ' ') + "the copies' CPU time came to " +
          num(c.busy * 100, 0) + "% of the host's processors over a run: the host, not the device, may be the limit\n";
+}
+
+std::string checks_line(const count_row& c, std::size_t w) {
+  const std::string lead = std::string(w ? w + 1 : 0, ' ') + std::string(cols[0].w + 1, ' ');
+  std::string s;
+  if (!c.verify.on) return s;
+  if (c.verify.unstamped > 0)
+    s += lead + std::to_string(c.verify.unstamped) + " of the sectors read held no stamp (never written with "
+         "checks since): their data could not be checked\n";
+  if (c.verify.untracked > 0)
+    s += lead + std::to_string(c.verify.untracked) + " writes went untracked, a copy's memory of its own last "
+         "writes being full: a write to their blocks that the device lost could not show as stale\n";
+  return s;
 }
 
 std::string unsteady_line(const std::vector<count_row>& rows) {
@@ -212,14 +246,17 @@ const char* col_name(csv_col c) {
       "time", "host", "version", "read_pct", "rand_pct", "blksz", "begin_blk", "end_blk", "seed", "iters",
       "devices", "copies", "repeat", "ms_per_op", "ops_per_sec", "kib_per_sec", "lat_mean_ms", "lat_p50_ms",
       "lat_p90_ms", "lat_p99_ms", "lat_p999_ms", "lat_p9999_ms", "lat_max_ms", "begin_spread_ms",
-      "slowest_ops_per_sec", "fastest_ops_per_sec", "status", "error", "steady", "cpu_us_per_op"};
-  static_assert(std::size(names) == static_cast<std::size_t>(csv_col::count));
+      "slowest_ops_per_sec", "fastest_ops_per_sec", "status", "error", "steady", "cpu_us_per_op",
+      "verify_checked", "verify_unstamped", "verify_corrupt", "verify_misplaced", "verify_stale",
+      "verify_untracked"};
+  static_assert(std::size(names) == static_cast<std::size_t>(csv_col::verify_count));
   return names[static_cast<std::size_t>(c)];
 }
 
-std::string csv_head() {
+std::string csv_head(bool verify) {
   std::string s;
-  for (std::size_t c = 0; c < static_cast<std::size_t>(csv_col::count); ++c)
+  const csv_col end = verify ? csv_col::verify_count : csv_col::count;
+  for (std::size_t c = 0; c < static_cast<std::size_t>(end); ++c)
     s += std::string(c ? "," : "") + col_name(static_cast<csv_col>(c));
   return s + "\n";
 }
@@ -247,6 +284,9 @@ std::string csv_row(const run_result& r) {
   f.push_back(defused(r.why));
   f.push_back(r.ok ? steady_text(r.steady) : "");
   f.push_back(std::isfinite(cpu_us_per_op(r)) ? num(cpu_us_per_op(r), 3) : "");
+  if (const rec::checks& v = r.verify; v.on)
+    for (const std::uint64_t n : {v.checked, v.unstamped, v.corrupt, v.misplaced, v.stale, v.untracked})
+      f.push_back(std::to_string(n));
   std::string s;
   for (std::size_t i = 0; i < f.size(); ++i) s += (i ? "," : "") + csv_field(f[i]);
   return s + "\n";
@@ -262,7 +302,8 @@ std::string json_row(const run_result& r) {
   if (!r.ok) {
     return s + ",\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,"
                "\"end_spread_ms\":null,\"window_ms\":null,\"copy_ops_per_sec\":null,"
-               "\"read\":null,\"write\":null,\"steady\":null,\"cpu_us_per_op\":null,\"series\":null}\n";
+               "\"read\":null,\"write\":null,\"steady\":null,\"cpu_us_per_op\":null,\"series\":null" +
+           checks_json(r.verify) + "}\n";
   }
   const rec::summary& m = r.sum;
   const rec::percentiles p = rec::percentiles_of(m.all);
@@ -281,7 +322,7 @@ std::string json_row(const run_result& r) {
   const char* st = r.steady == steadiness::yes ? "true" : r.steady == steadiness::no ? "false" : "null";
   const double cpu = cpu_us_per_op(r);
   s += std::string(",\"steady\":") + st + ",\"cpu_us_per_op\":" + (std::isfinite(cpu) ? num(cpu, 3) : "null");
-  s += ",\"series\":" + series_json(r.line) + "}\n";
+  s += ",\"series\":" + series_json(r.line) + checks_json(r.verify) + "}\n";
   return s;
 }
 

@@ -14,12 +14,13 @@ namespace sweep {
 // "node7 and 3 other hosts").
 std::string title(const std::string& host, const std::vector<std::string>& args, int repeats);
 // The table's header line, and a count's row with a line under it for
-// each of its failed runs.
+// each of its failed runs; a row of checked runs ends with the sectors
+// checked and failed, under the head of `verify`.
 std::string table_head();
 std::string table_row(const count_row& c);
 // The same with a host column of width `w` in front, for several hosts: a
 // row for each host of a count, then one for all of them ("all").
-std::string table_head(std::size_t w);
+std::string table_head(std::size_t w, bool verify = false);
 std::string table_row(const count_row& c, const std::string& host, std::size_t w);
 // Under the all-hosts row: the host with the fewest and the one with the
 // most ops/s among `rows` (of the hosts `names`).
@@ -29,6 +30,9 @@ std::string hosts_line(const std::vector<std::string>& names, const std::vector<
 // a host's processors over a run's window: the host may have been the
 // limit. "" otherwise.
 std::string busy_line(const count_row& c, std::size_t w);
+// Under a count's row of checked runs: the sectors that held no stamp,
+// and the writes whose staleness went unchecked, where there were any.
+std::string checks_line(const count_row& c, std::size_t w);
 // Under a count's row, with --seconds: its warm-up's median copy rate at
 // the given iters and the iters its runs took, or why it failed.
 std::string warmup_line(int copies, double rate, std::int32_t given, std::int32_t iters, const std::string& why);
@@ -46,12 +50,17 @@ enum class csv_col {
   time, host, version, read_pct, rand_pct, blksz, begin_blk, end_blk, seed, iters, devices,
   copies, repeat, ms_per_op, ops_per_sec, kib_per_sec,
   lat_mean_ms, lat_p50_ms, lat_p90_ms, lat_p99_ms, lat_p999_ms, lat_p9999_ms, lat_max_ms,
-  begin_spread_ms, slowest_ops_per_sec, fastest_ops_per_sec, status, error, steady, cpu_us_per_op, count
+  begin_spread_ms, slowest_ops_per_sec, fastest_ops_per_sec, status, error, steady, cpu_us_per_op, count,
+  // Of checked runs alone, after all the others.
+  verify_checked = count, verify_unstamped, verify_corrupt, verify_misplaced, verify_stale, verify_untracked,
+  verify_count
 };
 // A column's name in the header.
 const char* col_name(csv_col c);
 
-std::string csv_head();
+// The header, of checked runs with `verify`; a run's row, with the
+// columns of checked runs where it was one.
+std::string csv_head(bool verify = false);
 std::string csv_row(const run_result& r);
 std::string json_row(const run_result& r);
 // A run's operations a second over time, as its JSON line carries them:

@@ -151,6 +151,7 @@ host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wal
   p.args = h.args;
   std::vector<rec::record> good;
   driver_out d;
+  p.verify.on = verify;
   p.why = fault(h, copies, iters, verify, good, p.verify, d);
   p.figs = d.got.figs;
   p.procs = h.procs;

@@ -52,8 +52,9 @@ struct host_part {
   timeline line;               // their operations over time, on the summary's clock
   std::int64_t cpu_ns = -1;    // their CPU time, user and system; -1 if a record does not tell
   int procs = 0;               // the host's processors; 0 not known
-  // With `verify`, the checks of every record of its workload, a failed
-  // copy's too: the sectors that failed are in those.
+  // The checks of every record of its workload, a failed copy's too (the
+  // sectors that failed are in those); on where the copies were asked to
+  // check.
   rec::checks verify;
 };
 // `wall`: the summary's moments on the wall clock, to be lined up with
@@ -89,7 +90,7 @@ struct run_result {
   std::uint64_t lat_max_ns = 0;
   double lat_n = 0;               // the operations of that mean
   bool ramp_left_out = false;     // the two above leave the ramp out
-  rec::checks verify;             // every host's, a failed run's too
+  rec::checks verify;             // every host's, a failed run's too; on where asked for
 };
 
 // Good when every host's driver ran, ended with status 0 and printed its

@@ -170,7 +170,7 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
       why = "cannot write to " + *name + ": " + why;
       return false;
     }
-    if (s.csv.is_open() && !s.csv.begin(csv_head(), why)) {
+    if (s.csv.is_open() && !s.csv.begin(csv_head(p.verify), why)) {
       why = "cannot write to " + p.csv + ": " + why;
       return false;
     }
@@ -211,7 +211,7 @@ class sweeper {
         // column; the others get none, nor offsets.
         names_(h.gather(s.host)), offs_(h.offsets()),
         shown_(static_cast<int>(p.copies.size()) * (p.repeats + (p.seconds > 0 ? 1 : 0)), p.repeats, h.lead()),
-        plot_(!p.plot.empty()), csv_(plot_ ? csv_head() : "") {
+        plot_(!p.plot.empty()), csv_(plot_ ? csv_head(p.verify) : "") {
     if (many_)
       for (const std::string& n : names_) w_ = std::max({w_, n.size(), std::size_t{3}});
     for (const std::int64_t o : offs_) skew_ = std::max(skew_, o < 0 ? -o : o);
@@ -227,7 +227,7 @@ class sweeper {
     std::fputs(title(where, s_.args, p_.repeats).c_str(), stdout);
     if (many_) std::fputs(clocks_line(names_, offs_).c_str(), stdout);
     if (p_.ramp > 0) std::fputs(ramp_line(p_.ramp).c_str(), stdout);
-    std::fputs(table_head(w_).c_str(), stdout);
+    std::fputs(table_head(w_, p_.verify).c_str(), stdout);
     std::fflush(stdout);
   }
 
@@ -370,6 +370,7 @@ class sweeper {
     std::fputs(warm_line_.c_str(), stdout);
     warm_line_.clear();
     std::fputs(busy_line(counts_.back(), w_).c_str(), stdout);
+    std::fputs(checks_line(counts_.back(), w_).c_str(), stdout);
     std::fflush(stdout);
   }
 
