@@ -202,11 +202,12 @@ std::string checks_line(const count_row& c, std::size_t w) {
   std::string s;
   if (!c.verify.on) return s;
   if (c.verify.unstamped > 0)
-    s += lead + std::to_string(c.verify.unstamped) + " of the sectors read held no stamp (never written with "
-         "checks since): their data could not be checked\n";
+    s += lead + std::to_string(c.verify.unstamped) +
+         " of the sectors read held no stamp (never written with one): their data could not be checked\n";
   if (c.verify.untracked > 0)
-    s += lead + std::to_string(c.verify.untracked) + " writes went untracked, a copy's memory of its own last "
-         "writes being full: a write to their blocks that the device lost could not show as stale\n";
+    s += lead + std::to_string(c.verify.untracked) +
+         " writes went untracked (a copy's memory of its last writes was full): a write the device lost there "
+         "could not show as stale\n";
   return s;
 }
 

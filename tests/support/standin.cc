@@ -39,6 +39,16 @@
 //             as long
 //   cpu=U:S   the record's CPU time: U and S microseconds an operation,
 //             user and system
+//   checks    where the environment has PLOMET_VERIFY=1, as plomet is
+//             told, the record carries the checks of the data read: every
+//             read checked blksz/512 sectors, all sound
+//   unstamped=N, untracked=N
+//             of those, N sectors held no stamp; N writes went untracked
+//   bad=K:T   the copy that wrote call-000 found one sector of kind K
+//             (corrupt, misplaced or stale) and ends with status 1, its
+//             record failed with the error T: the rest of the list, commas
+//             and all
+//   noenv=K   end with status 6 if the environment has K
 // Its moments are made up from these, so that every figure is known.
 // Where the environment has STANDIN set, that list is taken instead of the
 // seed: the sweep passes only a seed that is a plain number, as the
@@ -88,6 +98,9 @@ struct told {
   std::int64_t cliff = 1;
   std::int64_t ramp_ms = 0, ramp_by = 1;
   std::int64_t cpu_user_us = -1, cpu_sys_us = -1;  // none
+  bool checks = false;
+  std::uint64_t unstamped = 0, untracked = 0;
+  std::string bad_kind, bad_error;  // none
 };
 
 // The copy count of the sweep's run this copy is one of, or 0.
@@ -119,7 +132,7 @@ std::int64_t write_record(int argc, char** argv, int slot, int status, const tol
   r.pid = ::getpid();
   for (int i = 1; i < argc; ++i) r.args.emplace_back(argv[i]);
   r.ok = status == 0;
-  if (!r.ok) r.error = "told to end with status " + std::to_string(status);
+  if (!r.ok) r.error = slot == 0 && !t.bad_error.empty() ? t.bad_error : "told to end with status " + std::to_string(status);
   const std::int64_t iters = argc > 7 ? std::atoll(argv[7]) : 0;
   const std::int64_t ops = iters - (slot == 0 ? t.short_by : 0);
   const std::int64_t reads = iters * (argc > 1 ? std::atoll(argv[1]) : 0) / 100;
@@ -147,6 +160,18 @@ std::int64_t write_record(int argc, char** argv, int slot, int status, const tol
       sl.lat_max_ns = std::max(sl.lat_max_ns, static_cast<std::uint64_t>(ns));
     }
     took += ns;
+  }
+  const char* verify = std::getenv(rec::verify_env);
+  if (t.checks && verify && std::string(verify) == "1") {
+    r.verify.on = true;
+    r.verify.checked = r.read.ops * (blk / 512);
+    r.verify.unstamped = t.unstamped;
+    r.verify.untracked = t.untracked;
+    if (slot == 0) {
+      r.verify.corrupt = t.bad_kind == "corrupt";
+      r.verify.misplaced = t.bad_kind == "misplaced";
+      r.verify.stale = t.bad_kind == "stale";
+    }
   }
   if (t.cpu_user_us >= 0) r.cpu = {t.cpu_user_us * 1000 * ops, t.cpu_sys_us * 1000 * ops};
   const std::int64_t base = 1000000000;
@@ -221,6 +246,22 @@ int main(int argc, char** argv) {
       const std::vector<std::int64_t> v = lats(tok.substr(5));
       t.ramp_ms = v[0];
       t.ramp_by = v.size() > 1 ? v[1] : 1;
+    } else if (tok == "checks") {
+      t.checks = true;
+    } else if (tok.rfind("unstamped=", 0) == 0) {
+      t.unstamped = std::strtoull(tok.c_str() + 10, nullptr, 10);
+    } else if (tok.rfind("untracked=", 0) == 0) {
+      t.untracked = std::strtoull(tok.c_str() + 10, nullptr, 10);
+    } else if (tok.rfind("bad=", 0) == 0) {
+      // The rest of the list is the error.
+      const std::string rest = seed.substr(pos - tok.size() - 1 + 4);
+      const std::size_t colon = rest.find(':');
+      t.bad_kind = rest.substr(0, colon);
+      t.bad_error = colon == std::string::npos ? "" : rest.substr(colon + 1);
+      if (slot == 0) status = 1;
+      pos = seed.size() + 1;
+    } else if (tok.rfind("noenv=", 0) == 0) {
+      if (std::getenv(tok.c_str() + 6)) status = 6;
     } else if (tok.rfind("cpu=", 0) == 0) {
       const std::vector<std::int64_t> v = lats(tok.substr(4));
       t.cpu_user_us = v[0];

@@ -12,6 +12,7 @@ cmake_minimum_required(VERSION 3.25)
 #   ARGS             the sweep's arguments, separated by "|"; @STANDIN@
 #                    stands for the stand-in's path
 #   TOLD             what the stand-in is told to do, in its STANDIN
+#   VARS             more of the sweep's environment, K=V separated by "|"
 #   TMPDIR_RUNS      no --workdir: the runs' folders go to the system's
 #                    temporary folder, here SCRATCH/tmp (POSIX only)
 #   STATUS           the expected exit status
@@ -49,6 +50,10 @@ string(REPLACE "|" ";" args "${args}")
 set(vars "")
 if(DEFINED TOLD)
   list(APPEND vars "STANDIN=${TOLD}")
+endif()
+if(DEFINED VARS)
+  string(REPLACE "|" ";" more "${VARS}")
+  list(APPEND vars ${more})
 endif()
 if(DEFINED TMPDIR_RUNS)
   file(MAKE_DIRECTORY "${SCRATCH}/tmp")
