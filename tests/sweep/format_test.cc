@@ -92,6 +92,43 @@ TEST(table, golden) {
   EXPECT_EQ(sweep::title("n", {"d"}, 1), "ravelor-sweep 1.03 on n: d, 1 run a count\n");
 }
 
+// Checked runs end their rows with the sectors checked and failed, under
+// a head that has them; lines under the row count the unstamped sectors
+// and untracked writes, where there were any.
+TEST(table, checked_runs) {
+  sweep::count_row c;
+  c.copies = 2;
+  c.runs = 2;
+  c.good = 1;
+  c.ops = c.kib = 1000;
+  c.steady = sweep::steadiness::yes;
+  c.verify = {true, 123456789012, 3, 1, 0, 1, 5};
+  c.failed = {{2, "copy 12 failed: x: stale"}};
+  sweep::count_row clean = c;
+  clean.verify = {true, 8, 0, 0, 0, 0, 0};
+  clean.failed.clear();
+  EXPECT_EQ(sweep::table_head(0, true) + sweep::table_row(c) + sweep::checks_line(c, 0) +
+                sweep::table_row(clean) + sweep::checks_line(clean, 0),
+            "copies  runs       ops/s  spread       KiB/s  spread   mean ms    p50 ms    p99 ms  "
+            "p99.9 ms    max ms  begins ms  slowest ops/s steady  cpu us/op       checked  failed\n"
+            "     2   1/2      1000.0    0.0%      1000.0    0.0%     0.000     0.000     0.000  "
+            "   0.000     0.000      0.000            0.0    yes          -  123456789012       2\n"
+            "       run 2 failed: copy 12 failed: x: stale\n"
+            "       3 of the sectors read held no stamp (never written with one): their data could not be "
+            "checked\n"
+            "       5 writes went untracked (a copy's memory of its last writes was full): a write the device "
+            "lost there could not show as stale\n"
+            "     2   1/2      1000.0    0.0%      1000.0    0.0%     0.000     0.000     0.000  "
+            "   0.000     0.000      0.000            0.0    yes          -             8       0\n");
+  // With a host column the lines move right with the rows.
+  EXPECT_EQ(sweep::checks_line(c, 5).rfind(std::string(13, ' ') + "3 of the sectors", 0), 0u);
+  // Unchecked, neither the columns nor the lines.
+  EXPECT_EQ(sweep::table_head(0), sweep::table_head());
+  c.verify.on = false;
+  EXPECT_EQ(sweep::checks_line(c, 0), "");
+  EXPECT_EQ(sweep::table_row(c).find("123456789012"), std::string::npos);
+}
+
 // A good run of 2 copies: reads of 100 and 300 us, writes of 1 ms, begun
 // 250 us apart.
 sweep::run_result good_run() {
@@ -170,6 +207,35 @@ TEST(csv, golden) {
     }
     EXPECT_EQ(fields, 30u) << row;
   }
+}
+
+// Checked runs' rows have six columns more, after all others, of a failed
+// run too; their JSON lines the same counts.
+TEST(csv, checked_runs) {
+  EXPECT_EQ(sweep::csv_head(true), sweep::csv_head().substr(0, sweep::csv_head().size() - 1) +
+                                       ",verify_checked,verify_unstamped,verify_corrupt,verify_misplaced,"
+                                       "verify_stale,verify_untracked\n");
+  sweep::run_result good = good_run();
+  good.verify = {true, 48, 2, 0, 0, 0, 9};
+  sweep::run_result failed = failed_run();
+  failed.verify = {true, 40, 0, 0, 1, 0, 0};
+  sweep::run_result unread = failed_run();
+  unread.verify = {true};
+  EXPECT_EQ(sweep::csv_row(good), sweep::csv_row(good_run()).substr(0, sweep::csv_row(good_run()).size() - 1) +
+                                      ",48,2,0,0,0,9\n");
+  EXPECT_EQ(sweep::csv_row(failed), sweep::csv_row(failed_run()).substr(0, sweep::csv_row(failed_run()).size() - 1) +
+                                        ",40,0,0,1,0,0\n");
+  EXPECT_EQ(sweep::csv_row(unread), sweep::csv_row(failed_run()).substr(0, sweep::csv_row(failed_run()).size() - 1) +
+                                        ",0,0,0,0,0,0\n");
+  const std::string tail = ",\"verify\":{\"checked\":48,\"unstamped\":2,\"corrupt\":0,\"misplaced\":0,"
+                           "\"stale\":0,\"untracked\":9}}\n";
+  const std::string j = sweep::json_row(good), plain = sweep::json_row(good_run());
+  EXPECT_EQ(j, plain.substr(0, plain.size() - 2) + tail);
+  const std::string f = sweep::json_row(failed);
+  EXPECT_NE(f.find("\"series\":null,\"verify\":{\"checked\":40,\"unstamped\":0,\"corrupt\":0,\"misplaced\":1,"),
+            std::string::npos)
+      << f;
+  EXPECT_EQ(plain.find("verify"), std::string::npos);
 }
 
 // What users typed or the system named never reaches a spreadsheet as a

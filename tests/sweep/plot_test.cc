@@ -74,6 +74,23 @@ TEST(plot, series_of_a_csv) {
   EXPECT_EQ(s[1].sat.copies, 4);
 }
 
+// A checked sweep's CSV, with its columns at the end, draws as any.
+TEST(plot, series_of_a_checked_csv) {
+  std::string checked = sweep::csv_head(true);
+  std::size_t pos = fixture.find('\n') + 1;
+  while (pos < fixture.size()) {
+    const std::size_t nl = fixture.find('\n', pos);
+    const std::string l = fixture.substr(pos, nl - pos);
+    checked += (l + "\n" == sweep::csv_head() ? sweep::csv_head(true) : l + ",80,0,0,0,0,0\n");
+    pos = nl + 1;
+  }
+  std::vector<sweep::series> a, b;
+  std::string why;
+  ASSERT_TRUE(sweep::read_csv(checked, a, why)) << why;
+  ASSERT_TRUE(sweep::read_csv(fixture, b, why)) << why;
+  EXPECT_EQ(sweep::script(a, "/c/out"), sweep::script(b, "/c/out"));
+}
+
 TEST(plot, not_a_csv_of_the_sweep) {
   struct {
     std::string text;

@@ -219,6 +219,100 @@ TEST(judge, hosts_side_by_side) {
   EXPECT_EQ(r.why, "node8: 1 of 1 copies wrote no record");
 }
 
+// A copy's record of checked reads: `checked` sectors, of them `bad`
+// corrupt, and 2 unstamped; 1 write untracked.
+rec::record checked(std::int64_t pid, std::uint64_t n, std::uint64_t bad = 0) {
+  rec::record r = copy(pid, 0);
+  r.verify = {true, n, 2, bad, 0, 0, 1};
+  return r;
+}
+
+// With --verify a run is good only where every copy checked what it read
+// and found no sector that failed; the checks of every record of the run,
+// a failed copy's too, are summed.
+TEST(judge, checked_runs) {
+  rec::record unchecked = copy(12, 0);
+  rec::record found = checked(12, 56, 1);
+  found.ok = false;
+  found.error = "/s/x.img: block 5 at offset 20480, sector 3: checksum does not match: corrupt";
+  rec::record quiet = checked(12, 56);
+  quiet.verify.stale = 2;  // said it ended well with failed sectors
+  rec::record other = checked(12, 56);
+  other.args.back() = "/s/y.img";
+  const std::string line2 = "    2\t            1.000\t 2000.000\t   8000.000\n";
+  const std::string failed2 = line2 + "Error:  1 of 2 copies of plomet.exe failed\n";
+  struct {
+    sweep::host_run h;
+    const char* why;           // "" good
+    rec::checks want;          // summed
+  } cases[] = {
+      {host(2, {checked(11, 56), checked(12, 40)}), "", {true, 96, 4, 0, 0, 0, 2}},
+      {host(2, {checked(11, 56), unchecked}),
+       "copy 12 did not check the data it read: its worker does not know PLOMET_VERIFY", {true, 56, 2, 0, 0, 0, 1}},
+      {host(2, {copy(11, 0), unchecked}),
+       "copy 11 did not check the data it read: its worker does not know PLOMET_VERIFY (and 1 more)", {true}},
+      {host(2, {checked(11, 56), found}, 1, failed2),
+       "1 of 2 copies of plomet.exe failed; copy 12 failed: /s/x.img: block 5 at offset 20480, sector 3: checksum "
+       "does not match: corrupt",
+       {true, 112, 4, 1, 0, 0, 2}},
+      {host(2, {checked(11, 56), quiet}), "copy 12 found 2 sectors that failed their check, and did not fail",
+       {true, 112, 4, 0, 0, 2, 2}},
+      // A record of another workload counts nothing.
+      {host(2, {checked(11, 56), other}), "record node7-12.json is of another workload", {true, 56, 2, 0, 0, 0, 1}},
+      {host(2, {}), "2 of 2 copies wrote no record", {true}},
+  };
+  for (const auto& c : cases) {
+    const sweep::run_result r = sweep::judge({c.h}, 2, 1, 10, true);
+    EXPECT_EQ(r.ok, std::string(c.why).empty()) << c.why;
+    EXPECT_EQ(r.why, c.why);
+    const rec::checks& v = r.verify;
+    EXPECT_EQ(v.on, c.want.on) << c.why;
+    EXPECT_EQ(v.checked, c.want.checked) << c.why;
+    EXPECT_EQ(v.unstamped, c.want.unstamped) << c.why;
+    EXPECT_EQ(v.corrupt, c.want.corrupt) << c.why;
+    EXPECT_EQ(v.stale, c.want.stale) << c.why;
+    EXPECT_EQ(v.untracked, c.want.untracked) << c.why;
+  }
+  // Unasked, checks neither count nor fail a run.
+  const sweep::run_result plain = sweep::judge({host(2, {checked(11, 56), unchecked})}, 2, 1, 10);
+  EXPECT_TRUE(plain.ok) << plain.why;
+  EXPECT_FALSE(plain.verify.on);
+  EXPECT_EQ(plain.verify.checked, 0u);
+}
+
+// Hosts' checks travel with their parts and add up in the run of all
+// hosts; a count's, over all its runs, the failed ones too.
+TEST(judge, checks_of_hosts_and_counts) {
+  const sweep::host_part a = sweep::judge_host(host(1, {checked(11, 56)}), 1, 10, true, true);
+  sweep::host_part b = sweep::judge_host(host(1, {checked(11, 1ull << 40)}), 1, 10, true, true);
+  b.host = "node8";
+  b.verify.untracked = 7;
+  sweep::host_part back;
+  std::string why;
+  ASSERT_TRUE(sweep::decode(sweep::encode(b), back, why)) << why;
+  EXPECT_TRUE(back.verify.on);
+  EXPECT_EQ(back.verify.checked, 1ull << 40);
+  EXPECT_EQ(back.verify.unstamped, 2u);
+  EXPECT_EQ(back.verify.untracked, 7u);
+  const sweep::host_part unasked = sweep::judge_host(host(1, {copy(11, 0)}), 1, 10, true);
+  ASSERT_TRUE(sweep::decode(sweep::encode(unasked), back, why)) << why;
+  EXPECT_FALSE(back.verify.on);
+  sweep::run_result r = sweep::judge({a, b}, 1, 1, {0, 0});
+  ASSERT_TRUE(r.ok) << r.why;
+  EXPECT_EQ(r.verify.checked, 56 + (1ull << 40));
+  EXPECT_EQ(r.verify.untracked, 8u);
+  rec::record found = checked(11, 8, 1);
+  found.ok = false;
+  found.error = "corrupt";
+  const sweep::run_result bad = sweep::judge({host(1, {found}, 1)}, 1, 2, 10, true);
+  ASSERT_FALSE(bad.ok);
+  const sweep::count_row c = sweep::tally({r, bad});
+  EXPECT_TRUE(c.verify.on);
+  EXPECT_EQ(c.verify.checked, 56 + (1ull << 40) + 8);
+  EXPECT_EQ(c.verify.failed(), 1u);
+  EXPECT_EQ(c.good, 1);
+}
+
 sweep::run_result run(int repeat, double ops, double kib, std::vector<rec::record> rs) {
   sweep::run_result r;
   r.copies = static_cast<int>(rs.size());
