@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ravelor-sweep-mpi on three hosts, each with a scratch file of its own:
 #
-#   mpi.sh <ravelor-sweep-mpi> <scratch> netns|local
+#   mpi.sh <ravelor-sweep-mpi> <scratch> netns|local <stand-in worker>
 #
 # netns: three network namespaces on a bridge of their own stand for the
 # hosts, each with its own host name, and Open MPI starts its daemons in
@@ -10,11 +10,13 @@
 #
 # It checks that the row of all hosts adds up to the hosts' records, and
 # that one host's device that cannot be opened fails the sweep naming
-# that host. Namespaces need root and iproute2; without them it exits 77
+# that host, and that --verify has every host's copies check, their
+# checks summed in the row of all hosts (the stand-in worker checks as
+# plomet does where PLOMET_VERIFY=1). Namespaces need root and iproute2; without them it exits 77
 # (ctest: skipped), unless RAVELOR_NO_SKIP=1 makes the skip a failure.
 # Every namespace and bridge it makes goes on every way out.
 set -euo pipefail
-sweep=$1 scratch=$2 mode=$3
+sweep=$1 scratch=$2 mode=$3 standin=$4
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 
 # shellcheck source=SCRIPTDIR/../support/skip.sh
@@ -137,5 +139,21 @@ cat out.txt
 [[ $status == 1 ]] || { cat err.txt >&2; fail "status $status, not 1"; }
 grep -Eq "^all +3 +0/1 +failed$" out.txt || fail "the row of all hosts did not fail"
 grep -q "run 1 failed: ${names[2]}: .*${files[2]}" out.txt || fail "the failed host is not named"
+[[ -z $(ls work) ]] || fail "left behind: $(ls work)"
+
+# Checked runs: every rank's copies are told to check, and the row of all
+# hosts holds every host's sectors, 20 reads of 8 a copy.
+STANDIN=rec,checks timeout 50 "${launch[@]}" -x STANDIN "$sweep" -c 1,2 -r 1 --verify --plomet "$standin" --workdir "$scratch/work" \
+  --json out.json "${workload[@]}" "$scratch/$dev" >out.txt 2>err.txt || {
+  cat out.txt err.txt >&2
+  fail "the checked sweep failed"
+}
+cat out.txt
+for c in 1 2; do
+  row=$(jq -c "select(.copies == $((c * 3)))" out.json | tail -n 1)
+  [[ $(jq -r .status <<<"$row") == ok ]] || fail "checked, $c copies: $(jq -r .error <<<"$row")"
+  [[ $(jq .verify.checked <<<"$row") == $((c * 3 * 20 * 8)) ]] || fail "checked, $c copies: $(jq -c .verify <<<"$row")"
+  grep -Eq "^all +$((c * 3)) +1/1 .* $((c * 3 * 20 * 8)) +0$" out.txt || fail "no checked row of all hosts for $((c * 3)) copies"
+done
 [[ -z $(ls work) ]] || fail "left behind: $(ls work)"
 passed=1
