@@ -52,7 +52,8 @@ driver_out read_driver(std::string_view out) {
 namespace {
 
 // Why one host's part of a run failed, or "" if it did not; its records
-// that were good go to `good`.
+// that were good go to `good`, and with `verify` the checks of every
+// record of its workload to `checked`.
 std::string fault(const host_run& h, int copies, std::int32_t iters, bool verify,
                   std::vector<rec::record>& good, rec::checks& checked, driver_out& d) {
   if (!h.problem.empty()) return h.problem;
