@@ -1,9 +1,8 @@
 # --seconds with the real driver and worker on a small scratch file that
 # the first run lays out: each count's warm-up measures its copies' rate,
-# and the counted runs, of the iters that rate gives, last 2 s in the
-# records' window, give or take 25% (the median of a count's three runs,
-# as one run on a shared machine's disk may meet another's load); the
-# warm-ups are in no row.
+# and the counted runs take the iters that rate gives for 2 s; the
+# warm-ups are in no row. How long the runs then last is the device's
+# business and a shared machine's, not this test's.
 #
 #   SWEEP      the built sweep; EMULATOR runs it where needed
 #   SCRATCH    the folder, made anew and removed after a pass
@@ -43,37 +42,41 @@ list(LENGTH rows n)
 if(NOT n EQUAL 6)
   string(APPEND failures "out.json: got ${n} lines, want 6, the warm-ups in none\n")
 endif()
-set(ms_1 "")
-set(ms_2 "")
+# The counted runs take the iters that their count's warm-up line gives,
+# and those are the warm-up's rate times the seconds (as printed, the rate
+# rounded): what the runs' length rests on, read from the output, never
+# from the clock of a shared machine.
+foreach(copies 1 2)
+  string(REGEX MATCH "warm-up of ${copies} cop(y|ies), not counted: ([0-9.]+) ops/s a copy at ${iters} iters, so its runs took ([0-9]+) iters" line "${out}")
+  set(rate_${copies} "${CMAKE_MATCH_2}")
+  set(took_${copies} "${CMAKE_MATCH_3}")
+endforeach()
 foreach(row IN LISTS rows)
   string(JSON copies GET "${row}" copies)
   string(JSON repeat GET "${row}" repeat)
-  string(JSON window GET "${row}" window_ms)
   string(JSON given GET "${row}" args 6)
-  if(repeat LESS 1 OR given LESS ${iters})
-    string(APPEND failures "a row of repeat ${repeat} and ${given} iters:\n${row}\n")
+  if(repeat LESS 1 OR NOT given STREQUAL "${took_${copies}}")
+    string(APPEND failures "a row of repeat ${repeat} and ${given} iters, its warm-up said ${took_${copies}}:\n${row}\n")
   endif()
-  # The window in whole ms, padded so that the texts sort as numbers.
-  string(REGEX REPLACE "\\..*" "" ms "${window}")
-  string(LENGTH "${ms}" k)
-  while(k LESS 9)
-    string(PREPEND ms "0")
-    math(EXPR k "${k} + 1")
-  endwhile()
-  list(APPEND ms_${copies} "${ms}")
 endforeach()
 foreach(copies 1 2)
-  list(SORT ms_${copies})
-  list(LENGTH ms_${copies} k)
-  if(NOT k EQUAL 3)
-    string(APPEND failures "${k} rows for ${copies} copies, want 3\n")
+  if(rate_${copies} STREQUAL "")
     continue()
   endif()
-  list(GET ms_${copies} 1 mid)
-  math(EXPR mid "${mid}")
-  if(mid LESS 1500 OR mid GREATER 2500)
-    string(APPEND failures "the runs of ${copies} copies took ${ms_${copies}} ms, their median "
-                          "${mid} ms, want ${seconds} s +-25%\n")
+  string(REGEX REPLACE "\\..*" "" whole "${rate_${copies}}")
+  math(EXPR want "${whole} * ${seconds}")
+  math(EXPR lo "${want} - ${seconds} * 2 - 1")
+  math(EXPR hi "${want} + ${seconds} * 2 + 1")
+  # Never fewer than the given iters, never more than an int holds.
+  if(hi LESS ${iters})
+    set(lo ${iters})
+    set(hi ${iters})
+  endif()
+  if(want GREATER 2147483647)
+    set(lo 2147483647)
+  endif()
+  if(took_${copies} LESS lo OR took_${copies} GREATER hi)
+    string(APPEND failures "${copies} copies: ${rate_${copies}} ops/s for ${seconds} s is not ${took_${copies}} iters\n")
   endif()
 endforeach()
 
