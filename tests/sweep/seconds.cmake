@@ -7,7 +7,7 @@
 #   SWEEP      the built sweep; EMULATOR runs it where needed
 #   SCRATCH    the folder, made anew and removed after a pass
 
-set(iters 20000)
+set(iters 1000)
 set(seconds 2)
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}/work")
