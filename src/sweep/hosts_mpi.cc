@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/host.h"
+#include "platform/interrupt.h"
 #include "sweep/expand.h"
 #include "sweep/hosts.h"
 
@@ -16,6 +18,26 @@ namespace {
 // Rounds of the clock exchange with each rank; the one that came back
 // soonest gives its offset.
 constexpr int rounds = 16;
+
+// Ends every rank, this one's output out first: Open MPI, or the Slurm
+// step, kills the processes, and what sat in a buffer would be lost.
+[[noreturn]] void abort_all(int status) {
+  std::fflush(nullptr);
+  MPI_Abort(MPI_COMM_WORLD, status);
+  std::_Exit(status);
+}
+
+// Waits for the request, or until this rank is told to stop: false then.
+// A rank that died leaves the others waiting for it for ever; the signal
+// its launcher then sends them (srun -K, mpirun) must still end them.
+bool done(MPI_Request& req) {
+  int flag = 0;
+  while (!plat::stopped()) {
+    MPI_Test(&req, &flag, MPI_STATUS_IGNORE);
+    if (flag) return true;
+  }
+  return false;
+}
 
 class ranks final : public hosts {
  public:
@@ -35,22 +57,31 @@ class ranks final : public hosts {
 
   int count() const override { return n_; }
   bool lead() const override { return me_ == 0; }
-  void wait_all() override { MPI_Barrier(MPI_COMM_WORLD); }
+  void wait_all() override {
+    MPI_Request req;
+    MPI_Ibarrier(MPI_COMM_WORLD, &req);
+    done(req);
+  }
 
   std::vector<std::string> gather(const std::string& mine) override {
-    if (mine.size() > static_cast<std::size_t>(INT_MAX)) MPI_Abort(MPI_COMM_WORLD, 1);
+    if (mine.size() > static_cast<std::size_t>(INT_MAX)) abort_all(1);
+    // Stopped: as many strings as hosts, all empty, on the lead host.
+    const std::vector<std::string> none(lead() ? static_cast<std::size_t>(n_) : 0);
     int len = static_cast<int>(mine.size());
-    std::vector<int> lens(lead() ? static_cast<std::size_t>(n_) : 0);
-    MPI_Gather(&len, 1, MPI_INT, lens.data(), 1, MPI_INT, 0, MPI_COMM_WORLD);
+    std::vector<int> lens(none.size());
+    MPI_Request req;
+    MPI_Igather(&len, 1, MPI_INT, lens.data(), 1, MPI_INT, 0, MPI_COMM_WORLD, &req);
+    if (!done(req)) return none;
     std::vector<int> at(lens.size());
     long long total = 0;
     for (std::size_t i = 0; i < lens.size(); ++i) {
       at[i] = static_cast<int>(total);
       total += lens[i];
     }
-    if (total > INT_MAX) MPI_Abort(MPI_COMM_WORLD, 1);
+    if (total > INT_MAX) abort_all(1);
     std::string all(static_cast<std::size_t>(total), '\0');
-    MPI_Gatherv(mine.data(), len, MPI_CHAR, all.data(), lens.data(), at.data(), MPI_CHAR, 0, MPI_COMM_WORLD);
+    MPI_Igatherv(mine.data(), len, MPI_CHAR, all.data(), lens.data(), at.data(), MPI_CHAR, 0, MPI_COMM_WORLD, &req);
+    if (!done(req)) return none;
     std::vector<std::string> out;
     for (std::size_t i = 0; i < lens.size(); ++i)
       out.push_back(all.substr(static_cast<std::size_t>(at[i]), static_cast<std::size_t>(lens[i])));
@@ -61,9 +92,12 @@ class ranks final : public hosts {
 
   int end(int status) override {
     // A rank that cannot run ends the job: the others would wait for it.
-    if (status != 0 && !ran_) MPI_Abort(MPI_COMM_WORLD, status);
+    if (status != 0 && !ran_) abort_all(status);
     return status;
   }
+  // Those it would leave waiting in MPI end with it, however the job was
+  // started: a Slurm step without -K would wait for them for ever.
+  void stop_all() override { abort_all(1); }
   void running() override { ran_ = true; }
   const char* program() const override { return "ravelor-sweep-mpi"; }
 
