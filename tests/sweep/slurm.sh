@@ -267,8 +267,11 @@ rm -rf work/*
 stop_third "" TERM
 for d in work/ravelor-sweep-host3-*; do [[ -e $d ]] && fail "host3 did not remove its folder $d"; done
 
-# The next sweep on each host removes the folders the killed ranks left.
-timeout 60 "${client[@]}" "${launch[@]}" "$sweep" -c 1 -r 1 --workdir "$scratch/work" "${workload[@]}" "$dev" \
-  >out.txt 2>err.txt || { cat out.txt err.txt >&2; fail "the sweep after the stops failed"; }
+# The next sweep on each host removes the folders the killed ranks left;
+# started as the README also says: srun inside an allocation of three
+# nodes, PMIx from MpiDefault.
+timeout 60 "${client[@]}" salloc -N 3 srun --ntasks-per-node=1 "$sweep" -c 1 -r 1 --workdir "$scratch/work" \
+  "${workload[@]}" "$dev" >out.txt 2>err.txt || { cat out.txt err.txt >&2; fail "the sweep after the stops failed"; }
+grep -Eq "^all +3 +1/1 " out.txt || fail "inside salloc, not a run of three hosts: $(cat out.txt)"
 [[ -z $(ls work) ]] || fail "left behind: $(ls work)"
 passed=1
