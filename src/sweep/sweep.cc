@@ -118,8 +118,11 @@ int answer(const parsed& o, bool lead, const std::string& program) {
   }
 }
 
-int refuse(const std::string& why, bool lead) {
-  if (lead) std::fprintf(stderr, "ravelor-sweep: %s\n", why.c_str());
+int refuse(const std::string& why, const hosts& h) {
+  if (h.count() == 1)
+    std::fprintf(stderr, "ravelor-sweep: %s\n", why.c_str());
+  else
+    std::fprintf(stderr, "ravelor-sweep: %s: %s\n", this_host().c_str(), why.c_str());
   return 2;
 }
 

@@ -209,6 +209,16 @@ grep -q "run 1 failed: ${names[2]}: .*${files[2]}" out.txt || fail "the failed h
 rmdir "${files[2]}"
 head -c 1M /dev/urandom >"${files[2]}"
 
+# The third host has no worker: its rank says so, naming its host, and
+# ends the job; the others wait for it, and are killed.
+for i in 1 2; do cp "${sweep%/*}/plomet.exe" "plomet-host$i.exe"; done
+status=0
+timeout 60 "${client[@]}" "${launch[@]}" "$sweep" -c 1 -r 1 --workdir "$scratch/work" \
+  --plomet "$scratch/plomet-{host}.exe" "${workload[@]}" "$dev" >out.txt 2>err.txt || status=$?
+[[ $status == 2 ]] || { cat out.txt err.txt >&2; fail "no worker on host3: status $status, not 2"; }
+grep -qxF "ravelor-sweep: host3: no worker at $scratch/plomet-host3.exe (--plomet names it)" err.txt ||
+  fail "host3 did not say it has no worker: $(cat err.txt)"
+
 # The pids on node $1 of the programs at paths matching $2.
 pids_of() {
   local p exe
