@@ -67,24 +67,26 @@ class ranks final : public hosts {
     if (mine.size() > static_cast<std::size_t>(INT_MAX)) abort_all(1);
     // Stopped: as many strings as hosts, all empty, on the lead host.
     const std::vector<std::string> none(lead() ? static_cast<std::size_t>(n_) : 0);
-    int len = static_cast<int>(mine.size());
-    std::vector<int> lens(none.size());
+    mine_ = mine;
+    len_ = static_cast<int>(mine_.size());
+    lens_.assign(none.size(), 0);
     MPI_Request req;
-    MPI_Igather(&len, 1, MPI_INT, lens.data(), 1, MPI_INT, 0, MPI_COMM_WORLD, &req);
+    MPI_Igather(&len_, 1, MPI_INT, lens_.data(), 1, MPI_INT, 0, MPI_COMM_WORLD, &req);
     if (!done(req)) return none;
-    std::vector<int> at(lens.size());
+    at_.assign(lens_.size(), 0);
     long long total = 0;
-    for (std::size_t i = 0; i < lens.size(); ++i) {
-      at[i] = static_cast<int>(total);
-      total += lens[i];
+    for (std::size_t i = 0; i < lens_.size(); ++i) {
+      at_[i] = static_cast<int>(total);
+      total += lens_[i];
     }
     if (total > INT_MAX) abort_all(1);
-    std::string all(static_cast<std::size_t>(total), '\0');
-    MPI_Igatherv(mine.data(), len, MPI_CHAR, all.data(), lens.data(), at.data(), MPI_CHAR, 0, MPI_COMM_WORLD, &req);
+    all_.assign(static_cast<std::size_t>(total), '\0');
+    MPI_Igatherv(mine_.data(), len_, MPI_CHAR, all_.data(), lens_.data(), at_.data(), MPI_CHAR, 0, MPI_COMM_WORLD,
+                 &req);
     if (!done(req)) return none;
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < lens.size(); ++i)
-      out.push_back(all.substr(static_cast<std::size_t>(at[i]), static_cast<std::size_t>(lens[i])));
+    for (std::size_t i = 0; i < lens_.size(); ++i)
+      out.push_back(all_.substr(static_cast<std::size_t>(at_[i]), static_cast<std::size_t>(lens_[i])));
     return out;
   }
 
@@ -134,6 +136,11 @@ class ranks final : public hosts {
   std::vector<std::string> args_;
   std::vector<char*> ptrs_;
   std::vector<std::int64_t> offsets_;
+  // A gather's buffers, kept past a wait given up on: MPI may still read
+  // or write them until the job ends.
+  std::string mine_, all_;
+  int len_ = 0;
+  std::vector<int> lens_, at_;
 };
 
 }  // namespace
