@@ -275,7 +275,7 @@ rm -rf work/*
 # Stopped alone, without -K: the third host's rank removes its folder and
 # ends the job itself; the others are killed in their runs.
 stop_third "" TERM
-for d in work/ravelor-sweep-host3-*; do [[ -e $d ]] && fail "host3 did not remove its folder $d"; done
+if compgen -G "work/ravelor-sweep-host3-*" >/dev/null; then fail "host3 did not remove its folder: $(ls work)"; fi
 
 # The next sweep on each host removes the folders the killed ranks left;
 # started as the README also says: srun inside an allocation of three
