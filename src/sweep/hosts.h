@@ -30,6 +30,10 @@ class hosts {
   // host that ends before them makes the end of all hosts.
   virtual void running() = 0;
   virtual int end(int status) = 0;
+  // Said once this host has been stopped (Ctrl-C, a terminate signal)
+  // and has removed its folders: ends the other hosts with it, which may
+  // end this one too.
+  virtual void stop_all() = 0;
   // The program's name, as its --version gives it.
   virtual const char* program() const = 0;
 };

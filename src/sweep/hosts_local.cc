@@ -14,6 +14,7 @@ class local final : public hosts {
   std::vector<std::int64_t> offsets() const override { return {0}; }
   void running() override {}
   int end(int status) override { return status; }
+  void stop_all() override {}
   const char* program() const override { return "ravelor-sweep"; }
 };
 

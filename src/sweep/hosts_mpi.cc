@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/host.h"
+#include "platform/interrupt.h"
 #include "sweep/expand.h"
 #include "sweep/hosts.h"
 
@@ -16,6 +18,26 @@ namespace {
 // Rounds of the clock exchange with each rank; the one that came back
 // soonest gives its offset.
 constexpr int rounds = 16;
+
+// Ends every rank, this one's output out first: Open MPI, or the Slurm
+// step, kills the processes, and what sat in a buffer would be lost.
+[[noreturn]] void abort_all(int status) {
+  std::fflush(nullptr);
+  MPI_Abort(MPI_COMM_WORLD, status);
+  std::_Exit(status);
+}
+
+// Waits for the request, or until this rank is told to stop: false then.
+// A rank that died leaves the others waiting for it for ever; the signal
+// its launcher then sends them (srun -K, mpirun) must still end them.
+bool done(MPI_Request& req) {
+  int flag = 0;
+  while (!plat::stopped()) {
+    MPI_Test(&req, &flag, MPI_STATUS_IGNORE);
+    if (flag) return true;
+  }
+  return false;
+}
 
 class ranks final : public hosts {
  public:
@@ -35,25 +57,36 @@ class ranks final : public hosts {
 
   int count() const override { return n_; }
   bool lead() const override { return me_ == 0; }
-  void wait_all() override { MPI_Barrier(MPI_COMM_WORLD); }
+  void wait_all() override {
+    MPI_Request req;
+    MPI_Ibarrier(MPI_COMM_WORLD, &req);
+    done(req);
+  }
 
   std::vector<std::string> gather(const std::string& mine) override {
-    if (mine.size() > static_cast<std::size_t>(INT_MAX)) MPI_Abort(MPI_COMM_WORLD, 1);
-    int len = static_cast<int>(mine.size());
-    std::vector<int> lens(lead() ? static_cast<std::size_t>(n_) : 0);
-    MPI_Gather(&len, 1, MPI_INT, lens.data(), 1, MPI_INT, 0, MPI_COMM_WORLD);
-    std::vector<int> at(lens.size());
+    if (mine.size() > static_cast<std::size_t>(INT_MAX)) abort_all(1);
+    // Stopped: as many strings as hosts, all empty, on the lead host.
+    const std::vector<std::string> none(lead() ? static_cast<std::size_t>(n_) : 0);
+    mine_ = mine;
+    len_ = static_cast<int>(mine_.size());
+    lens_.assign(none.size(), 0);
+    MPI_Request req;
+    MPI_Igather(&len_, 1, MPI_INT, lens_.data(), 1, MPI_INT, 0, MPI_COMM_WORLD, &req);
+    if (!done(req)) return none;
+    at_.assign(lens_.size(), 0);
     long long total = 0;
-    for (std::size_t i = 0; i < lens.size(); ++i) {
-      at[i] = static_cast<int>(total);
-      total += lens[i];
+    for (std::size_t i = 0; i < lens_.size(); ++i) {
+      at_[i] = static_cast<int>(total);
+      total += lens_[i];
     }
-    if (total > INT_MAX) MPI_Abort(MPI_COMM_WORLD, 1);
-    std::string all(static_cast<std::size_t>(total), '\0');
-    MPI_Gatherv(mine.data(), len, MPI_CHAR, all.data(), lens.data(), at.data(), MPI_CHAR, 0, MPI_COMM_WORLD);
+    if (total > INT_MAX) abort_all(1);
+    all_.assign(static_cast<std::size_t>(total), '\0');
+    MPI_Igatherv(mine_.data(), len_, MPI_CHAR, all_.data(), lens_.data(), at_.data(), MPI_CHAR, 0, MPI_COMM_WORLD,
+                 &req);
+    if (!done(req)) return none;
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < lens.size(); ++i)
-      out.push_back(all.substr(static_cast<std::size_t>(at[i]), static_cast<std::size_t>(lens[i])));
+    for (std::size_t i = 0; i < lens_.size(); ++i)
+      out.push_back(all_.substr(static_cast<std::size_t>(at_[i]), static_cast<std::size_t>(lens_[i])));
     return out;
   }
 
@@ -61,9 +94,12 @@ class ranks final : public hosts {
 
   int end(int status) override {
     // A rank that cannot run ends the job: the others would wait for it.
-    if (status != 0 && !ran_) MPI_Abort(MPI_COMM_WORLD, status);
+    if (status != 0 && !ran_) abort_all(status);
     return status;
   }
+  // Those it would leave waiting in MPI end with it, however the job was
+  // started: a Slurm step without -K would wait for them for ever.
+  void stop_all() override { abort_all(1); }
   void running() override { ran_ = true; }
   const char* program() const override { return "ravelor-sweep-mpi"; }
 
@@ -100,6 +136,11 @@ class ranks final : public hosts {
   std::vector<std::string> args_;
   std::vector<char*> ptrs_;
   std::vector<std::int64_t> offsets_;
+  // A gather's buffers, kept past a wait given up on: MPI may still read
+  // or write them until the job ends.
+  std::string mine_, all_;
+  int len_ = 0;
+  std::vector<int> lens_, at_;
 };
 
 }  // namespace

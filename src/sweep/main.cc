@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   if (o.v != sweep::verdict::run) return hs->end(sweep::answer(o, hs->lead(), hs->program()));
   sweep::setup s;
   std::string why;
-  if (!sweep::prepare(o.p, argv[0], hs->lead(), s, why)) return hs->end(sweep::refuse(why, hs->lead()));
+  if (!sweep::prepare(o.p, argv[0], hs->lead(), s, why)) return hs->end(sweep::refuse(why, *hs));
   hs->running();
   return hs->end(sweep::run_all(o.p, s, *hs));
 }

@@ -121,8 +121,11 @@ int answer(const parsed& o, bool lead, const std::string& program) {
   }
 }
 
-int refuse(const std::string& why, bool lead) {
-  if (lead) std::fprintf(stderr, "ravelor-sweep: %s\n", why.c_str());
+int refuse(const std::string& why, const hosts& h) {
+  if (h.count() == 1)
+    std::fprintf(stderr, "ravelor-sweep: %s\n", why.c_str());
+  else
+    std::fprintf(stderr, "ravelor-sweep: %s: %s\n", this_host().c_str(), why.c_str());
   return 2;
 }
 
@@ -218,7 +221,9 @@ class sweeper {
   }
 
   // The title, the hosts' clocks and the table's head.
-  void heading() const {
+  void heading() {
+    // A stop while the hosts' names were gathered leaves them untold.
+    if (plat::stopped()) stop();
     if (!lead_) return;
     const int others = h_.count() - 1;
     const std::string where =
@@ -283,6 +288,14 @@ class sweeper {
  private:
   std::int64_t ramp_ns() const { return p_.ramp * 1000000000; }
 
+  // Asked to stop: the folders go, then this host and the others end.
+  [[noreturn]] void stop() {
+    shown_.clear();
+    finish(p_, s_);
+    h_.stop_all();
+    plat::end_stopped();
+  }
+
   // A run of the given iters (repeat 0, not counted) whose copies' own
   // median rate sets the iters of the count's runs on this host: each
   // host its own, as its device allows. A warm-up that fails leaves them
@@ -301,13 +314,10 @@ class sweeper {
   std::vector<host_part> run_once(int copies, int r) {
     shown_.show(copies, r, step_++);
     h_.wait_all();
+    if (plat::stopped()) stop();
     mine_ = judge_host(run_here(p_, s_, copies, r, iters_), copies, iters_, many_, p_.verify);
     const std::vector<std::string> got = h_.gather(encode(mine_));
-    if (plat::stopped()) {
-      shown_.clear();
-      finish(p_, s_);
-      plat::end_stopped();
-    }
+    if (plat::stopped()) stop();
     std::vector<host_part> parts(lead_ ? got.size() : 0);
     for (std::size_t i = 0; i < parts.size(); ++i) {
       std::string why;

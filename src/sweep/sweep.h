@@ -30,8 +30,9 @@ int answer(const parsed& o, bool lead, const std::string& program);
 // line that says why, and nothing made.
 bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string& why);
 
-// The line of a failed prepare; status 2.
-int refuse(const std::string& why, bool lead);
+// The line of a failed prepare; status 2. With several hosts each says
+// its own, naming itself: what it lacks may be its own host's.
+int refuse(const std::string& why, const hosts& h);
 
 // Every count and repeat, the table row of each count after its runs,
 // and the folders removed at the end. Status 0 if every run was good.
