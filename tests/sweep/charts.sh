@@ -70,7 +70,7 @@ for ((b = 0; b < 256; b++)); do printf "\\x$(printf %02x $b)"; done >>payload
 shown=$'x\xef\xbf\xbdsystem("touch pwned")\xef\xbf\xbd#'
 row() { # row FIELD COPIES OPS: a good run with field FIELD (3-10) the payload
   local f=(2024-03-05T14:07:09Z node7 1.03 70 100 4096 0 25600 7 1000 /d/a.img "$2" 1 0.5 "$3" 4000.0
-           0.4 0.1 0.6 0.2 0.3 2.0 3.0 0.1 900.0 1100.0 ok "" - "") i
+           0.4 0.1 0.6 0.2 0.3 2.0 3.0 0.1 900.0 1100.0 ok "" - "" "" "" "" "" "" "" "" "" "" "") i
   for ((i = 0; i < ${#f[@]}; i++)); do
     ((i)) && printf ','
     if ((i == $1)); then cat payload.csv; else printf '%s' "${f[i]}"; fi

@@ -17,7 +17,7 @@ std::string row(const std::string& seed, const std::string& devs, int copies, in
   return "2024-03-05T14:07:09Z,node7,1.03,70,100,4096,0,25600," + seed + ",100," + devs + "," +
          std::to_string(copies) + "," + std::to_string(repeat) + ",0.5," + ops + "," + kib +
          ",0.4," + p50 + ",0.6," + p99 + "," + p999 + ",2.0,3.0,0.1,900.0,1100.0," + status + "," +
-         (std::string(status) == "ok" ? "" : "\"it failed, so\"") + ",-,\n";
+         (std::string(status) == "ok" ? "" : "\"it failed, so\"") + ",-," + std::string(10, ',') + "\n";
 }
 
 // Two workloads, the second on two devices; repeats of a count with a
@@ -81,9 +81,9 @@ TEST(plot, not_a_csv_of_the_sweep) {
   } cases[] = {
       {"", "no header line"},
       {"time,host\n1,2\n", "no column read_pct in its header"},
-      {sweep::csv_head() + "1,2,3\n", "line 2 is not a row of the header's 30 columns"},
+      {sweep::csv_head() + "1,2,3\n", "line 2 is not a row of the header's 40 columns"},
       {sweep::csv_head() + row("\"7", "/d/a.img", 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3"),
-       "line 2 is not a row of the header's 30 columns"},
+       "line 2 is not a row of the header's 40 columns"},
       {sweep::csv_head() + row("7", "/d/a.img", 0, 1, "1.000", "4.000", "0.1", "0.2", "0.3"),
        "line 2 has no copy count"},
       {sweep::csv_head(), "no good runs in it"},
