@@ -184,6 +184,7 @@ std::string label(const series& s) { return words(s.fields, s.devices); }
 // with its end mark: each is a text of ours or an absolute path.
 struct texts {
   std::vector<std::string> lines;
+  int key_rows = 0;  // of the chart being made, where its key is a list under it
   std::string ref(const std::string& t, bool utf8 = true) {
     lines.push_back(shown(t, utf8));
     return "$text[" + std::to_string(lines.size()) + "]";
@@ -208,6 +209,15 @@ std::string axis_code(const char* name, const axis& a) {
 // The key above the plot, off the data, its entries side by side as they
 // fit.
 constexpr const char* key_off_data = "set key below center horizontal samplen 3 height 1.5\n";
+
+// The key of several series, whose entries are long: a list under the
+// plot, one a line, on a canvas made taller for it (placed, not fitted,
+// so that gnuplot has no key to squeeze).
+std::string key_list(int rows) {
+  return "set key at screen 0.01,0.01 left bottom vertical maxcols 1 samplen 3\n"
+         "set bmargin " + std::to_string(rows + 4) + "\n";
+}
+int key_height(int rows) { return 600 + 13 * rows; }
 
 // A block's size in words: "4 KiB", "1 MiB", "512 bytes".
 std::string size_text(std::uint64_t b) {
@@ -264,7 +274,11 @@ std::string throughput(const std::vector<series>& all, texts& tx) {
          "set link y2 via y*" + code_num(k) + " inverse y/" + code_num(k) + "\n"
          "set y2tics (" + tics + ")\n";
   }
-  t += std::string("set grid\n") + key_off_data + "plot ";
+  if (several) {
+    tx.key_rows = 0;
+    for (const series& s : all) tx.key_rows += sat_point(s) ? 2 : 1;
+  }
+  t += std::string("set grid\n") + (several ? key_list(tx.key_rows) : key_off_data) + "plot ";
   std::string sep;
   for (std::size_t i = 0; i < all.size(); ++i) {
     const std::string d = "$s" + std::to_string(i + 1);
@@ -308,17 +322,22 @@ std::string latency(const std::vector<series>& all, texts& tx) {
         }
     }
   if (!(hi > 0)) lo = hi = 1;
-  std::string t = "set xlabel 'ops/s'\n" + axis_code("x", linear_axis(top)) +
-                  "set ylabel 'latency'\n"
-                  "set logscale y 10\n" +
-                  axis_code("y", latency_axis(lo, hi)) + "set grid\n" + key_off_data + "plot ";
-  std::string sep;
   struct line {
     const char* what;
     int col, dash;
   };
   std::vector<line> lines = {{"p50", 8, 1}, {"p99", 9, 1}, {"p99.9", 10, 1}};
   if (rw) lines.insert(lines.end(), {{"reads' p99", 11, 2}, {"writes' p99", 12, 3}});
+  if (several) {
+    tx.key_rows = 0;
+    for (const series& s : all) tx.key_rows += static_cast<int>(lines.size()) + (sat_point(s) ? 1 : 0);
+  }
+  std::string t = "set xlabel 'ops/s'\n" + axis_code("x", linear_axis(top)) +
+                  "set ylabel 'latency'\n"
+                  "set logscale y 10\n" +
+                  axis_code("y", latency_axis(lo, hi)) + "set grid\n" +
+                  (several ? key_list(tx.key_rows) : key_off_data) + "plot ";
+  std::string sep;
   for (std::size_t i = 0; i < all.size(); ++i) {
     const std::string d = "$s" + std::to_string(i + 1);
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -584,10 +603,12 @@ std::string script(const std::vector<series>& all, const std::string& prefix) {
     // which the callers refuse.
     const std::string png = tx.ref(prefix + "-" + c.name + ".png", false);
     const std::string svg = tx.ref(prefix + "-" + c.name + ".svg", false);
+    tx.key_rows = 0;
     const std::string body = c.body(all, tx);
+    const std::string size = "1000," + std::to_string(tx.key_rows ? key_height(tx.key_rows) : 600);
     for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
       code += "\nreset\n"
-              "set terminal " + std::string(term) + " size 1000,600 noenhanced font 'sans,10'\n"
+              "set terminal " + std::string(term) + " size " + size + " noenhanced font 'sans,10'\n"
               "set encoding utf8\n"
               "set output " + out + "\n"
               "set title " + head + " noenhanced\n" +
@@ -602,8 +623,23 @@ std::string script(const std::vector<series>& all, const std::string& prefix) {
   return t + "EOD\n" + data + code;
 }
 
-bool read_json_lines(std::string_view text, std::vector<time_line>& out, std::string& why) {
-  out.clear();
+namespace {
+
+// One run of a sweep's JSON lines, as far as every chart of them reads
+// it: the workload's first six values and the devices each joined by
+// blanks, its seven values, its copies, whether it was good.
+struct json_run {
+  const rec::json::value* v = nullptr;
+  std::string workload, devices, iters;
+  std::vector<std::string> fields;
+  int copies = 0;
+  bool ok = false;
+};
+
+// Calls `each(run, at, why)` for every run of `text` (`at` names its
+// line), until it returns false; false with `why` if a line is no run.
+template <class F>
+bool each_run(std::string_view text, F each, std::string& why) {
   std::size_t pos = 0;
   int n = 0;
   using type = rec::json::value::type;
@@ -631,13 +667,15 @@ bool read_json_lines(std::string_view text, std::vector<time_line>& out, std::st
       why = at + " is not a run of the sweep";
       return false;
     }
-    time_line t;
+    json_run t;
+    t.v = &v;
     for (std::size_t i = 0; i < args->items.size(); ++i) {
       const rec::json::value& a = args->items[i];
       if (a.t != type::string) {
         why = at + " is not a run of the sweep";
         return false;
       }
+      if (i < rav::workload_fields) t.fields.push_back(a.text);
       if (i == rav::workload_fields - 1) {
         t.iters = a.text;
         continue;
@@ -647,40 +685,98 @@ bool read_json_lines(std::string_view text, std::vector<time_line>& out, std::st
       to += (first ? "" : " ") + a.text;
     }
     t.copies = static_cast<int>(c);
-    const rec::json::value* se = v.get("series");
-    if (status->text != "ok" || !se || se->t == type::null) continue;
+    t.ok = status->text == "ok";
+    if (!each(t, at, why)) return false;
+  }
+  return true;
+}
+
+// `out` by workload in the order they first appear, then by copy count.
+template <class T>
+void by_workload(std::vector<T>& out) {
+  std::vector<std::pair<std::string, std::string>> order;
+  for (const T& t : out)
+    if (std::find(order.begin(), order.end(), std::pair{t.workload, t.devices}) == order.end())
+      order.emplace_back(t.workload, t.devices);
+  std::stable_sort(out.begin(), out.end(), [&](const T& a, const T& b) {
+    const auto ia = std::find(order.begin(), order.end(), std::pair{a.workload, a.devices});
+    const auto ib = std::find(order.begin(), order.end(), std::pair{b.workload, b.devices});
+    return ia != ib ? ia < ib : a.copies < b.copies;
+  });
+}
+
+}  // namespace
+
+bool read_json_lines(std::string_view text, std::vector<time_line>& out, std::string& why) {
+  out.clear();
+  using type = rec::json::value::type;
+  const bool read = each_run(text, [&](const json_run& r, const std::string& at, std::string& w) {
+    time_line t;
+    t.workload = r.workload;
+    t.devices = r.devices;
+    t.fields = r.fields;
+    t.iters = r.iters;
+    t.copies = r.copies;
+    const rec::json::value* se = r.v->get("series");
+    if (!r.ok || !se || se->t == type::null) return true;
     const rec::json::value* slot = se->get("slot_ms");
     const rec::json::value* whole = se->get("whole");
     const rec::json::value* ops = se->get("ops_per_sec");
     std::uint64_t k = 0;
     if (!slot || !slot->as_double(t.slot_s) || !(t.slot_s > 0) || !whole || !whole->as_u64(k) || !ops ||
         ops->t != type::array || k > ops->items.size()) {
-      why = at + " has no series of the sweep";
+      w = at + " has no series of the sweep";
       return false;
     }
     t.slot_s /= 1000;
     for (std::size_t i = 0; i < k; ++i) {
-      double r = 0;
-      if (!ops->items[i].as_double(r)) r = std::nan("");
-      t.ops.push_back(r);
+      double v = 0;
+      if (!ops->items[i].as_double(v)) v = std::nan("");
+      t.ops.push_back(v);
     }
     const bool seen = std::any_of(out.begin(), out.end(), [&](const time_line& o) {
       return o.workload == t.workload && o.devices == t.devices && o.copies == t.copies;
     });
     if (!seen) out.push_back(std::move(t));
-  }
-  // By workload in the order they first appear, then by copy count.
-  std::vector<std::pair<std::string, std::string>> order;
-  for (const time_line& t : out)
-    if (std::find(order.begin(), order.end(), std::pair{t.workload, t.devices}) == order.end())
-      order.emplace_back(t.workload, t.devices);
-  std::stable_sort(out.begin(), out.end(), [&](const time_line& a, const time_line& b) {
-    const auto ia = std::find(order.begin(), order.end(), std::pair{a.workload, a.devices});
-    const auto ib = std::find(order.begin(), order.end(), std::pair{b.workload, b.devices});
-    return ia != ib ? ia < ib : a.copies < b.copies;
-  });
+    return true;
+  }, why);
+  if (!read) return false;
+  by_workload(out);
   return true;
 }
+
+bool read_distributions(std::string_view text, std::vector<distribution>& out, std::string& why) {
+  out.clear();
+  const bool read = each_run(text, [&](const json_run& r, const std::string& at, std::string& w) {
+    if (!r.ok) return true;
+    rec::direction rd, wr;
+    std::string e;
+    if (!rec::read_direction(r.v->get("read"), rd, e) || !rec::read_direction(r.v->get("write"), wr, e)) {
+      w = at + " has no histograms of the sweep: " + e;
+      return false;
+    }
+    auto it = std::find_if(out.begin(), out.end(), [&](const distribution& d) {
+      return d.workload == r.workload && d.devices == r.devices && d.copies == r.copies;
+    });
+    if (it == out.end()) {
+      out.emplace_back();
+      it = out.end() - 1;
+      it->workload = r.workload;
+      it->devices = r.devices;
+      it->fields = r.fields;
+      it->copies = r.copies;
+    }
+    it->read.merge(rd.lat);
+    it->write.merge(wr.lat);
+    it->all.merge(rd.lat);
+    it->all.merge(wr.lat);
+    return true;
+  }, why);
+  if (!read) return false;
+  by_workload(out);
+  return true;
+}
+
 
 std::string time_script(const std::vector<time_line>& lines, const std::string& prefix) {
   bool several = false, iters = false;
@@ -702,39 +798,163 @@ std::string time_script(const std::vector<time_line>& lines, const std::string& 
     data += "EOD\n";
     // The iters said where they differ, as with --seconds.
     const std::string name = std::to_string(t.copies) + (t.copies == 1 ? " copy" : " copies");
-    const std::string key = several ? name + ": " + t.workload + " " + t.iters + " on " + t.devices
+    const std::string key = several ? name + ": " + words(t.fields, t.devices)
                             : iters ? name + ", " + t.iters + " iters"
                                     : name;
     plot += std::string(i ? ", \\\n     " : "") + d + " using 1:2 with linespoints linecolor " +
             std::to_string(i + 1) + " pointtype 7 pointsize 0.5 title " +
             tx.ref(key) + " noenhanced";
   }
+  std::vector<std::string> f = lines.empty() ? std::vector<std::string>() : lines[0].fields;
+  if (iters && !f.empty()) f.back().clear();
   const std::string title =
       "ravelor-sweep throughput over time: " +
-      (lines.empty() ? std::string("no runs")
-       : several ? "several workloads"
-       : lines[0].workload + (iters ? "" : " " + lines[0].iters) + " on " + lines[0].devices);
+      (lines.empty() ? std::string("no runs") : several ? "several workloads" : words(f, lines[0].devices));
   const std::string head = tx.ref(title);
   const std::string png = tx.ref(prefix + "-time.png", false);
   const std::string svg = tx.ref(prefix + "-time.svg", false);
   std::string code;
+  const int rows = several ? static_cast<int>(lines.size()) : 0;
   for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
     code += "\nreset\n"
-            "set terminal " + std::string(term) + " size 1000,600 noenhanced font 'sans,10'\n"
+            "set terminal " + std::string(term) + " size 1000," + std::to_string(rows ? key_height(rows) : 600) +
+            " noenhanced font 'sans,10'\n"
+            "set encoding utf8\n"
             "set output " + out + "\n"
             "set title " + head + " noenhanced\n"
             "set xlabel 'seconds from the first begin'\n"
             "set ylabel 'ops/s'\n"
             "set xrange [0:*]\n"
             "set yrange [0:*]\n"
-            "set grid\n"
-            "set key bottom right\n" +
+            "set grid\n" +
+            (several ? key_list(rows) : key_off_data) +
             (lines.empty() ? std::string("plot NaN notitle\n") : plot + "\n") + "unset output\n";
   std::string t = "# ravelor-sweep's time chart. Texts: the title, keys and files' names.\n"
                   "# Data: seconds (a bin's middle), ops/s of all copies in that bin.\n"
                   "$text << EOD\n";
   for (const std::string& l : tx.lines) t += l + "\n";
   return t + "EOD\n" + data + code;
+}
+
+std::string distribution_script(const std::vector<distribution>& all, const std::string& prefix) {
+  bool several = false, iters = false, apart = false;
+  for (const distribution& d : all) {
+    several = several || d.workload != all.front().workload || d.devices != all.front().devices;
+    iters = iters || d.fields != all.front().fields;
+    apart = apart || (d.read.n > 0 && d.write.n > 0);
+  }
+  struct panel {
+    const char* name;
+    rec::hist distribution::*h;
+  };
+  std::vector<panel> panels = {{"reads and writes", &distribution::all}};
+  if (apart) panels.insert(panels.end(), {{"reads", &distribution::read}, {"writes", &distribution::write}});
+  texts tx;
+  // Each bucket a point at the share of the operations below it, on the
+  // nines axis (x = log10 of 1 / (1 - share)), and its value (kept within
+  // the exact min and max, as the percentiles are): a step up from each
+  // point to the next, the last at the largest latency.
+  std::string data;
+  double nines = 2, lo = HUGE_VAL, hi = 0;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t k = 0; k < panels.size(); ++k) {
+      const rec::hist& h = all[i].*panels[k].h;
+      data += "$d" + std::to_string(i + 1) + "_" + std::to_string(k + 1) + " << EOD\n";
+      std::uint64_t below = 0;
+      for (int b = 0; b < rec::nbuckets && h.n > 0; ++b) {
+        const std::uint64_t c = h.counts[static_cast<std::size_t>(b)];
+        if (c == 0) continue;
+        const std::uint64_t v = std::min(std::max(rec::value_of(b), h.min), h.max);
+        const double x = std::log10(static_cast<double>(h.n) / static_cast<double>(h.n - below));
+        data += fixed(x, 6) + " " + fixed(static_cast<double>(v) / 1e6, 6) + "\n";
+        below += c;
+      }
+      // The last operation's own place, 1 - 1/n, so that a line of one
+      // bucket is seen too.
+      if (h.n > 0) {
+        const double x = std::log10(static_cast<double>(h.n));
+        data += fixed(x, 6) + " " + fixed(static_cast<double>(h.max) / 1e6, 6) + "\n";
+        nines = std::max(nines, x);
+      }
+      data += "EOD\n";
+      if (h.n > 0) {
+        lo = std::min(lo, static_cast<double>(h.min) / 1e6);
+        hi = std::max(hi, static_cast<double>(h.max) / 1e6);
+      }
+    }
+  // The nines axis: 0, 50, 90, 99, 99.9 ... to past the last point.
+  axis x;
+  x.hi = std::ceil(nines - 1e-9);
+  if (x.hi - nines < 0.1) x.hi += 0.5;
+  x.ticks = {{std::log10(2.0), "50"}};
+  for (int k = 1; k <= static_cast<int>(x.hi); ++k)
+    x.ticks.push_back({static_cast<double>(k), k == 1 ? "90" : "99" + (k > 2 ? "." + std::string(static_cast<std::size_t>(k - 2), '9') : "")});
+  const int rows = several ? static_cast<int>(all.size()) : 0;
+  std::string common = "set xlabel 'percentile'\n" + axis_code("x", x) +
+                       "set ylabel 'latency'\n"
+                       "set logscale y 10\n" +
+                       axis_code("y", latency_axis(lo, hi)) + "set grid\n" +
+                       (several ? key_list(rows) : key_off_data);
+  std::vector<std::string> plots;
+  for (std::size_t k = 0; k < panels.size(); ++k) {
+    std::string t;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if ((all[i].*panels[k].h).n == 0) continue;
+      const distribution& d = all[i];
+      const std::string name = std::to_string(d.copies) + (d.copies == 1 ? " copy" : " copies");
+      t += std::string(t.empty() ? "plot " : ", \\\n     ") + "$d" + std::to_string(i + 1) + "_" +
+           std::to_string(k + 1) + " using 1:2 with steps linecolor " + std::to_string(i + 1) +
+           " linewidth 1.5 title " + tx.ref(several ? name + ": " + words(d.fields, d.devices) : name) +
+           " noenhanced";
+    }
+    plots.push_back(t.empty() ? "plot NaN notitle\n" : t + "\n");
+  }
+  std::vector<std::string> f = all.empty() ? std::vector<std::string>() : all.front().fields;
+  if (iters && !f.empty()) f.back().clear();
+  const std::string title =
+      "ravelor-sweep latency distribution: " +
+      (all.empty() ? std::string("no runs") : several ? "several workloads" : words(f, all.front().devices));
+  const std::string head = tx.ref(title);
+  const std::string png = tx.ref(prefix + "-distribution.png", false);
+  const std::string svg = tx.ref(prefix + "-distribution.svg", false);
+  const std::string size = (apart ? "1500," : "1000,") + std::to_string(rows ? key_height(rows) : 600);
+  std::string code;
+  for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}}) {
+    code += "\nreset\n"
+            "set terminal " + std::string(term) + " size " + size + " noenhanced font 'sans,10'\n"
+            "set encoding utf8\n"
+            "set output " + out + "\n";
+    if (apart) {
+      code += "set multiplot layout 1," + std::to_string(panels.size()) + " title " + head + " noenhanced\n";
+      for (std::size_t k = 0; k < panels.size(); ++k)
+        code += "set title '" + std::string(panels[k].name) + "'\n" + common + plots[k];
+      code += "unset multiplot\n";
+    } else {
+      code += "set title " + head + " noenhanced\n" + common + plots[0];
+    }
+    code += "unset output\n";
+  }
+  std::string t = "# ravelor-sweep's latency distribution. Texts: the title, keys and files' names.\n"
+                  "# Data: nines (log10 of 1 / the share of operations at or above), latency in ms.\n"
+                  "$text << EOD\n";
+  for (const std::string& l : tx.lines) t += l + "\n";
+  return t + "EOD\n" + data + code;
+}
+
+bool draw_json(const std::string& gnuplot, std::string_view text, const std::string& prefix, bool& none,
+               std::string& why) {
+  none = false;
+  std::vector<time_line> lines;
+  std::vector<distribution> d;
+  if (!read_json_lines(text, lines, why) || !read_distributions(text, d, why)) return false;
+  if (lines.empty() && d.empty()) {
+    none = true;
+    why = "no good runs in it";
+    return false;
+  }
+  const std::string abs = plat::absolute(prefix);
+  return (lines.empty() || run_script(gnuplot, time_script(lines, abs), why)) &&
+         (d.empty() || run_script(gnuplot, distribution_script(d, abs), why));
 }
 
 std::string no_gnuplot() {
@@ -809,12 +1029,15 @@ int plot_command(const std::vector<std::string>& args) {
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first != std::string::npos && text[first] == '{') {
     std::vector<time_line> lines;
-    if (!read_json_lines(text, lines, why) || (lines.empty() && !(why = "no runs with a series in it").empty())) {
+    std::vector<distribution> d;
+    if (!read_json_lines(text, lines, why) || !read_distributions(text, d, why) ||
+        (lines.empty() && d.empty() && !(why = "no good runs in it").empty())) {
       std::fprintf(stderr, "ravelor-sweep: %s: %s\n", file.c_str(), why.c_str());
       return 2;
     }
-    if (!run_script(gnuplot, time_script(lines, plat::absolute(prefix)), why)) {
-      std::fprintf(stderr, "ravelor-sweep: cannot draw the chart: %s\n", why.c_str());
+    bool none = false;
+    if (!draw_json(gnuplot, text, prefix, none, why)) {
+      std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
       return 1;
     }
     return 0;
