@@ -595,7 +595,7 @@ std::string script(const std::vector<series>& all, const std::string& prefix) {
     std::string (*body)(const std::vector<series>&, texts&);
   };
   const chart charts[] = {{"throughput", "throughput", throughput},
-                          {"latency", "latency against throughput", latency}};
+                          {"latency", "latency", latency}};
   std::string code;
   for (const chart& c : charts) {
     const std::string head = tx.ref("ravelor-sweep " + std::string(c.what) + ": " + title);

@@ -7,7 +7,7 @@ ravelor-sweep throughput: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 
 /charts/out-throughput.png
 /charts/out-throughput.svg
 ops/s
-ravelor-sweep latency against throughput: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 100 ops per copy, on /d/a.img
+ravelor-sweep latency: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 100 ops per copy, on /d/a.img
 /charts/out-latency.png
 /charts/out-latency.svg
 p50

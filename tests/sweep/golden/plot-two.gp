@@ -10,7 +10,7 @@ ops/s: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 100 ops per copy, o
 saturates at 2 copies: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 100 ops per copy, on /d/a.img
 ops/s: 70 100 4096 0 25600 rec,lat=1 100 on /d/a.img /d/b.img
 saturates at 4 copies: 70 100 4096 0 25600 rec,lat=1 100 on /d/a.img /d/b.img
-ravelor-sweep latency against throughput: 2 workloads
+ravelor-sweep latency: 2 workloads
 /charts/it's-latency.png
 /charts/it's-latency.svg
 p50: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 100 ops per copy, on /d/a.img
