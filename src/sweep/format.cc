@@ -154,8 +154,22 @@ std::string table_row(const count_row& c) {
     }
     s = line(cells);
   }
+  s += rw_lines(c);
   for (const auto& [repeat, why] : c.failed)
     s += std::string(cols[0].w + 1, ' ') + "run " + std::to_string(repeat) + " failed: " + why + "\n";
+  return s;
+}
+
+std::string rw_lines(const count_row& c) {
+  if (c.good == 0 || c.read_ops == 0 || c.write_ops == 0) return "";
+  std::string s;
+  for (const auto& [what, p] : {std::pair{"reads", &c.read_lat}, std::pair{"writes", &c.write_lat}}) {
+    // The percentiles in their columns, the name where the row's figures
+    // begin.
+    std::string l = line({"", "", "", "", "", "", "", ms3(static_cast<double>(p->p50)),
+                          ms3(static_cast<double>(p->p99)), ms3(static_cast<double>(p->p999))});
+    s += l.replace(cols[0].w + 1, std::string_view(what).size(), what);
+  }
   return s;
 }
 
@@ -248,6 +262,8 @@ const char* col_name(csv_col c) {
       "devices", "copies", "repeat", "ms_per_op", "ops_per_sec", "kib_per_sec", "lat_mean_ms", "lat_p50_ms",
       "lat_p90_ms", "lat_p99_ms", "lat_p999_ms", "lat_p9999_ms", "lat_max_ms", "begin_spread_ms",
       "slowest_ops_per_sec", "fastest_ops_per_sec", "status", "error", "steady", "cpu_us_per_op",
+      "read_lat_p50_ms", "read_lat_p90_ms", "read_lat_p99_ms", "read_lat_p999_ms", "read_lat_p9999_ms",
+      "write_lat_p50_ms", "write_lat_p90_ms", "write_lat_p99_ms", "write_lat_p999_ms", "write_lat_p9999_ms",
       "verify_checked", "verify_unstamped", "verify_corrupt", "verify_misplaced", "verify_stale",
       "verify_untracked"};
   static_assert(std::size(names) == static_cast<std::size_t>(csv_col::verify_count));
@@ -285,6 +301,11 @@ std::string csv_row(const run_result& r) {
   f.push_back(defused(r.why));
   f.push_back(r.ok ? steady_text(r.steady) : "");
   f.push_back(std::isfinite(cpu_us_per_op(r)) ? num(cpu_us_per_op(r), 3) : "");
+  for (const rec::direction* d : {&r.sum.read, &r.sum.write}) {
+    const rec::percentiles p = rec::percentiles_of(d->lat);
+    for (const std::uint64_t v : {p.p50, p.p90, p.p99, p.p999, p.p9999})
+      f.push_back(r.ok && d->lat.n > 0 ? ms6(v) : "");
+  }
   if (const rec::checks& v = r.verify; v.on)
     for (const std::uint64_t n : {v.checked, v.unstamped, v.corrupt, v.misplaced, v.stale, v.untracked})
       f.push_back(std::to_string(n));

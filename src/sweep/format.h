@@ -18,6 +18,9 @@ std::string title(const std::string& host, const std::vector<std::string>& args,
 // checked and failed, under the head of `verify`.
 std::string table_head();
 std::string table_row(const count_row& c);
+// Under a count's row where its runs both read and wrote: a line each of
+// the reads' and the writes' percentiles, under the table's; "" otherwise.
+std::string rw_lines(const count_row& c);
 // The same with a host column of width `w` in front, for several hosts: a
 // row for each host of a count, then one for all of them ("all").
 std::string table_head(std::size_t w, bool verify = false);
@@ -50,7 +53,10 @@ enum class csv_col {
   time, host, version, read_pct, rand_pct, blksz, begin_blk, end_blk, seed, iters, devices,
   copies, repeat, ms_per_op, ops_per_sec, kib_per_sec,
   lat_mean_ms, lat_p50_ms, lat_p90_ms, lat_p99_ms, lat_p999_ms, lat_p9999_ms, lat_max_ms,
-  begin_spread_ms, slowest_ops_per_sec, fastest_ops_per_sec, status, error, steady, cpu_us_per_op, count,
+  begin_spread_ms, slowest_ops_per_sec, fastest_ops_per_sec, status, error, steady, cpu_us_per_op,
+  // Reads and writes apart: empty for a direction the run did not do.
+  read_lat_p50_ms, read_lat_p90_ms, read_lat_p99_ms, read_lat_p999_ms, read_lat_p9999_ms,
+  write_lat_p50_ms, write_lat_p90_ms, write_lat_p99_ms, write_lat_p999_ms, write_lat_p9999_ms, count,
   // Of checked runs alone, after all the others.
   verify_checked = count, verify_unstamped, verify_corrupt, verify_misplaced, verify_stale, verify_untracked,
   verify_count

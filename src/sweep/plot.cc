@@ -103,18 +103,52 @@ constexpr csv_col needed[] = {csv_col::read_pct, csv_col::rand_pct,   csv_col::b
                           csv_col::seed,     csv_col::iters,      csv_col::devices,     csv_col::copies,     csv_col::ops_per_sec,
                           csv_col::kib_per_sec, csv_col::lat_p50_ms, csv_col::lat_p99_ms, csv_col::lat_p999_ms, csv_col::status};
 
+// What the charts read of a row if its CSV has it: an earlier version's
+// has not.
+constexpr csv_col optional[] = {csv_col::read_lat_p99_ms, csv_col::write_lat_p99_ms};
+
 // The copies of one run and its figures, as the CSV gives them.
 struct run_figs {
   int copies = 0;
   double ops = 0, kib = 0, p50 = 0, p99 = 0, p999 = 0;
+  double r99 = std::nan(""), w99 = std::nan("");
 };
+
+// A figure of a data block: gnuplot's NaN, which it leaves out, for none.
+std::string datum(double v, int decimals) { return std::isfinite(v) ? fixed(v, decimals) : "NaN"; }
+
+// The median of the values that are there; NaN for none.
+double median_of(const std::vector<double>& v) {
+  std::vector<double> f;
+  for (const double x : v)
+    if (std::isfinite(x)) f.push_back(x);
+  return f.empty() ? std::nan("") : median(f);
+}
+
+// `v` to `decimals` places, without the zeros at its end.
+std::string trimmed(double v, int decimals) {
+  std::string t = fixed(v, decimals);
+  if (t.find('.') == std::string::npos) return t;
+  while (t.back() == '0') t.pop_back();
+  if (t.back() == '.') t.pop_back();
+  return t == "-0" ? "0" : t;
+}
+
+// A figure of the script's own code, exact enough for any axis.
+std::string code_num(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.10g", v);
+  return b;
+}
 
 point point_of(int copies, const std::vector<run_figs>& runs) {
   point p;
   p.copies = copies;
   p.runs = static_cast<int>(runs.size());
-  std::vector<double> ops, mib, p50, p99, p999;
+  std::vector<double> ops, mib, p50, p99, p999, r99, w99;
   for (const run_figs& r : runs) {
+    r99.push_back(r.r99);
+    w99.push_back(r.w99);
     ops.push_back(r.ops);
     mib.push_back(r.kib / 1024);
     p50.push_back(r.p50);
@@ -130,6 +164,8 @@ point point_of(int copies, const std::vector<run_figs>& runs) {
   p.p50 = median(p50);
   p.p99 = median(p99);
   p.p999 = median(p999);
+  p.r99 = median_of(r99);
+  p.w99 = median_of(w99);
   return p;
 }
 
@@ -139,7 +175,7 @@ const point* sat_point(const series& s) {
   return nullptr;
 }
 
-std::string label(const series& s) { return s.workload + " on " + s.devices; }
+std::string label(const series& s) { return words(s.fields, s.devices); }
 
 // The texts a script shows or names its charts by, which are the user's
 // (a CSV's fields, the devices' names, the prefix): lines of a data block,
@@ -148,6 +184,7 @@ std::string label(const series& s) { return s.workload + " on " + s.devices; }
 // with its end mark: each is a text of ours or an absolute path.
 struct texts {
   std::vector<std::string> lines;
+  int key_rows = 0;  // of the chart being made, where its key is a list under it
   std::string ref(const std::string& t, bool utf8 = true) {
     lines.push_back(shown(t, utf8));
     return "$text[" + std::to_string(lines.size()) + "]";
@@ -160,11 +197,61 @@ std::string key(const std::string& what, const series& s, bool several) {
   return several ? what + ": " + label(s) : what;
 }
 
+// An axis's range and ticks as gnuplot's commands: `name` x or y.
+std::string axis_code(const char* name, const axis& a) {
+  std::string t = "set " + std::string(name) + "range [" + code_num(a.lo) + ":" + code_num(a.hi) + "]\n"
+                  "set " + name + "tics (";
+  for (std::size_t i = 0; i < a.ticks.size(); ++i)
+    t += (i ? ", " : "") + std::string("'") + a.ticks[i].text + "' " + code_num(a.ticks[i].at);
+  return t + ")\n";
+}
+
+// The key above the plot, off the data, its entries side by side as they
+// fit.
+constexpr const char* key_off_data = "set key below center horizontal samplen 3 height 1.5\n";
+
+// The key of several series, whose entries are long: a list under the
+// plot, one a line, on a canvas made taller for it (placed, not fitted,
+// so that gnuplot has no key to squeeze).
+std::string key_list(int rows) {
+  return "set key at screen 0.01,0.01 left bottom vertical maxcols 1 samplen 3\n"
+         "set bmargin " + std::to_string(rows + 4) + "\n";
+}
+int key_height(int rows) { return 600 + 13 * rows; }
+
+// A block's size in words: "4 KiB", "1 MiB", "512 bytes".
+std::string size_text(std::uint64_t b) {
+  return b % 1048576 == 0 ? std::to_string(b / 1048576) + " MiB"
+         : b % 1024 == 0  ? std::to_string(b / 1024) + " KiB"
+                          : std::to_string(b) + (b == 1 ? " byte" : " bytes");
+}
+
+// The bytes an operation moves, the same in every point of every series
+// (the driver's KiB/s over its ops/s), to link an axis of MiB/s to the
+// ops/s; 0 where they differ or cannot tell.
+double bytes_per_op(const std::vector<series>& all) {
+  double bytes = 0;
+  for (const series& s : all)
+    for (const point& p : s.pts) {
+      if (!(p.ops > 0)) continue;
+      const double b = std::round(p.mib * 1048576 / p.ops);
+      if (!(b >= 1) || (bytes > 0 && b != bytes)) return 0;
+      bytes = b;
+    }
+  return bytes;
+}
+
+// Ops/s against copies, a line a series; the right axis the same in
+// MiB/s where one block size holds for all.
 std::string throughput(const std::vector<series>& all, texts& tx) {
   const bool several = all.size() > 1;
   std::vector<int> counts;
+  double top = 0;
   for (const series& s : all)
-    for (const point& p : s.pts) counts.push_back(p.copies);
+    for (const point& p : s.pts) {
+      counts.push_back(p.copies);
+      top = std::max(top, p.ops_hi);
+    }
   std::sort(counts.begin(), counts.end());
   counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
   std::string t =
@@ -174,25 +261,31 @@ std::string throughput(const std::vector<series>& all, texts& tx) {
       "set xtics (";
   for (std::size_t i = 0; i < counts.size(); ++i) t += (i ? ", " : "") + std::to_string(counts[i]);
   t += ")\n"
-       "set ylabel 'ops/s'\n"
-       "set y2label 'MiB/s'\n"
-       "set yrange [0:*]\n"
-       "set y2range [0:*]\n"
-       "set ytics nomirror\n"
-       "set y2tics\n"
-       "set grid\n"
-       "set key top left\n"
-       "plot ";
+       "set ylabel 'ops/s'\n";
+  const axis y = linear_axis(top);
+  t += axis_code("y", y) + "set ytics nomirror\n";
+  if (const double b = bytes_per_op(all); b > 0) {
+    // The same range in MiB/s, with round ticks of its own.
+    const double k = b / 1048576;
+    std::string tics;
+    for (const tick& x : linear_axis(y.hi * k).ticks)
+      if (x.at <= y.hi * k * (1 + 1e-9)) tics += (tics.empty() ? "'" : ", '") + x.text + "' " + code_num(x.at);
+    t += "set y2label 'MiB/s (" + size_text(static_cast<std::uint64_t>(b)) + " an operation)'\n"
+         "set link y2 via y*" + code_num(k) + " inverse y/" + code_num(k) + "\n"
+         "set y2tics (" + tics + ")\n";
+  }
+  if (several) {
+    tx.key_rows = 0;
+    for (const series& s : all) tx.key_rows += sat_point(s) ? 2 : 1;
+  }
+  t += std::string("set grid\n") + (several ? key_list(tx.key_rows) : key_off_data) + "plot ";
   std::string sep;
   for (std::size_t i = 0; i < all.size(); ++i) {
     const std::string d = "$s" + std::to_string(i + 1);
-    const std::string lc = " linecolor " + std::to_string(2 * i + 1);
+    const std::string lc = " linecolor " + std::to_string(i + 1);
     t += sep + d + " using 1:2:3:4 with yerrorlines" + lc + " pointtype 7 title " +
          tx.ref(key("ops/s", all[i], several)) + " noenhanced";
     sep = ", \\\n     ";
-    t += sep + d + " using 1:5:6:7 axes x1y2 with yerrorlines linecolor " + std::to_string(2 * i + 2) +
-         " dashtype 2 pointtype 4 title " +
-         tx.ref(key("MiB/s", all[i], several)) + " noenhanced";
     if (const point* p = sat_point(all[i]))
       t += sep + "$sat" + std::to_string(i + 1) + " using 1:2 with points" + lc +
            " pointtype 6 pointsize 3 linewidth 2 title " +
@@ -202,31 +295,63 @@ std::string throughput(const std::vector<series>& all, texts& tx) {
   return t + "\n";
 }
 
+// The colour of the k-th line: gnuplot's own, the light yellow last.
+int colour(std::size_t k) {
+  static constexpr int order[] = {1, 2, 3, 6, 7, 4, 8, 5};
+  return order[k % std::size(order)];
+}
+
+// Whether any point of `all` has the reads' and writes' p99 apart.
+bool apart(const std::vector<series>& all) {
+  for (const series& s : all)
+    for (const point& p : s.pts)
+      if (std::isfinite(p.r99) && std::isfinite(p.w99)) return true;
+  return false;
+}
+
 std::string latency(const std::vector<series>& all, texts& tx) {
-  const bool several = all.size() > 1;
-  std::string t =
-      "set xlabel 'ops/s'\n"
-      "set ylabel 'latency (ms)'\n"
-      "set logscale y 10\n"
-      "set offsets graph 0.05, graph 0.05, 0, 0\n"
-      "set grid\n"
-      "set key top left\n"
-      "plot ";
+  const bool several = all.size() > 1, rw = apart(all);
+  double top = 0, lo = HUGE_VAL, hi = 0;
+  for (const series& s : all)
+    for (const point& p : s.pts) {
+      top = std::max(top, p.ops);
+      for (const double v : {p.p50, p.p99, p.p999, rw ? p.r99 : NAN, rw ? p.w99 : NAN})
+        if (std::isfinite(v) && v > 0) {
+          lo = std::min(lo, v);
+          hi = std::max(hi, v);
+        }
+    }
+  if (!(hi > 0)) lo = hi = 1;
+  struct line {
+    const char* what;
+    int col, dash;
+  };
+  std::vector<line> lines = {{"p50", 8, 1}, {"p99", 9, 1}, {"p99.9", 10, 1}};
+  if (rw) lines.insert(lines.end(), {{"reads' p99", 11, 2}, {"writes' p99", 12, 3}});
+  if (several) {
+    tx.key_rows = 0;
+    for (const series& s : all) tx.key_rows += static_cast<int>(lines.size()) + (sat_point(s) ? 1 : 0);
+  }
+  std::string t = "set xlabel 'ops/s'\n" + axis_code("x", linear_axis(top)) +
+                  "set ylabel 'latency'\n"
+                  "set logscale y 10\n" +
+                  axis_code("y", latency_axis(lo, hi)) + "set grid\n" +
+                  (several ? key_list(tx.key_rows) : key_off_data) + "plot ";
   std::string sep;
-  static const char* const pcts[] = {"p50", "p99", "p99.9"};
   for (std::size_t i = 0; i < all.size(); ++i) {
     const std::string d = "$s" + std::to_string(i + 1);
-    for (int k = 0; k < 3; ++k) {
-      t += sep + d + " using 2:" + std::to_string(8 + k) + " with linespoints linecolor " +
-           std::to_string(3 * i + static_cast<std::size_t>(k) + 1) + " pointtype 7 title " +
-           tx.ref(key(pcts[k], all[i], several)) + " noenhanced";
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      t += sep + d + " using 2:" + std::to_string(lines[k].col) + " with linespoints linecolor " +
+           std::to_string(colour(lines.size() * i + k)) + " dashtype " + std::to_string(lines[k].dash) +
+           " pointtype 7 title " + tx.ref(key(lines[k].what, all[i], several)) + " noenhanced";
       sep = ", \\\n     ";
     }
-    // Each point of the p99 line labelled with its copy count.
-    t += sep + d + " using 2:9:(sprintf('%d', $1)) with labels offset 0,1 notitle";
+    // Each count once, under its p50 point, where the lowest line leaves
+    // room.
+    t += sep + d + " using 2:8:(sprintf('%d', $1)) with labels offset 0,-1.2 notitle";
     if (const point* p = sat_point(all[i]))
       t += sep + "$sat" + std::to_string(i + 1) + " using 3:5 with points linecolor " +
-           std::to_string(3 * i + 2) + " pointtype 6 pointsize 3 linewidth 2 title " +
+           std::to_string(colour(lines.size() * i + 1)) + " pointtype 6 pointsize 3 linewidth 2 title " +
            tx.ref(key("saturates at " + std::to_string(p->copies) + " copies (p99)", all[i], several)) +
            " noenhanced";
   }
@@ -259,6 +384,96 @@ std::string bad_prefix(const std::string& prefix) {
   return "";
 }
 
+std::string words(const std::vector<std::string>& f, const std::string& devices) {
+  std::uint64_t v[rav::workload_fields] = {};
+  bool plain = f.size() == rav::workload_fields;
+  for (std::size_t i = 0; plain && i < f.size(); ++i)
+    plain = (i == rav::workload_fields - 1 && f[i].empty()) ||
+            rav::plain_number(f[i].c_str(), UINT64_MAX, v[i]);
+  plain = plain && v[0] <= 100 && v[1] <= 100 && v[2] >= 1 && v[3] < v[4];
+  if (!plain) {
+    std::string s;
+    for (const std::string& x : f)
+      if (!x.empty()) s += (s.empty() ? "" : " ") + x;
+    return s + " on " + devices;
+  }
+  const auto n = [](std::uint64_t x) { return std::to_string(x); };
+  const std::uint64_t b = v[2];
+  const std::string size = size_text(b);
+  std::string s = n(v[0]) + "% reads, " + n(v[1]) + "% random, " + size + " blocks, blocks " + n(v[3]) + "-" +
+                  n(v[4] - 1);
+  if (!f[6].empty()) s += ", " + n(v[6]) + (v[6] == 1 ? " op" : " ops") + " per copy";
+  return s + ", on " + devices;
+}
+
+std::string si(double v) {
+  static const char* const units[] = {"", "k", "M", "G", "T"};
+  std::size_t u = 0;
+  while (std::fabs(v) >= 1000 && u + 1 < std::size(units)) {
+    v /= 1000;
+    ++u;
+  }
+  return trimmed(v, 3) + units[u];
+}
+
+axis linear_axis(double max) {
+  if (!std::isfinite(max) || !(max > 0)) max = 1;
+  const double raw = max / 5, mag = std::pow(10, std::floor(std::log10(raw)));
+  double step = 10 * mag;
+  for (const double m : {1.0, 2.0, 2.5, 5.0})
+    if (m * mag >= raw) {
+      step = m * mag;
+      break;
+    }
+  // A little room above the highest point.
+  const int n = static_cast<int>(std::ceil(max * 1.05 / step));
+  axis a;
+  a.hi = n * step;
+  for (int k = 0; k <= n; ++k) a.ticks.push_back({k * step, si(k * step)});
+  return a;
+}
+
+std::string latency_text(double ms) {
+  const auto g = [](double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return std::string(b);
+  };
+  if (ms >= 1000) return g(ms / 1000) + " s";
+  if (ms >= 1) return g(ms) + " ms";
+  if (ms >= 0.001) return g(ms * 1000) + " \u00b5s";
+  return g(ms * 1e6) + " ns";
+}
+
+axis latency_axis(double lo, double hi) {
+  if (!(lo > 0) || !std::isfinite(lo)) lo = 1e-3;
+  if (!(hi >= lo) || !std::isfinite(hi)) hi = lo;
+  // Room below the lowest point for the labels under it, and above the
+  // highest.
+  lo /= 1.5;
+  hi *= 1.5;
+  const bool wide = std::log10(hi / lo) > 3;
+  std::vector<double> steps = wide ? std::vector<double>{1} : std::vector<double>{1, 2, 5};
+  // The 1-2-5 values from the one at or below `lo` to the one at or above
+  // `hi`.
+  std::vector<double> at;
+  for (int e = static_cast<int>(std::floor(std::log10(lo))) - 1; e <= static_cast<int>(std::ceil(std::log10(hi))); ++e)
+    for (const double m : steps) at.push_back(m * std::pow(10, e));
+  axis a;
+  a.lo = at.front();
+  a.hi = at.back();
+  for (const double x : at) {
+    if (x <= lo * (1 + 1e-9)) a.lo = x;
+    if (x >= hi * (1 - 1e-9)) {
+      a.hi = x;
+      break;
+    }
+  }
+  for (const double x : at)
+    if (x >= a.lo * (1 - 1e-9) && x <= a.hi * (1 + 1e-9)) a.ticks.push_back({x, latency_text(x)});
+  return a;
+}
+
 bool read_csv(std::string_view text, std::vector<series>& out, std::string& why) {
   out.clear();
   std::size_t pos = 0;
@@ -277,10 +492,14 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
     }
     at[k] = static_cast<std::size_t>(it - head.begin());
   }
+  std::size_t opt[std::size(optional)];
+  for (std::size_t k = 0; k < std::size(optional); ++k)
+    opt[k] = static_cast<std::size_t>(std::find(head.begin(), head.end(), col_name(optional[k])) - head.begin());
   // Runs by workload and devices, in the order they first appear, then by
   // copy count.
   std::vector<std::pair<std::string, std::string>> order;
   std::map<std::pair<std::string, std::string>, std::map<int, std::vector<run_figs>>> runs;
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> fields;
   int line = 1;
   while (csv_record(text, pos, f, ok)) {
     ++line;
@@ -299,7 +518,11 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
     };
     if (field(csv_col::status) != "ok") continue;
     std::string w;
-    for (std::size_t k = 0; k < rav::workload_fields; ++k) w += (k ? " " : "") + f[at[k]];
+    std::vector<std::string> wf;
+    for (std::size_t k = 0; k < rav::workload_fields; ++k) {
+      w += (k ? " " : "") + f[at[k]];
+      wf.push_back(f[at[k]]);
+    }
     const std::pair<std::string, std::string> id{w, field(csv_col::devices)};
     run_figs r;
     const double copies = number(field(csv_col::copies));
@@ -308,6 +531,11 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
     r.p50 = number(field(csv_col::lat_p50_ms));
     r.p99 = number(field(csv_col::lat_p99_ms));
     r.p999 = number(field(csv_col::lat_p999_ms));
+    // A direction the run did not do has empty fields: NaN.
+    if (opt[0] < f.size() && opt[1] < f.size()) {
+      r.r99 = number(f[opt[0]]);
+      r.w99 = number(f[opt[1]]);
+    }
     if (!(copies >= 1 && copies <= 1e6 && copies == std::floor(copies))) {
       why = "line " + std::to_string(line) + " has no copy count";
       return false;
@@ -317,13 +545,17 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
         !std::isfinite(r.p99) || !std::isfinite(r.p999))
       continue;
     r.copies = static_cast<int>(copies);
-    if (runs.find(id) == runs.end()) order.push_back(id);
+    if (runs.find(id) == runs.end()) {
+      order.push_back(id);
+      fields[id] = wf;
+    }
     runs[id][r.copies].push_back(r);
   }
   for (const auto& id : order) {
     series s;
     s.workload = id.first;
     s.devices = id.second;
+    s.fields = fields[id];
     std::vector<level> levels;
     for (const auto& [copies, rs] : runs[id]) {
       s.pts.push_back(point_of(copies, rs));
@@ -348,7 +580,7 @@ std::string script(const std::vector<series>& all, const std::string& prefix) {
       data += std::to_string(p.copies) + " " + fixed(p.ops, 3) + " " + fixed(p.ops_lo, 3) + " " +
               fixed(p.ops_hi, 3) + " " + fixed(p.mib, 6) + " " + fixed(p.mib_lo, 6) + " " +
               fixed(p.mib_hi, 6) + " " + fixed(p.p50, 6) + " " + fixed(p.p99, 6) + " " +
-              fixed(p.p999, 6) + "\n";
+              fixed(p.p999, 6) + " " + datum(p.r99, 6) + " " + datum(p.w99, 6) + "\n";
     data += "EOD\n";
     if (const point* p = sat_point(all[i]))
       data += "$sat" + n + " << EOD\n" + std::to_string(p->copies) + " " + fixed(p->ops, 3) + " " +
@@ -363,7 +595,7 @@ std::string script(const std::vector<series>& all, const std::string& prefix) {
     std::string (*body)(const std::vector<series>&, texts&);
   };
   const chart charts[] = {{"throughput", "throughput", throughput},
-                          {"latency", "latency against throughput", latency}};
+                          {"latency", "latency", latency}};
   std::string code;
   for (const chart& c : charts) {
     const std::string head = tx.ref("ravelor-sweep " + std::string(c.what) + ": " + title);
@@ -371,24 +603,43 @@ std::string script(const std::vector<series>& all, const std::string& prefix) {
     // which the callers refuse.
     const std::string png = tx.ref(prefix + "-" + c.name + ".png", false);
     const std::string svg = tx.ref(prefix + "-" + c.name + ".svg", false);
+    tx.key_rows = 0;
     const std::string body = c.body(all, tx);
+    const std::string size = "1000," + std::to_string(tx.key_rows ? key_height(tx.key_rows) : 600);
     for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
       code += "\nreset\n"
-              "set terminal " + std::string(term) + " size 1000,600 noenhanced font 'sans,10'\n"
+              "set terminal " + std::string(term) + " size " + size + " noenhanced font 'sans,10'\n"
+              "set encoding utf8\n"
               "set output " + out + "\n"
               "set title " + head + " noenhanced\n" +
               body + "unset output\n";
   }
   std::string t = "# ravelor-sweep's charts. Texts: the titles, keys and files' names.\n"
                   "# Data: copies, ops/s (median, lowest, highest), MiB/s (likewise),\n"
-                  "# p50, p99 and p99.9 latency in ms (medians of the runs).\n"
+                  "# p50, p99 and p99.9 latency in ms (medians of the runs), the reads'\n"
+                  "# and the writes' p99 (NaN where the runs did not do both).\n"
                   "$text << EOD\n";
   for (const std::string& l : tx.lines) t += l + "\n";
   return t + "EOD\n" + data + code;
 }
 
-bool read_json_lines(std::string_view text, std::vector<time_line>& out, std::string& why) {
-  out.clear();
+namespace {
+
+// One run of a sweep's JSON lines, as far as every chart of them reads
+// it: the workload's first six values and the devices each joined by
+// blanks, its seven values, its copies, whether it was good.
+struct json_run {
+  const rec::json::value* v = nullptr;
+  std::string workload, devices, iters;
+  std::vector<std::string> fields;
+  int copies = 0;
+  bool ok = false;
+};
+
+// Calls `each(run, at, why)` for every run of `text` (`at` names its
+// line), until it returns false; false with `why` if a line is no run.
+template <class F>
+bool each_run(std::string_view text, F each, std::string& why) {
   std::size_t pos = 0;
   int n = 0;
   using type = rec::json::value::type;
@@ -416,13 +667,15 @@ bool read_json_lines(std::string_view text, std::vector<time_line>& out, std::st
       why = at + " is not a run of the sweep";
       return false;
     }
-    time_line t;
+    json_run t;
+    t.v = &v;
     for (std::size_t i = 0; i < args->items.size(); ++i) {
       const rec::json::value& a = args->items[i];
       if (a.t != type::string) {
         why = at + " is not a run of the sweep";
         return false;
       }
+      if (i < rav::workload_fields) t.fields.push_back(a.text);
       if (i == rav::workload_fields - 1) {
         t.iters = a.text;
         continue;
@@ -432,40 +685,98 @@ bool read_json_lines(std::string_view text, std::vector<time_line>& out, std::st
       to += (first ? "" : " ") + a.text;
     }
     t.copies = static_cast<int>(c);
-    const rec::json::value* se = v.get("series");
-    if (status->text != "ok" || !se || se->t == type::null) continue;
+    t.ok = status->text == "ok";
+    if (!each(t, at, why)) return false;
+  }
+  return true;
+}
+
+// `out` by workload in the order they first appear, then by copy count.
+template <class T>
+void by_workload(std::vector<T>& out) {
+  std::vector<std::pair<std::string, std::string>> order;
+  for (const T& t : out)
+    if (std::find(order.begin(), order.end(), std::pair{t.workload, t.devices}) == order.end())
+      order.emplace_back(t.workload, t.devices);
+  std::stable_sort(out.begin(), out.end(), [&](const T& a, const T& b) {
+    const auto ia = std::find(order.begin(), order.end(), std::pair{a.workload, a.devices});
+    const auto ib = std::find(order.begin(), order.end(), std::pair{b.workload, b.devices});
+    return ia != ib ? ia < ib : a.copies < b.copies;
+  });
+}
+
+}  // namespace
+
+bool read_json_lines(std::string_view text, std::vector<time_line>& out, std::string& why) {
+  out.clear();
+  using type = rec::json::value::type;
+  const bool read = each_run(text, [&](const json_run& r, const std::string& at, std::string& w) {
+    time_line t;
+    t.workload = r.workload;
+    t.devices = r.devices;
+    t.fields = r.fields;
+    t.iters = r.iters;
+    t.copies = r.copies;
+    const rec::json::value* se = r.v->get("series");
+    if (!r.ok || !se || se->t == type::null) return true;
     const rec::json::value* slot = se->get("slot_ms");
     const rec::json::value* whole = se->get("whole");
     const rec::json::value* ops = se->get("ops_per_sec");
     std::uint64_t k = 0;
     if (!slot || !slot->as_double(t.slot_s) || !(t.slot_s > 0) || !whole || !whole->as_u64(k) || !ops ||
         ops->t != type::array || k > ops->items.size()) {
-      why = at + " has no series of the sweep";
+      w = at + " has no series of the sweep";
       return false;
     }
     t.slot_s /= 1000;
     for (std::size_t i = 0; i < k; ++i) {
-      double r = 0;
-      if (!ops->items[i].as_double(r)) r = std::nan("");
-      t.ops.push_back(r);
+      double v = 0;
+      if (!ops->items[i].as_double(v)) v = std::nan("");
+      t.ops.push_back(v);
     }
     const bool seen = std::any_of(out.begin(), out.end(), [&](const time_line& o) {
       return o.workload == t.workload && o.devices == t.devices && o.copies == t.copies;
     });
     if (!seen) out.push_back(std::move(t));
-  }
-  // By workload in the order they first appear, then by copy count.
-  std::vector<std::pair<std::string, std::string>> order;
-  for (const time_line& t : out)
-    if (std::find(order.begin(), order.end(), std::pair{t.workload, t.devices}) == order.end())
-      order.emplace_back(t.workload, t.devices);
-  std::stable_sort(out.begin(), out.end(), [&](const time_line& a, const time_line& b) {
-    const auto ia = std::find(order.begin(), order.end(), std::pair{a.workload, a.devices});
-    const auto ib = std::find(order.begin(), order.end(), std::pair{b.workload, b.devices});
-    return ia != ib ? ia < ib : a.copies < b.copies;
-  });
+    return true;
+  }, why);
+  if (!read) return false;
+  by_workload(out);
   return true;
 }
+
+bool read_distributions(std::string_view text, std::vector<distribution>& out, std::string& why) {
+  out.clear();
+  const bool read = each_run(text, [&](const json_run& r, const std::string& at, std::string& w) {
+    if (!r.ok) return true;
+    rec::direction rd, wr;
+    std::string e;
+    if (!rec::read_direction(r.v->get("read"), rd, e) || !rec::read_direction(r.v->get("write"), wr, e)) {
+      w = at + " has no histograms of the sweep: " + e;
+      return false;
+    }
+    auto it = std::find_if(out.begin(), out.end(), [&](const distribution& d) {
+      return d.workload == r.workload && d.devices == r.devices && d.copies == r.copies;
+    });
+    if (it == out.end()) {
+      out.emplace_back();
+      it = out.end() - 1;
+      it->workload = r.workload;
+      it->devices = r.devices;
+      it->fields = r.fields;
+      it->copies = r.copies;
+    }
+    it->read.merge(rd.lat);
+    it->write.merge(wr.lat);
+    it->all.merge(rd.lat);
+    it->all.merge(wr.lat);
+    return true;
+  }, why);
+  if (!read) return false;
+  by_workload(out);
+  return true;
+}
+
 
 std::string time_script(const std::vector<time_line>& lines, const std::string& prefix) {
   bool several = false, iters = false;
@@ -487,39 +798,163 @@ std::string time_script(const std::vector<time_line>& lines, const std::string& 
     data += "EOD\n";
     // The iters said where they differ, as with --seconds.
     const std::string name = std::to_string(t.copies) + (t.copies == 1 ? " copy" : " copies");
-    const std::string key = several ? name + ": " + t.workload + " " + t.iters + " on " + t.devices
+    const std::string key = several ? name + ": " + words(t.fields, t.devices)
                             : iters ? name + ", " + t.iters + " iters"
                                     : name;
     plot += std::string(i ? ", \\\n     " : "") + d + " using 1:2 with linespoints linecolor " +
             std::to_string(i + 1) + " pointtype 7 pointsize 0.5 title " +
             tx.ref(key) + " noenhanced";
   }
+  std::vector<std::string> f = lines.empty() ? std::vector<std::string>() : lines[0].fields;
+  if (iters && !f.empty()) f.back().clear();
   const std::string title =
       "ravelor-sweep throughput over time: " +
-      (lines.empty() ? std::string("no runs")
-       : several ? "several workloads"
-       : lines[0].workload + (iters ? "" : " " + lines[0].iters) + " on " + lines[0].devices);
+      (lines.empty() ? std::string("no runs") : several ? "several workloads" : words(f, lines[0].devices));
   const std::string head = tx.ref(title);
   const std::string png = tx.ref(prefix + "-time.png", false);
   const std::string svg = tx.ref(prefix + "-time.svg", false);
   std::string code;
+  const int rows = several ? static_cast<int>(lines.size()) : 0;
   for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
     code += "\nreset\n"
-            "set terminal " + std::string(term) + " size 1000,600 noenhanced font 'sans,10'\n"
+            "set terminal " + std::string(term) + " size 1000," + std::to_string(rows ? key_height(rows) : 600) +
+            " noenhanced font 'sans,10'\n"
+            "set encoding utf8\n"
             "set output " + out + "\n"
             "set title " + head + " noenhanced\n"
             "set xlabel 'seconds from the first begin'\n"
             "set ylabel 'ops/s'\n"
             "set xrange [0:*]\n"
             "set yrange [0:*]\n"
-            "set grid\n"
-            "set key bottom right\n" +
+            "set grid\n" +
+            (several ? key_list(rows) : key_off_data) +
             (lines.empty() ? std::string("plot NaN notitle\n") : plot + "\n") + "unset output\n";
   std::string t = "# ravelor-sweep's time chart. Texts: the title, keys and files' names.\n"
                   "# Data: seconds (a bin's middle), ops/s of all copies in that bin.\n"
                   "$text << EOD\n";
   for (const std::string& l : tx.lines) t += l + "\n";
   return t + "EOD\n" + data + code;
+}
+
+std::string distribution_script(const std::vector<distribution>& all, const std::string& prefix) {
+  bool several = false, iters = false, apart = false;
+  for (const distribution& d : all) {
+    several = several || d.workload != all.front().workload || d.devices != all.front().devices;
+    iters = iters || d.fields != all.front().fields;
+    apart = apart || (d.read.n > 0 && d.write.n > 0);
+  }
+  struct panel {
+    const char* name;
+    rec::hist distribution::*h;
+  };
+  std::vector<panel> panels = {{"reads and writes", &distribution::all}};
+  if (apart) panels.insert(panels.end(), {{"reads", &distribution::read}, {"writes", &distribution::write}});
+  texts tx;
+  // Each bucket a point at the share of the operations below it, on the
+  // nines axis (x = log10 of 1 / (1 - share)), and its value (kept within
+  // the exact min and max, as the percentiles are): a step up from each
+  // point to the next, the last at the largest latency.
+  std::string data;
+  double nines = 2, lo = HUGE_VAL, hi = 0;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t k = 0; k < panels.size(); ++k) {
+      const rec::hist& h = all[i].*panels[k].h;
+      data += "$d" + std::to_string(i + 1) + "_" + std::to_string(k + 1) + " << EOD\n";
+      std::uint64_t below = 0;
+      for (int b = 0; b < rec::nbuckets && h.n > 0; ++b) {
+        const std::uint64_t c = h.counts[static_cast<std::size_t>(b)];
+        if (c == 0) continue;
+        const std::uint64_t v = std::min(std::max(rec::value_of(b), h.min), h.max);
+        const double x = std::log10(static_cast<double>(h.n) / static_cast<double>(h.n - below));
+        data += fixed(x, 6) + " " + fixed(static_cast<double>(v) / 1e6, 6) + "\n";
+        below += c;
+      }
+      // The last operation's own place, 1 - 1/n, so that a line of one
+      // bucket is seen too.
+      if (h.n > 0) {
+        const double x = std::log10(static_cast<double>(h.n));
+        data += fixed(x, 6) + " " + fixed(static_cast<double>(h.max) / 1e6, 6) + "\n";
+        nines = std::max(nines, x);
+      }
+      data += "EOD\n";
+      if (h.n > 0) {
+        lo = std::min(lo, static_cast<double>(h.min) / 1e6);
+        hi = std::max(hi, static_cast<double>(h.max) / 1e6);
+      }
+    }
+  // The nines axis: 0, 50, 90, 99, 99.9 ... to past the last point.
+  axis x;
+  x.hi = std::ceil(nines - 1e-9);
+  if (x.hi - nines < 0.1) x.hi += 0.5;
+  x.ticks = {{std::log10(2.0), "50"}};
+  for (int k = 1; k <= static_cast<int>(x.hi); ++k)
+    x.ticks.push_back({static_cast<double>(k), k == 1 ? "90" : "99" + (k > 2 ? "." + std::string(static_cast<std::size_t>(k - 2), '9') : "")});
+  const int rows = several ? static_cast<int>(all.size()) : 0;
+  std::string common = "set xlabel 'percentile'\n" + axis_code("x", x) +
+                       "set ylabel 'latency'\n"
+                       "set logscale y 10\n" +
+                       axis_code("y", latency_axis(lo, hi)) + "set grid\n" +
+                       (several ? key_list(rows) : key_off_data);
+  std::vector<std::string> plots;
+  for (std::size_t k = 0; k < panels.size(); ++k) {
+    std::string t;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if ((all[i].*panels[k].h).n == 0) continue;
+      const distribution& d = all[i];
+      const std::string name = std::to_string(d.copies) + (d.copies == 1 ? " copy" : " copies");
+      t += std::string(t.empty() ? "plot " : ", \\\n     ") + "$d" + std::to_string(i + 1) + "_" +
+           std::to_string(k + 1) + " using 1:2 with steps linecolor " + std::to_string(i + 1) +
+           " linewidth 1.5 title " + tx.ref(several ? name + ": " + words(d.fields, d.devices) : name) +
+           " noenhanced";
+    }
+    plots.push_back(t.empty() ? "plot NaN notitle\n" : t + "\n");
+  }
+  std::vector<std::string> f = all.empty() ? std::vector<std::string>() : all.front().fields;
+  if (iters && !f.empty()) f.back().clear();
+  const std::string title =
+      "ravelor-sweep latency distribution: " +
+      (all.empty() ? std::string("no runs") : several ? "several workloads" : words(f, all.front().devices));
+  const std::string head = tx.ref(title);
+  const std::string png = tx.ref(prefix + "-distribution.png", false);
+  const std::string svg = tx.ref(prefix + "-distribution.svg", false);
+  const std::string size = (apart ? "1500," : "1000,") + std::to_string(rows ? key_height(rows) : 600);
+  std::string code;
+  for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}}) {
+    code += "\nreset\n"
+            "set terminal " + std::string(term) + " size " + size + " noenhanced font 'sans,10'\n"
+            "set encoding utf8\n"
+            "set output " + out + "\n";
+    if (apart) {
+      code += "set multiplot layout 1," + std::to_string(panels.size()) + " title " + head + " noenhanced\n";
+      for (std::size_t k = 0; k < panels.size(); ++k)
+        code += "set title '" + std::string(panels[k].name) + "'\n" + common + plots[k];
+      code += "unset multiplot\n";
+    } else {
+      code += "set title " + head + " noenhanced\n" + common + plots[0];
+    }
+    code += "unset output\n";
+  }
+  std::string t = "# ravelor-sweep's latency distribution. Texts: the title, keys and files' names.\n"
+                  "# Data: nines (log10 of 1 / the share of operations at or above), latency in ms.\n"
+                  "$text << EOD\n";
+  for (const std::string& l : tx.lines) t += l + "\n";
+  return t + "EOD\n" + data + code;
+}
+
+bool draw_json(const std::string& gnuplot, std::string_view text, const std::string& prefix, bool& none,
+               std::string& why) {
+  none = false;
+  std::vector<time_line> lines;
+  std::vector<distribution> d;
+  if (!read_json_lines(text, lines, why) || !read_distributions(text, d, why)) return false;
+  if (lines.empty() && d.empty()) {
+    none = true;
+    why = "no good runs in it";
+    return false;
+  }
+  const std::string abs = plat::absolute(prefix);
+  return (lines.empty() || run_script(gnuplot, time_script(lines, abs), why)) &&
+         (d.empty() || run_script(gnuplot, distribution_script(d, abs), why));
 }
 
 std::string no_gnuplot() {
@@ -594,12 +1029,15 @@ int plot_command(const std::vector<std::string>& args) {
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first != std::string::npos && text[first] == '{') {
     std::vector<time_line> lines;
-    if (!read_json_lines(text, lines, why) || (lines.empty() && !(why = "no runs with a series in it").empty())) {
+    std::vector<distribution> d;
+    if (!read_json_lines(text, lines, why) || !read_distributions(text, d, why) ||
+        (lines.empty() && d.empty() && !(why = "no good runs in it").empty())) {
       std::fprintf(stderr, "ravelor-sweep: %s: %s\n", file.c_str(), why.c_str());
       return 2;
     }
-    if (!run_script(gnuplot, time_script(lines, plat::absolute(prefix)), why)) {
-      std::fprintf(stderr, "ravelor-sweep: cannot draw the chart: %s\n", why.c_str());
+    bool none = false;
+    if (!draw_json(gnuplot, text, prefix, none, why)) {
+      std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
       return 1;
     }
     return 0;

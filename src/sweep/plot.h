@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "record/hist.h"
 #include "sweep/saturation.h"
 
 namespace sweep {
@@ -20,15 +21,47 @@ struct point {
   double ops = 0, ops_lo = 0, ops_hi = 0;
   double mib = 0, mib_lo = 0, mib_hi = 0;
   double p50 = 0, p99 = 0, p999 = 0;
+  // The reads' and the writes' p99 likewise, where the CSV has them and
+  // the runs did both; NaN otherwise.
+  double r99 = 0, w99 = 0;
 };
 
 // The points of one workload on its devices, by copy count.
 struct series {
   std::string workload;  // the seven values, blank between
+  std::vector<std::string> fields;  // the same, each
   std::string devices;
   std::vector<point> pts;
   saturation sat;
 };
+
+// The workload in words, for a title: "70% reads, 100% random, 4 KiB
+// blocks, blocks 0-65535, 20000 ops per copy, on /dev/loop3" (the ops left
+// out where `fields[6]`, the iters, is ""); the bare values where they
+// are no workload the sweep could have run.
+std::string words(const std::vector<std::string>& fields, const std::string& devices);
+
+// An axis as a chart draws it: its range and its ticks, each labelled.
+struct tick {
+  double at;
+  std::string text;
+};
+struct axis {
+  double lo = 0, hi = 1;
+  std::vector<tick> ticks;
+};
+// From 0 to a round figure above `max`, some five to ten ticks of 1, 2,
+// 2.5 or 5 times a power of ten, labelled as si() writes them.
+axis linear_axis(double max);
+// `v` in plain digits below 1000, else with k, M, G or T: "0", "2.5",
+// "20k", "1.25M".
+std::string si(double v);
+// A log axis of latencies (ms) with room around `lo` to `hi`: its ticks
+// on 1, 2 and 5 of each decade (on the decades alone where it spans more
+// than three), each with its unit.
+axis latency_axis(double lo, double hi);
+// A latency (ms) with its unit: "500 ns", "20 µs", "1.5 ms", "2 s".
+std::string latency_text(double ms);
 
 // The series of the good rows of a sweep's CSV, in the order their
 // workloads first appear; false with `why` if `text` is not one.
@@ -54,6 +87,7 @@ struct time_line {
   // The workload's first six values: its iters, which --seconds sets for
   // each count, are apart.
   std::string workload, devices;
+  std::vector<std::string> fields;  // all seven
   std::string iters;
   int copies = 0;
   double slot_s = 0;
@@ -70,6 +104,32 @@ bool read_json_lines(std::string_view text, std::vector<time_line>& out, std::st
 // seconds, a line for each of `lines`, every text in a data block.
 std::string time_script(const std::vector<time_line>& lines, const std::string& prefix);
 
+// The latencies of every operation of a count of a workload, its good
+// runs' histograms merged, as the JSON lines carry them.
+struct distribution {
+  std::string workload, devices;    // as a time_line's
+  std::vector<std::string> fields;  // all seven, of its first run
+  int copies = 0;
+  rec::hist all, read, write;
+};
+
+// The distributions of a sweep's JSON lines, ordered as read_json_lines
+// orders its lines; false with `why` if `text` is not one, or a good
+// run's line has no histograms.
+bool read_distributions(std::string_view text, std::vector<distribution>& out, std::string& why);
+
+// The gnuplot script that draws PREFIX-distribution, .png and .svg: the
+// latency at each percentile on a "nines" axis (0, 50, 90, 99, 99.9, ...),
+// a line per count that ends at its largest latency; where the runs both
+// read and wrote, a panel each for all, the reads and the writes.
+std::string distribution_script(const std::vector<distribution>& d, const std::string& prefix);
+
+// The charts a sweep's JSON lines give: the time chart where its runs
+// have series, the distribution where it has good runs; false with the
+// reason, `none` set when there was nothing to draw.
+bool draw_json(const std::string& gnuplot, std::string_view text, const std::string& prefix, bool& none,
+               std::string& why);
+
 // Runs `script` (one of the above's) with `gnuplot`; false with the reason.
 bool run_script(const std::string& gnuplot, const std::string& script, std::string& why);
 
@@ -85,7 +145,7 @@ bool draw(const std::string& gnuplot, const std::vector<series>& s, const std::s
 
 // ravelor-sweep plot FILE.csv --plot PREFIX: the arguments after "plot";
 // the exit status. A file of JSON lines (its first character "{") draws
-// the time chart instead.
+// draw_json's charts instead.
 int plot_command(const std::vector<std::string>& args);
 
 }  // namespace sweep

@@ -338,7 +338,7 @@ count_row tally(const std::vector<run_result>& runs) {
   c.copies = runs.front().copies;
   c.runs = static_cast<int>(runs.size());
   std::vector<double> ops, kib, cpu;
-  rec::hist all;
+  rec::hist all, reads, writes;
   bool first = true, judged = false, unsteady = false, left_out = false;
   double lat_sum = 0, lat_ops = 0;
   std::uint64_t lat_max = 0;
@@ -352,6 +352,8 @@ count_row tally(const std::vector<run_result>& runs) {
     ops.push_back(r.figs[1].value);
     kib.push_back(r.figs[2].value);
     all.merge(r.sum.all);
+    reads.merge(r.sum.read.lat);
+    writes.merge(r.sum.write.lat);
     c.begin_spread = first ? r.sum.begin_spread() : std::max(c.begin_spread, r.sum.begin_spread());
     c.slowest = first ? r.sum.slowest : std::min(c.slowest, r.sum.slowest);
     first = false;
@@ -377,6 +379,10 @@ count_row tally(const std::vector<run_result>& runs) {
   c.ops_spread = spread(ops, c.ops);
   c.kib_spread = spread(kib, c.kib);
   c.lat = rec::percentiles_of(all);
+  c.read_ops = reads.n;
+  c.write_ops = writes.n;
+  c.read_lat = rec::percentiles_of(reads);
+  c.write_lat = rec::percentiles_of(writes);
   if (left_out) {
     c.lat.mean = lat_ops > 0 ? lat_sum / lat_ops : std::nan("");
     c.lat.max = lat_max;

@@ -123,6 +123,11 @@ struct count_row {
   double ops = 0, ops_spread = 0;  // spread: (max - min) / median
   double kib = 0, kib_spread = 0;
   rec::percentiles lat;  // mean and max without the ramp where the runs' slots allow
+  // Reads and writes apart, of every operation of the good runs (the
+  // slots do not tell them apart, so the ramp is in); ops 0 for a
+  // direction they did not do.
+  std::uint64_t read_ops = 0, write_ops = 0;
+  rec::percentiles read_lat, write_lat;
   std::int64_t begin_spread = 0;
   double slowest = 0;
   // Steady when every good run that could be judged was, and one could.

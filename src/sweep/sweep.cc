@@ -276,10 +276,10 @@ class sweeper {
       std::string why;
       std::vector<series> lines;
       drawn = read_csv(csv_, lines, why) && draw(s_.gnuplot, lines, p_.plot, why);
-      // The time chart where the records had slots.
-      std::vector<time_line> times;
-      if (drawn && read_json_lines(json_, times, why) && !times.empty())
-        drawn = run_script(s_.gnuplot, time_script(times, plat::absolute(p_.plot)), why);
+      // The time chart where the records had slots, and the latencies'
+      // distribution.
+      bool none = false;
+      if (drawn) drawn = draw_json(s_.gnuplot, json_, p_.plot, none, why);
       if (!drawn) std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
     }
     return lead_ && !(good_ && files_ok_ && drawn) ? 1 : 0;

@@ -2,7 +2,10 @@
 # charts.sh SWEEP STANDIN SCRATCH: a sweep on the stand-in's device that
 # serves 4 copies at full speed draws its charts with gnuplot; each PNG
 # is 1000x600, each SVG well-formed with the series expected; the CSV it
-# wrote draws the same charts; text of the user's that carries gnuplot's
+# wrote draws the same charts, and its JSON lines the distribution; what
+# users see of them, read from the SVG: one throughput curve, keys and
+# labels off the data, the distribution's lines ending at each count's
+# largest latency; text of the user's that carries gnuplot's
 # commands, and every byte, is drawn as text and runs nothing; a link
 # planted where the script once went is never followed; without gnuplot,
 # --plot fails at once.
@@ -22,12 +25,16 @@ fail() {
 export STANDIN=rec,lat=1000,cap=4
 w=(70 100 4096 0 25600 7 1000 scratch.img)
 
-"$sweep" --workdir work --plomet "$standin" -c 1-8 -r 2 --csv out.csv --plot live/out "${w[@]}" \
+"$sweep" --workdir work --plomet "$standin" -c 1-8 -r 2 --csv out.csv --json out.json --plot live/out "${w[@]}" \
   >out.txt 2>err.txt || fail "the sweep failed: $(cat err.txt)"
 grep -q '^saturates at 4 copies: ' out.txt || fail "no saturation at 4 copies: $(cat out.txt)"
 [[ -s err.txt ]] && fail "the sweep wrote on standard error: $(cat err.txt)"
 "$sweep" plot out.csv --plot csv/out >plot-out.txt 2>plot-err.txt || fail "plot failed: $(cat plot-err.txt)"
 [[ -s plot-out.txt || -s plot-err.txt ]] && fail "plot wrote: $(cat plot-out.txt plot-err.txt)"
+mkdir json
+"$sweep" plot out.json --plot json/out >plot-out.txt 2>plot-err.txt || fail "plot of the JSON failed: $(cat plot-err.txt)"
+[[ -s plot-out.txt || -s plot-err.txt ]] && fail "plot of the JSON wrote: $(cat plot-out.txt plot-err.txt)"
+check="python3 $(dirname "$0")/svg_check.py"
 
 # A PNG's width and height: the first fields of its IHDR chunk.
 png_size() {
@@ -44,18 +51,65 @@ for d in live csv; do
     xmllint --noout "$f.svg" || fail "$f.svg is not well-formed"
   done
   # The series, by the names in the key, and the saturation point marked.
-  for s in ops/s MiB/s "saturates at 4 copies"; do
+  for s in ops/s "saturates at 4 copies"; do
     grep -qF "<text>$s</text>" "$d/out-throughput.svg" || fail "$d/out-throughput.svg has no series '$s'"
   done
   for s in p50 p99 p99.9 "saturates at 4 copies (p99)" 1 2 4 8; do
     grep -qF "<text>$s</text>" "$d/out-latency.svg" || fail "$d/out-latency.svg has no '$s'"
   done
-  grep -qF "ravelor-sweep throughput: 70 100 4096 0 25600 7 1000 on $scratch/scratch.img" \
+  grep -qF "ravelor-sweep throughput: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 1000 ops per copy, on $scratch/scratch.img" \
     "$d/out-throughput.svg" || fail "$d/out-throughput.svg has not the workload and device in its title"
+  # One throughput curve, MiB/s its right axis; keys and labels off the
+  # data.
+  $check throughput "$d/out-throughput.svg" >&2 || fail "$d/out-throughput.svg has not one throughput series"
+  for c in throughput latency; do
+    $check keys "$d/out-$c.svg" >&2 || fail "$d/out-$c.svg has a key or label on its data"
+  done
 done
 for c in throughput.svg throughput.png latency.svg latency.png; do
   cmp -s "live/out-$c" "csv/out-$c" || fail "the live sweep and its CSV drew different out-$c"
 done
+# The distribution, from the sweep and from its JSON lines alike: a line
+# per count that ends at its largest latency.
+[[ $(png_size live/out-distribution.png) == 1500x600 ]] || fail "live/out-distribution.png is no PNG of 1500x600"
+xmllint --noout live/out-distribution.svg || fail "live/out-distribution.svg is not well-formed"
+$check ends live/out-distribution.svg out.json >&2 || fail "the distribution's lines end elsewhere than at each count's max"
+$check keys live/out-distribution.svg >&2 || fail "the distribution has a key on its data"
+for c in distribution.svg distribution.png; do
+  cmp -s "live/out-$c" "json/out-$c" || fail "the live sweep and its JSON lines drew different out-$c"
+done
+
+# Data where a key inside the plot, or a label on a point, would lie on
+# it: the first count slow and with the highest latencies, at the top
+# left; counts of one throughput close together.
+corner() { # corner COPIES OPS P50 P99 P999
+  printf '2024-03-05T14:07:09Z,node7,1.03,70,100,4096,0,25600,7,1000,/d/a.img,%s,1,0.5,%s,%s,0.4,%s,0.6,%s,%s,2.0,3.0,0.1,900.0,1100.0,ok,,-,,,,,,,,,,,\n' \
+    "$1" "$2" "$(($2 * 4))" "$3" "$4" "$5"
+}
+{ head -1 out.csv; corner 1 600 20.0 100.0 130.0; corner 2 5000 2.0 3.0 4.0; corner 4 5100 3.0 5.0 6.0
+  corner 8 9000 4.0 6.0 8.0; } >corner.csv
+mkdir corner
+"$sweep" plot corner.csv --plot corner/out 2>&1 || fail "plot corner.csv failed"
+for c in throughput latency; do
+  $check keys corner/out-$c.svg >&2 || fail "corner/out-$c.svg has a key or label on its data"
+done
+
+# Latencies far apart: 999 operations of 100 us and one of 50 ms at 1
+# copy, 3 of 1 ms and one of 4 ms at 2 copies (a read and writes, over
+# two runs); the lines end at 50 and 4 ms.
+dir() { # dir COUNT MIN MAX BUCKETS
+  printf '{"ops":%s,"bytes":0,"errors":0,"latency_ns":{"count":%s,"min":%s,"max":%s,"sum":0,"sub_buckets":64,"buckets":[%s]}}' \
+    "$1" "$1" "$2" "$3" "$4"
+}
+jrun() { # jrun COPIES READ WRITE
+  printf '{"args":["70","100","4096","0","25600","7","1000","/d/a.img"],"copies":%s,"status":"ok","read":%s,"write":%s,"series":null}\n' "$1" "$2" "$3"
+}
+{ jrun 1 "$(dir 999 100000 100000 '[99328,999]')" "$(dir 1 50000000 50000000 '[49807360,1]')"
+  jrun 2 "$(dir 1 1000000 1000000 '[999424,1]')" "$(dir 1 1000000 1000000 '[999424,1]')"
+  jrun 2 "$(dir 0 0 0 '')" "$(dir 2 1000000 4000000 '[999424,1],[3997696,1]')"; } >far.json
+mkdir far
+"$sweep" plot far.json --plot far/out 2>&1 || fail "plot far.json failed"
+$check ends far/out-distribution.svg far.json >&2 || fail "the lines of far.json end elsewhere than at each count's max"
 
 # What each chart shows of the user's text: every byte, and gnuplot's
 # ways to run a command (a line break out of a quoted string, system(),
@@ -70,7 +124,7 @@ for ((b = 0; b < 256; b++)); do printf "\\x$(printf %02x $b)"; done >>payload
 shown=$'x\xef\xbf\xbdsystem("touch pwned")\xef\xbf\xbd#'
 row() { # row FIELD COPIES OPS: a good run with field FIELD (3-10) the payload
   local f=(2024-03-05T14:07:09Z node7 1.03 70 100 4096 0 25600 7 1000 /d/a.img "$2" 1 0.5 "$3" 4000.0
-           0.4 0.1 0.6 0.2 0.3 2.0 3.0 0.1 900.0 1100.0 ok "" - "") i
+           0.4 0.1 0.6 0.2 0.3 2.0 3.0 0.1 900.0 1100.0 ok "" - "" "" "" "" "" "" "" "" "" "" "") i
   for ((i = 0; i < ${#f[@]}; i++)); do
     ((i)) && printf ','
     if ((i == $1)); then cat payload.csv; else printf '%s' "${f[i]}"; fi
@@ -105,12 +159,15 @@ done
 for d in "named/$pforms" inj-one/"$pforms" inj-many/"$pforms" inj-dev/"$pforms"; do
   for c in throughput latency; do
     f=$d/$name-$c
-    [[ $(png_size "$f.png") == 1000x600 ]] || fail "$f.png is no PNG of 1000x600: $(png_size "$f.png")"
+    # Several workloads' keys, a line each under the plot, make it taller.
+    size=$(png_size "$f.png")
+    [[ $size == 1000x600 || ($d == inj-many/* && $size =~ ^1000x([0-9]+)$ && ${BASH_REMATCH[1]} -gt 600) ]] ||
+      fail "$f.png is no PNG of 1000x600 (taller for several workloads): $size"
     xmllint --noout "$f.svg" || fail "$f.svg is not well-formed"
   done
 done
 # The text drawn as text: in the title, and in the keys of several lines.
-grep -qF "ravelor-sweep throughput: 70 100 4096 0 25600 7 1000 on $shown" inj-one/"$pforms/$name-throughput.svg" ||
+grep -qF "ravelor-sweep throughput: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 1000 ops per copy, on $shown" inj-one/"$pforms/$name-throughput.svg" ||
   fail "the title of inj-one shows not the payload as text"
 grep -qF "<title>p99: 70 100 4096 0 25600 $shown" inj-many/"$pforms/$name-latency.svg" ||
   fail "the keys of inj-many show not the payload as text"

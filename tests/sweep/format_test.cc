@@ -48,6 +48,8 @@ TEST(table, golden) {
   good.slowest = 4801.26;
   good.steady = sweep::steadiness::yes;
   good.cpu_us = 12.3456;
+  good.read_ops = 9;  // reads alone: no line of their own
+  good.read_lat.p50 = 1;
   sweep::count_row part = good;
   part.copies = 128;
   part.good = 2;
@@ -70,8 +72,16 @@ TEST(table, golden) {
   sweep::count_row brief = good;
   brief.copies = 2;
   brief.steady = sweep::steadiness::too_short;
+  // Reads and writes: their percentiles each, under the row's, beside
+  // which the line of a failed run still comes.
+  sweep::count_row mixed = part;
+  mixed.copies = 8;
+  mixed.write_ops = 3;
+  mixed.read_lat = {100000, 0, 250000, 300600, 0, 0, 0};
+  mixed.write_lat = {1000000, 0, 2000000, 12500400, 0, 0, 0};
   EXPECT_EQ(sweep::table_head() + sweep::table_row(good) + sweep::table_row(part) +
-                sweep::table_row(none) + sweep::table_row(odd) + sweep::table_row(brief),
+                sweep::table_row(none) + sweep::table_row(odd) + sweep::table_row(brief) +
+                sweep::table_row(mixed),
             "copies  runs       ops/s  spread       KiB/s  spread   mean ms    p50 ms    p99 ms  "
             "p99.9 ms    max ms  begins ms  slowest ops/s steady  cpu us/op\n"
             "     4   3/3     21231.4    1.2%     84925.7    1.2%     0.188     0.150     1.204  "
@@ -86,7 +96,12 @@ TEST(table, golden) {
             "     1   1/1         inf       -        -inf    0.0%     0.188     0.150     1.204  "
             "   2.501    13.700      2.346         4801.3     no          -\n"
             "     2   3/3     21231.4    1.2%     84925.7    1.2%     0.188     0.150     1.204  "
-            "   2.501    13.700      2.346         4801.3      -     12.346\n");
+            "   2.501    13.700      2.346         4801.3      -     12.346\n"
+            "     8   2/3     21231.4    1.2%     84925.7    1.2%     0.188     0.150     1.204  "
+            "   2.501    13.700      2.346         4801.3    yes     12.346\n"
+            "       reads                                                       0.100     0.250     0.301\n"
+            "       writes                                                      1.000     2.000    12.500\n"
+            "       run 2 failed: 1 of 128 copies wrote no record\n");
   EXPECT_EQ(sweep::title("node7", {"70", "100", "4096", "0", "25600", "7", "10000", "/s/x.img"}, 3),
             "ravelor-sweep 1.03 on node7: 70 100 4096 0 25600 7 10000 /s/x.img, 3 runs a count\n");
   EXPECT_EQ(sweep::title("n", {"d"}, 1), "ravelor-sweep 1.03 on n: d, 1 run a count\n");
@@ -181,18 +196,21 @@ TEST(csv, golden) {
             "time,host,version,read_pct,rand_pct,blksz,begin_blk,end_blk,seed,iters,devices,"
             "copies,repeat,ms_per_op,ops_per_sec,kib_per_sec,lat_mean_ms,lat_p50_ms,lat_p90_ms,"
             "lat_p99_ms,lat_p999_ms,lat_p9999_ms,lat_max_ms,begin_spread_ms,"
-            "slowest_ops_per_sec,fastest_ops_per_sec,status,error,steady,cpu_us_per_op\n");
+            "slowest_ops_per_sec,fastest_ops_per_sec,status,error,steady,cpu_us_per_op,"
+            "read_lat_p50_ms,read_lat_p90_ms,read_lat_p99_ms,read_lat_p999_ms,read_lat_p9999_ms,"
+            "write_lat_p50_ms,write_lat_p90_ms,write_lat_p99_ms,write_lat_p999_ms,write_lat_p9999_ms\n");
   // Per copy: 3 operations in 1.4 and 2 ms. Percentiles are bucket
   // midpoints kept within min and max: the median, 300 us, is in [299008,
   // 303103]; the top ones, 1 ms, in [999424, 1007615], above the max.
   EXPECT_EQ(sweep::csv_row(good_run()),
             "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,7,3,\"/s/x.img /s/y \"\"2\"\".img\",2,1,"
             "0.500,4000.000,16000.000,0.466667,0.301055,1.000000,1.000000,1.000000,1.000000,"
-            "1.000000,0.250000,1500.000,2142.857,ok,,-,500.000\n");
+            "1.000000,0.250000,1500.000,2142.857,ok,,-,500.000,"
+            "0.100000,0.300000,0.300000,0.300000,0.300000,1.000000,1.000000,1.000000,1.000000,1.000000\n");
   EXPECT_EQ(sweep::csv_row(failed_run()),
             "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,7,3,\"/s/x.img /s/y \"\"2\"\".img\",2,2,"
             ",,,,,,,,,,,,,failed,\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, "
-            "\"\"y\"\"\",,\n");
+            "\"\"y\"\"\",,,,,,,,,,,,\n");
   EXPECT_EQ(sweep::csv_row(comma).rfind(
                 "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,\"rec,lat=1:2\",3,", 0),
             0u);
@@ -205,7 +223,7 @@ TEST(csv, golden) {
       if (c == '"') quoted = !quoted;
       if (c == ',' && !quoted) ++fields;
     }
-    EXPECT_EQ(fields, 30u) << row;
+    EXPECT_EQ(fields, 40u) << row;
   }
 }
 
@@ -266,7 +284,7 @@ TEST(csv, free_text_is_never_a_formula) {
     r.why = c.why;
     EXPECT_EQ(sweep::csv_row(r), "2023-11-14T22:13:20Z," + std::string(c.want[0]) +
                                      ",1.03,70,100,4096,0,25600,7,3," + c.want[1] +
-                                     ",2,2,,,,,,,,,,,,,,failed," + c.want[2] + ",,\n")
+                                     ",2,2,,,,,,,,,,,,,,failed," + c.want[2] + ",,,,,,,,,,,,\n")
         << c.host;
     const std::string j = sweep::json_row(r);
     for (const char* t : {c.host, c.dev, c.why})

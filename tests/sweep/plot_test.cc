@@ -17,7 +17,7 @@ std::string row(const std::string& seed, const std::string& devs, int copies, in
   return "2024-03-05T14:07:09Z,node7,1.03,70,100,4096,0,25600," + seed + ",100," + devs + "," +
          std::to_string(copies) + "," + std::to_string(repeat) + ",0.5," + ops + "," + kib +
          ",0.4," + p50 + ",0.6," + p99 + "," + p999 + ",2.0,3.0,0.1,900.0,1100.0," + status + "," +
-         (std::string(status) == "ok" ? "" : "\"it failed, so\"") + ",-,\n";
+         (std::string(status) == "ok" ? "" : "\"it failed, so\"") + ",-," + std::string(10, ',') + "\n";
 }
 
 // Two workloads, the second on two devices; repeats of a count with a
@@ -98,9 +98,9 @@ TEST(plot, not_a_csv_of_the_sweep) {
   } cases[] = {
       {"", "no header line"},
       {"time,host\n1,2\n", "no column read_pct in its header"},
-      {sweep::csv_head() + "1,2,3\n", "line 2 is not a row of the header's 30 columns"},
+      {sweep::csv_head() + "1,2,3\n", "line 2 is not a row of the header's 40 columns"},
       {sweep::csv_head() + row("\"7", "/d/a.img", 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3"),
-       "line 2 is not a row of the header's 30 columns"},
+       "line 2 is not a row of the header's 40 columns"},
       {sweep::csv_head() + row("7", "/d/a.img", 0, 1, "1.000", "4.000", "0.1", "0.2", "0.3"),
        "line 2 has no copy count"},
       {sweep::csv_head(), "no good runs in it"},
@@ -309,7 +309,102 @@ TEST(plot, time_script_golden) {
   t[1].iters = "200";
   const std::string s = sweep::time_script(t, "/charts/out");
   EXPECT_NE(s.find("\n1 copy, 100 iters\n2 copies, 200 iters\nravelor-sweep throughput over time: "
-                   "70 100 4096 0 25600 7 on /d/a.img\n"), std::string::npos) << s;
+                   "70% reads, 100% random, 4 KiB blocks, blocks 0-25599, on /d/a.img\n"), std::string::npos) << s;
+}
+
+// A title says the workload in words; what is no workload the sweep could
+// have run stays as it was given.
+TEST(plot, workload_in_words) {
+  using v = std::vector<std::string>;
+  struct {
+    v fields;
+    const char* want;
+  } cases[] = {
+      {{"70", "100", "4096", "0", "65536", "7", "20000"},
+       "70% reads, 100% random, 4 KiB blocks, blocks 0-65535, 20000 ops per copy, on /dev/loop3"},
+      {{"0", "0", "1048576", "16", "17", "1", "1"},
+       "0% reads, 0% random, 1 MiB blocks, blocks 16-16, 1 op per copy, on /dev/loop3"},
+      {{"100", "50", "512", "0", "10", "7", "3"},
+       "100% reads, 50% random, 512 bytes blocks, blocks 0-9, 3 ops per copy, on /dev/loop3"},
+      {{"70", "100", "4096", "0", "65536", "7", ""},
+       "70% reads, 100% random, 4 KiB blocks, blocks 0-65535, on /dev/loop3"},
+      {{"101", "100", "4096", "0", "65536", "7", "1"}, "101 100 4096 0 65536 7 1 on /dev/loop3"},
+      {{"70", "100", "4096", "9", "9", "7", "1"}, "70 100 4096 9 9 7 1 on /dev/loop3"},
+      {{"70", "100", "4k", "0", "9", "7", "1"}, "70 100 4k 0 9 7 1 on /dev/loop3"},
+      {{"70", "100", "0", "0", "9", "7", "1"}, "70 100 0 0 9 7 1 on /dev/loop3"},
+      {{"70", "100", "4096"}, "70 100 4096 on /dev/loop3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sweep::words(c.fields, "/dev/loop3"), c.want) << c.want;
+}
+
+// Ticks a reader takes in at once: round steps in plain digits or with
+// k and M, latencies with their unit.
+TEST(plot, readable_ticks) {
+  struct {
+    double v;
+    const char* want;
+  } si[] = {{0, "0"}, {2.5, "2.5"}, {999, "999"}, {20000, "20k"}, {102500, "102.5k"}, {1200000, "1.2M"},
+            {1250000, "1.25M"}, {3e9, "3G"}};
+  for (const auto& c : si) EXPECT_EQ(sweep::si(c.v), c.want) << c.v;
+  struct {
+    double ms;
+    const char* want;
+  } lat[] = {{0.0005, "500 ns"}, {0.002, "2 \u00b5s"}, {0.02, "20 \u00b5s"}, {0.5, "500 \u00b5s"},
+             {1, "1 ms"}, {1.5, "1.5 ms"}, {200, "200 ms"}, {2000, "2 s"}};
+  for (const auto& c : lat) EXPECT_EQ(sweep::latency_text(c.ms), c.want) << c.ms;
+  const auto labels = [](const sweep::axis& a) {
+    std::string s;
+    for (const sweep::tick& t : a.ticks) s += (s.empty() ? "" : " ") + t.text;
+    return s;
+  };
+  // From 0 to a round figure past the highest point, with room above it.
+  EXPECT_EQ(labels(sweep::linear_axis(38438)), "0 10k 20k 30k 40k 50k");
+  EXPECT_DOUBLE_EQ(sweep::linear_axis(38438).hi, 50000);
+  EXPECT_EQ(labels(sweep::linear_axis(1150000)), "0 250k 500k 750k 1M 1.25M");
+  EXPECT_EQ(labels(sweep::linear_axis(0)), "0 0.2 0.4 0.6 0.8 1 1.2");
+  // 1, 2 and 5 of each decade with room around the points; the decades
+  // alone over more than three.
+  EXPECT_EQ(labels(sweep::latency_axis(0.066, 5.6)), "20 \u00b5s 50 \u00b5s 100 \u00b5s 200 \u00b5s 500 \u00b5s 1 ms 2 ms 5 ms 10 ms");
+  EXPECT_DOUBLE_EQ(sweep::latency_axis(0.066, 5.6).lo, 0.02);
+  EXPECT_DOUBLE_EQ(sweep::latency_axis(0.066, 5.6).hi, 10);
+  EXPECT_EQ(labels(sweep::latency_axis(0.05, 90)), "10 \u00b5s 100 \u00b5s 1 ms 10 ms 100 ms 1 s");
+}
+
+// The distribution of a count: its good runs' histograms merged, reads
+// and writes each and together; a good run without them is no line of
+// the sweep's.
+TEST(plot, distributions_of_json_lines) {
+  const auto dir = [](int n, int lo, int hi, const std::string& buckets) {
+    return "{\"ops\":" + std::to_string(n) + ",\"bytes\":0,\"errors\":0,\"latency_ns\":{\"count\":" +
+           std::to_string(n) + ",\"min\":" + std::to_string(lo) + ",\"max\":" + std::to_string(hi) +
+           ",\"sum\":0,\"sub_buckets\":64,\"buckets\":[" + buckets + "]}}";
+  };
+  const auto run = [](int copies, const char* status, const std::string& rd, const std::string& wr) {
+    return "{\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"100\",\"/d/a.img\"],\"copies\":" +
+           std::to_string(copies) + ",\"status\":\"" + status + "\",\"read\":" + rd + ",\"write\":" + wr + "}\n";
+  };
+  const std::string none = dir(0, 0, 0, "");
+  const std::string text = run(2, "ok", dir(3, 100, 100, "[100,3]"), none) +
+                           run(1, "ok", dir(1, 100, 100, "[100,1]"), dir(2, 999424, 1000000, "[999424,2]")) +
+                           run(2, "ok", none, dir(1, 2000, 2000, "[1984,1]")) +
+                           run(2, "failed", "null", "null");
+  std::vector<sweep::distribution> d;
+  std::string why;
+  ASSERT_TRUE(sweep::read_distributions(text, d, why)) << why;
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0].copies, 1);
+  EXPECT_EQ(d[0].all.n, 3u);
+  EXPECT_EQ(d[0].all.max, 1000000u);
+  EXPECT_EQ(d[1].copies, 2);
+  EXPECT_EQ(d[1].read.n, 3u);
+  EXPECT_EQ(d[1].write.n, 1u);
+  EXPECT_EQ(d[1].all.min, 100u);
+  EXPECT_EQ(d[1].all.max, 2000u);
+  // What gnuplot is given: a panel each for all, reads and writes, each
+  // line a step per bucket up to its count's largest latency.
+  EXPECT_EQ(sweep::distribution_script(d, "/charts/out"), golden("plot-distribution.gp"));
+  EXPECT_FALSE(sweep::read_distributions(run(1, "ok", "null", none), d, why));
+  EXPECT_EQ(why, "line 1 has no histograms of the sweep: a count is missing or not a whole number");
 }
 
 }  // namespace

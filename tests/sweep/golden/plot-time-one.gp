@@ -3,7 +3,7 @@
 $text << EOD
 1 copy
 2 copies
-ravelor-sweep throughput over time: 70 100 4096 0 25600 7 100 on /d/a.img
+ravelor-sweep throughput over time: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 100 ops per copy, on /d/a.img
 /charts/out-time.png
 /charts/out-time.svg
 EOD
@@ -19,6 +19,7 @@ EOD
 
 reset
 set terminal pngcairo size 1000,600 noenhanced font 'sans,10'
+set encoding utf8
 set output $text[4]
 set title $text[3] noenhanced
 set xlabel 'seconds from the first begin'
@@ -26,13 +27,14 @@ set ylabel 'ops/s'
 set xrange [0:*]
 set yrange [0:*]
 set grid
-set key bottom right
+set key below center horizontal samplen 3 height 1.5
 plot $t1 using 1:2 with linespoints linecolor 1 pointtype 7 pointsize 0.5 title $text[1] noenhanced, \
      $t2 using 1:2 with linespoints linecolor 2 pointtype 7 pointsize 0.5 title $text[2] noenhanced
 unset output
 
 reset
 set terminal svg size 1000,600 noenhanced font 'sans,10'
+set encoding utf8
 set output $text[5]
 set title $text[3] noenhanced
 set xlabel 'seconds from the first begin'
@@ -40,7 +42,7 @@ set ylabel 'ops/s'
 set xrange [0:*]
 set yrange [0:*]
 set grid
-set key bottom right
+set key below center horizontal samplen 3 height 1.5
 plot $t1 using 1:2 with linespoints linecolor 1 pointtype 7 pointsize 0.5 title $text[1] noenhanced, \
      $t2 using 1:2 with linespoints linecolor 2 pointtype 7 pointsize 0.5 title $text[2] noenhanced
 unset output

@@ -1,9 +1,9 @@
 # ravelor-sweep's time chart. Texts: the title, keys and files' names.
 # Data: seconds (a bin's middle), ops/s of all copies in that bin.
 $text << EOD
-1 copy: 70 100 4096 0 25600 7 100 on /d/a.img
-2 copies: 70 100 4096 0 25600 7 100 on /d/a.img
-8 copies: 70 100 4096 0 25600 7 100 on /d/x"y�EOD
+1 copy: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 100 ops per copy, on /d/a.img
+2 copies: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 100 ops per copy, on /d/a.img
+8 copies: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 100 ops per copy, on /d/x"y�EOD
 ravelor-sweep throughput over time: several workloads
 /charts/it's-time.png
 /charts/it's-time.svg
@@ -22,7 +22,8 @@ $t3 << EOD
 EOD
 
 reset
-set terminal pngcairo size 1000,600 noenhanced font 'sans,10'
+set terminal pngcairo size 1000,639 noenhanced font 'sans,10'
+set encoding utf8
 set output $text[5]
 set title $text[4] noenhanced
 set xlabel 'seconds from the first begin'
@@ -30,14 +31,16 @@ set ylabel 'ops/s'
 set xrange [0:*]
 set yrange [0:*]
 set grid
-set key bottom right
+set key at screen 0.01,0.01 left bottom vertical maxcols 1 samplen 3
+set bmargin 7
 plot $t1 using 1:2 with linespoints linecolor 1 pointtype 7 pointsize 0.5 title $text[1] noenhanced, \
      $t2 using 1:2 with linespoints linecolor 2 pointtype 7 pointsize 0.5 title $text[2] noenhanced, \
      $t3 using 1:2 with linespoints linecolor 3 pointtype 7 pointsize 0.5 title $text[3] noenhanced
 unset output
 
 reset
-set terminal svg size 1000,600 noenhanced font 'sans,10'
+set terminal svg size 1000,639 noenhanced font 'sans,10'
+set encoding utf8
 set output $text[6]
 set title $text[4] noenhanced
 set xlabel 'seconds from the first begin'
@@ -45,7 +48,8 @@ set ylabel 'ops/s'
 set xrange [0:*]
 set yrange [0:*]
 set grid
-set key bottom right
+set key at screen 0.01,0.01 left bottom vertical maxcols 1 samplen 3
+set bmargin 7
 plot $t1 using 1:2 with linespoints linecolor 1 pointtype 7 pointsize 0.5 title $text[1] noenhanced, \
      $t2 using 1:2 with linespoints linecolor 2 pointtype 7 pointsize 0.5 title $text[2] noenhanced, \
      $t3 using 1:2 with linespoints linecolor 3 pointtype 7 pointsize 0.5 title $text[3] noenhanced
