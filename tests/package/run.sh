@@ -63,7 +63,7 @@ case_man() {
 # their files.
 stand_ins() {
   local admin=$1 names n pkg ver arch ma st
-  names=$(tr ',|' '\n' <<<"$2" | sed 's/(.*//; s/:.*//; s/ //g' | sort -u | grep -vx -e ravelor -e ravelor-mpi)
+  names=$(tr ',|' '\n' <<<"$2" | sed 's/(.*//; s/:.*//; s/ //g' | sort -u | { grep -vx -e ravelor -e ravelor-mpi || true; })
   for n in $names; do
     IFS=$'\t' read -r pkg ver arch ma st < <(dpkg-query -W -f='${Package}\t${Version}\t${Architecture}\t${Multi-Arch}\t${db:Status-Abbrev}\n' "$n" 2>/dev/null) || continue
     [[ $st == ii* ]] || continue
