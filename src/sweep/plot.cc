@@ -11,6 +11,7 @@
 #include <map>
 
 #include "common/workload.h"
+#include "platform/advice.h"
 #include "platform/command.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -523,8 +524,7 @@ std::string time_script(const std::vector<time_line>& lines, const std::string& 
 }
 
 std::string no_gnuplot() {
-  return "--plot draws with gnuplot, and there is none on the PATH: install it (on Debian "
-         "and Ubuntu the package gnuplot-nox)";
+  return "--plot draws with gnuplot, and there is none on the PATH: install it (" + plat::get_gnuplot() + ")";
 }
 
 std::string find_gnuplot() { return plat::on_path("gnuplot"); }
