@@ -5,7 +5,7 @@
 # its flags with every hardening feature have beyond those with none, so
 # that its other flags (optimisation, debug information, paths) stay the
 # build type's own. Fortify wants optimisation and gets in the sanitizers'
-# way, so it is left out of Debug and sanitizer builds.
+# way, so it is only in the build types that optimise, without them.
 if(NOT RAVELOR_OS STREQUAL linux)
   return()
 endif()
@@ -37,7 +37,7 @@ ravelor_buildflags(cxx CXXFLAGS)
 ravelor_buildflags(ld LDFLAGS)
 message(STATUS "Hardened as Debian's packages are: ${cpp} ${cxx} ${ld}")
 if(NOT RAVELOR_SANITIZE)
-  add_compile_options("$<$<NOT:$<CONFIG:Debug>>:${cpp}>")
+  add_compile_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:${cpp}>")
 endif()
 add_compile_options(${cxx})
 add_link_options(${ld})
