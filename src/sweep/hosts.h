@@ -36,6 +36,8 @@ class hosts {
   virtual void stop_all() = 0;
   // The program's name, as its --version gives it.
   virtual const char* program() const = 0;
+  // What its --help says it runs where: a paragraph, lines ending in \n.
+  virtual const char* about() const = 0;
 };
 
 // The hosts of this program, from its command line (which an

@@ -16,6 +16,11 @@ class local final : public hosts {
   int end(int status) override { return status; }
   void stop_all() override {}
   const char* program() const override { return "ravelor-sweep"; }
+  const char* about() const override {
+    return "Runs ravelor.exe on the workload at each copy count, a few times each, and\n"
+           "prints a row per count: the driver's figures (the median of the runs, with\n"
+           "their spread) and the latencies the copies recorded.\n";
+  }
 };
 
 }  // namespace

@@ -102,6 +102,13 @@ class ranks final : public hosts {
   void stop_all() override { abort_all(1); }
   void running() override { ran_ = true; }
   const char* program() const override { return "ravelor-sweep-mpi"; }
+  const char* about() const override {
+    return "Runs the sweep of ravelor-sweep on every host of an MPI job together, one\n"
+           "rank to a host (mpirun -np H --map-by ppr:1:node ravelor-sweep-mpi ...):\n"
+           "at each copy count, a few times each, every host runs its own ravelor.exe\n"
+           "on the workload at once, and rank 0 prints a row per host and one for all\n"
+           "hosts. {host} and {rank} in any argument are each rank's host name and rank.\n";
+  }
 
  private:
   // Each rank's wall clock against rank 0's: rank 0 reads its clock, asks,

@@ -183,14 +183,11 @@ parsed parse(const std::vector<std::string>& args) {
   return r;
 }
 
-std::string usage() {
-  return "usage: ravelor-sweep [options] <read%> <rand%> <blksz> <begin_blk> <end_blk> <seed> "
+std::string usage(const std::string& program, const std::string& about) {
+  return "usage: " + program + " [options] <read%> <rand%> <blksz> <begin_blk> <end_blk> <seed> " +
          "<iters> <dev> [devs...]\n"
-         "       ravelor-sweep plot FILE.csv --plot PREFIX\n"
-         "\n"
-         "Runs ravelor.exe on the workload at each copy count, a few times each, and\n"
-         "prints a row per count: the driver's figures (the median of the runs, with\n"
-         "their spread) and the latencies the copies recorded.\n"
+         "       " + program + " plot FILE.csv|FILE.jsonl --plot PREFIX\n"
+         "\n" + about +
          "\n"
          "  -c, --copies LIST   copy counts: a list such as 1,2,4,8, a range that\n"
          "                      doubles such as 1-64, or both (1 to 254; default 1-64)\n"
@@ -208,16 +205,16 @@ std::string usage() {
          "      --verify        the copies check every sector they read (PLOMET_VERIFY=1):\n"
          "                      a run with a sector that fails its check fails, and\n"
          "                      each row counts the sectors checked and failed\n"
-         "      --ravelor FILE  the driver (default: ravelor.exe beside ravelor-sweep)\n"
-         "      --plomet FILE   the worker (default: plomet.exe beside ravelor-sweep)\n"
+         "      --ravelor FILE  the driver (default: ravelor.exe beside " + program + ")\n"
+         "      --plomet FILE   the worker (default: plomet.exe beside " + program + ")\n"
          "      --workdir DIR   where the runs' folders are made (default: the system's\n"
          "                      temporary folder); they are removed afterwards\n"
          "      --keep-records  keep the records of each run there, and say where\n"
          "  -h, --help          this text\n"
          "  -V, --version       the version\n"
          "\n"
-         "The second form draws the charts from the rows of an earlier sweep's CSV, a\n"
-         "line for each workload in it.\n"
+         "The second form draws the charts from the rows an earlier sweep wrote, its\n"
+         "CSV (FILE.csv) or JSON lines (FILE.jsonl), a line for each workload in them.\n"
          "\n"
          "Exit status: 0 if every run was good, 1 if any failed, 2 for bad options.\n";
 }

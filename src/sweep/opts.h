@@ -49,7 +49,9 @@ parsed parse(const std::vector<std::string>& args);
 // to 254.
 bool parse_counts(const std::string& s, std::vector<int>& out, std::string& why);
 
-std::string usage();
+// The text of --help for `program`, with `about` (a paragraph: what it
+// runs where) after its usage lines.
+std::string usage(const std::string& program, const std::string& about);
 std::string version(const std::string& program);
 
 }  // namespace sweep

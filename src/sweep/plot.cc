@@ -11,6 +11,7 @@
 #include <map>
 
 #include "common/workload.h"
+#include "platform/advice.h"
 #include "platform/command.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -958,8 +959,7 @@ bool draw_json(const std::string& gnuplot, std::string_view text, const std::str
 }
 
 std::string no_gnuplot() {
-  return "--plot draws with gnuplot, and there is none on the PATH: install it (on Debian "
-         "and Ubuntu the package gnuplot-nox)";
+  return "--plot draws with gnuplot, and there is none on the PATH: install it (" + plat::get_gnuplot() + ")";
 }
 
 std::string find_gnuplot() { return plat::on_path("gnuplot"); }

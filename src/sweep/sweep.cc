@@ -106,14 +106,14 @@ void finish(const plan& p, const setup& s) {
 
 }  // namespace
 
-int answer(const parsed& o, bool lead, const std::string& program) {
-  if (!lead) return o.v == verdict::bad ? 2 : 0;
+int answer(const parsed& o, const hosts& h) {
+  if (!h.lead()) return o.v == verdict::bad ? 2 : 0;
   switch (o.v) {
     case verdict::help:
-      std::fputs(usage().c_str(), stdout);
+      std::fputs(usage(h.program(), h.about()).c_str(), stdout);
       return 0;
     case verdict::version:
-      std::fputs(version(program).c_str(), stdout);
+      std::fputs(version(h.program()).c_str(), stdout);
       return 0;
     default:
       std::fprintf(stderr, "%s\n", o.error.c_str());

@@ -21,7 +21,7 @@ struct setup {
 
 // Help, the version or the line that says what is wrong with the options
 // (on the lead host); the exit status.
-int answer(const parsed& o, bool lead, const std::string& program);
+int answer(const parsed& o, const hosts& h);
 
 // Finds the programs, makes the devices absolute, removes the folders that
 // gone sweeps of the host left, makes and marks the sweep's folder and, on

@@ -3,10 +3,12 @@
 #
 #   run.sh <build-dir> <scratch> <emulator> <case>
 #
-# deb: the Debian package made by CPack, linted, installed by dpkg into a
-# root of the case's own (its Depends checked against what this machine
-# has), used from a folder of its own with relative paths, its manual pages
-# rendered, then removed, leaving nothing of it behind.
+# deb: the Debian packages made by CPack, linted, their programs hardened,
+# installed by dpkg into a root of the case's own (their Depends checked
+# against what this machine has): ravelor alone, which holds and loads no
+# MPI, then ravelor-mpi over it; used from a folder of its own with
+# relative paths, their manual pages rendered, then removed, leaving
+# nothing of them behind.
 # zip: the Windows zip unpacked into a new folder and run there under the
 # emulator. man: every manual page of the tree linted.
 #
@@ -56,10 +58,12 @@ case_man() {
 # stand_ins <admin dir> <dependencies>: the throwaway package database
 # lists the packages of a Depends field that this machine has installed,
 # at their versions and without their files, so that dpkg checks the
-# package's Depends against what the machine has, as apt would.
+# package's Depends against what the machine has, as apt would. This
+# build's own packages are never stood in for: they are installed from
+# their files.
 stand_ins() {
   local admin=$1 names n pkg ver arch ma st
-  names=$(tr ',|' '\n' <<<"$2" | sed 's/(.*//; s/:.*//; s/ //g' | sort -u)
+  names=$(tr ',|' '\n' <<<"$2" | sed 's/(.*//; s/:.*//; s/ //g' | sort -u | { grep -vx -e ravelor -e ravelor-mpi || true; })
   for n in $names; do
     IFS=$'\t' read -r pkg ver arch ma st < <(dpkg-query -W -f='${Package}\t${Version}\t${Architecture}\t${Multi-Arch}\t${db:Status-Abbrev}\n' "$n" 2>/dev/null) || continue
     [[ $st == ii* ]] || continue
@@ -68,6 +72,46 @@ stand_ins() {
     printf 'Maintainer: this machine\nDescription: installed here\n\n'
     if [[ $ma == same ]]; then : >"$admin/info/$pkg:$arch.list"; else : >"$admin/info/$pkg.list"; fi
   done >>"$admin/status"
+}
+
+# linted <deb>: lintian finds no error or warning in it, and none of its
+# hardening tags, at whatever level lintian puts them (bind-now and
+# fortify are only information).
+linted() {
+  lintian --fail-on error,warning --display-info "$1" >lintian.txt 2>&1 || fail "lintian: $(cat lintian.txt)"
+  grep -v 'running with root privileges' lintian.txt || true
+  ! grep -q ' hardening-' lintian.txt || fail "lintian finds ${1##*/} not hardened: $(grep ' hardening-' lintian.txt)"
+}
+
+# elves <root> <file list>: the ELF programs among the files, as paths in
+# the root.
+elves() {
+  local p
+  while read -r p; do
+    [[ -f $1$p ]] && readelf -h "$1$p" >/dev/null 2>&1 && echo "$1$p"
+  done <"$2"
+  return 0
+}
+
+# hardened <ELF>: built as Debian builds its packages, PIE, stack
+# protector, fortify, RELRO with immediate binding, each as hardening-check
+# finds it (control flow protection is not among the flags of Debian 12's
+# dpkg-buildflags).
+hardened() {
+  hardening-check --nocfprotection "$1" >hardening.txt 2>&1 || fail "hardening-check: $(cat hardening.txt)"
+}
+
+# What names an MPI library or one it brings in.
+mpi_libs='libmpi|openmpi|pmix|ucx|fabric'
+
+# no_mpi <ELF>: neither the libraries it names nor those the loader would
+# load for it are MPI's.
+no_mpi() {
+  local needed libs
+  needed=$(readelf -d "$1" | grep '(NEEDED)') || fail "${1##*/} needs no library at all?"
+  ! grep -Eiq "$mpi_libs" <<<"$needed" || fail "${1##*/} needs MPI: $needed"
+  libs=$(ldd "$1") || fail "ldd ${1##*/}: $libs"
+  ! grep -Eiq "$mpi_libs" <<<"$libs" || fail "${1##*/} loads MPI: $(grep -Ei "$mpi_libs" <<<"$libs")"
 }
 
 # completes <folder of completions>: what each completes, in a folder of
@@ -111,18 +155,27 @@ completes() {
 }
 
 case_deb() {
-  [[ $(id -u) == 0 ]] && command -v dpkg >/dev/null || skip "needs root and dpkg to install the package"
+  [[ $(id -u) == 0 ]] && command -v dpkg >/dev/null || skip "needs root and dpkg to install the packages"
   command -v lintian >/dev/null || skip "no lintian (scripts/install-deps --tests)"
+  command -v hardening-check >/dev/null || skip "no hardening-check (scripts/install-deps --tests: devscripts)"
+  command -v readelf >/dev/null || skip "no readelf (scripts/install-deps --package: binutils, with dpkg-dev)"
   cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/pkg" >cpack.txt 2>&1 ||
     fail "cpack: $(cat cpack.txt)"
-  local deb
+  local deb mpi_deb=""
   deb=$(ls "$scratch"/pkg/ravelor_*.deb)
-  lintian --fail-on error "$deb" >lintian.txt 2>&1 || fail "lintian: $(cat lintian.txt)"
-  grep -v 'running with root privileges' lintian.txt || true
-  local depends
+  # ravelor-mpi where MPI was found for the build.
+  if compgen -G "$scratch/pkg/ravelor-mpi_*.deb" >/dev/null; then mpi_deb=$(ls "$scratch"/pkg/ravelor-mpi_*.deb); fi
+  linted "$deb"
+  local depends mpi_depends=""
   depends=$(dpkg-deb -f "$deb" Depends)
   grep -q libc6 <<<"$depends" || fail "no Depends computed"
+  ! grep -Eiq "$mpi_libs" <<<"$depends" || fail "ravelor depends on MPI: $depends"
   [[ $(dpkg-deb -f "$deb" Suggests) == "gnuplot-nox, fio" ]] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
+  [[ $(dpkg-deb -f "$deb" Recommends) == bash-completion ]] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+  if [[ -n $mpi_deb ]]; then
+    linted "$mpi_deb"
+    mpi_depends=$(dpkg-deb -f "$mpi_deb" Depends)
+  fi
 
   # Installed into a root of the case's own, with a package database of its
   # own: the system's is never touched, whatever else installs meanwhile
@@ -132,10 +185,21 @@ case_deb() {
   local admin=$root/var/lib/dpkg
   mkdir -p "$admin/info" "$admin/updates"
   : >"$admin/status"
-  stand_ins "$admin" "$depends"
+  stand_ins "$admin" "$depends, $mpi_depends"
   local dpkg=(dpkg --root="$root" --log="$scratch/dpkg.log")
   "${dpkg[@]}" -i "$deb" >dpkg.txt 2>&1 || fail "dpkg -i: $(cat dpkg.txt)"
   dpkg-query --admindir="$admin" -L ravelor >files.txt
+  local version
+  version=$(dpkg-query --admindir="$admin" -W -f='${Version}' ravelor)
+
+  # ravelor alone: no MPI in any program of it, nor in what they load.
+  local p n=0
+  for p in $(elves "$root" files.txt); do
+    hardened "$p"
+    no_mpi "$p"
+    n=$((n + 1))
+  done
+  ((n == 3)) || fail "ravelor holds $n ELF programs, not the driver, the worker and the sweep"
 
   # A measurement and a sweep from a folder of the user's, relative paths.
   local work=$scratch/user
@@ -149,13 +213,10 @@ case_deb() {
   PATH=$root/usr/bin:$PATH ravelor-sweep -c 1,2 -r 1 70 100 4096 0 256 7 100 x.img >sweep.txt 2>&1 ||
     fail "ravelor-sweep: $(cat sweep.txt)"
   grep -Eq '^     2   1/1 ' sweep.txt || fail "sweep: $(cat sweep.txt)"
-  "$root/usr/bin/ravelor-sweep" --version |
-    grep -qx "ravelor-sweep $(dpkg-query --admindir="$admin" -W -f='${Version}' ravelor)" ||
+  "$root/usr/bin/ravelor-sweep" --version | grep -qx "ravelor-sweep $version" ||
     fail "the sweep's version is not the package's"
   # The front answers --help and --version alone as itself, on standard
   # output; with anything beside them the driver reads them, as ever.
-  local version
-  version=$(dpkg-query --admindir="$admin" -W -f='${Version}' ravelor)
   out=$("$root/usr/bin/ravelor" --help 2>err.txt) || fail "ravelor --help: status $?"
   [[ ! -s err.txt ]] || fail "ravelor --help: $(cat err.txt)"
   diff -u "$src/tests/package/golden/ravelor-help.txt" - <<<"$out" >&2 || fail "ravelor --help"
@@ -163,33 +224,63 @@ case_deb() {
   local st=0
   out=$("$root/usr/bin/ravelor" --help --version 2>&1) || st=$?
   ((st == 1)) && [[ $out == *"usage: ravelor.exe "* ]] || fail "ravelor --help --version: status $st: $out"
+
+  # ravelor-mpi over it: the same version of the driver and worker, which
+  # its sweep runs from ravelor's folder.
+  local packages=(ravelor)
+  cp "$scratch/files.txt" "$scratch/all.txt"
+  if [[ -n $mpi_deb ]]; then
+    tr ',' '\n' <<<"$mpi_depends" | sed 's/^ *//' | grep -Fqx "ravelor (= $version)" || fail "ravelor-mpi's Depends: $mpi_depends"
+    "${dpkg[@]}" -i "$mpi_deb" >"$scratch/dpkg.txt" 2>&1 || fail "dpkg -i ravelor-mpi: $(cat "$scratch/dpkg.txt")"
+    packages+=(ravelor-mpi)
+    dpkg-query --admindir="$admin" -L ravelor-mpi >"$scratch/mpi-files.txt"
+    cat "$scratch/mpi-files.txt" >>"$scratch/all.txt"
+    # The one program of it, hardened, and MPI's indeed, as the check of
+    # ravelor's would have found.
+    local progs
+    progs=$(elves "$root" "$scratch/mpi-files.txt")
+    [[ $progs == "$root/usr/bin/ravelor-sweep-mpi" ]] || fail "ravelor-mpi holds the programs: $progs"
+    hardened "$progs"
+    out=$(ldd "$progs") || fail "ldd ravelor-sweep-mpi: $out"
+    grep -Eiq "$mpi_libs" <<<"$out" || fail "ravelor-sweep-mpi loads no MPI library that the check knows"
+    # A rank alone, as MPI starts a program run without mpirun.
+    export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
+    [[ $("$root/usr/bin/ravelor-sweep-mpi" --version) == "ravelor-sweep-mpi $version" ]] ||
+      fail "ravelor-sweep-mpi --version"
+    PATH=$root/usr/bin:$PATH ravelor-sweep-mpi -c 2 -r 1 70 100 4096 0 256 7 100 x.img >mpi.txt 2>&1 ||
+      fail "ravelor-sweep-mpi: $(cat mpi.txt)"
+    grep -Eq '^     2   1/1 ' mpi.txt || fail "ravelor-sweep-mpi: $(cat mpi.txt)"
+  fi
   cd "$scratch"
-  local p
+
   # Every program in bin/ has its page, and every page renders cleanly.
-  for p in $(grep '^/usr/bin/' files.txt); do
-    grep -qx "/usr/share/man/man1/${p##*/}.1.gz" files.txt || fail "no manual page for $p"
+  for p in $(grep '^/usr/bin/' all.txt); do
+    grep -qx "/usr/share/man/man1/${p##*/}.1.gz" all.txt || fail "no manual page for $p"
   done
-  for p in $(grep '^/usr/share/man/man1/' files.txt); do lint "$root$p"; done
+  for p in $(grep '^/usr/share/man/man1/' all.txt); do lint "$root$p"; done
   grep -qx /usr/share/man/man1/plomet.1.gz files.txt || fail "no manual page for plomet"
-  [[ $(dpkg-deb -f "$deb" Recommends) == bash-completion ]] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
   # Every program in bin/ completes, each as itself.
   local completions=$root/usr/share/bash-completion/completions
-  for p in $(grep '^/usr/bin/' files.txt); do
+  for p in $(grep '^/usr/bin/' all.txt); do
     [[ -s $completions/${p##*/} ]] || fail "no completion for $p"
   done
   completes "$completions"
-  for p in copyright README.md changelog.gz; do
-    [[ -s $root/usr/share/doc/ravelor/$p ]] || fail "no /usr/share/doc/ravelor/$p"
+  for p in "${packages[@]}"; do
+    for n in copyright changelog.gz; do
+      [[ -s $root/usr/share/doc/$p/$n ]] || fail "no /usr/share/doc/$p/$n"
+    done
   done
+  [[ -s $root/usr/share/doc/ravelor/README.md ]] || fail "no /usr/share/doc/ravelor/README.md"
 
-  "${dpkg[@]}" -r ravelor >dpkg.txt 2>&1 || fail "dpkg -r: $(cat dpkg.txt)"
+  "${dpkg[@]}" -r "${packages[@]}" >dpkg.txt 2>&1 || fail "dpkg -r: $(cat dpkg.txt)"
   local left=""
   while read -r p; do
-    # What only the package had: its files, and its own folders.
+    # What only the packages had: their files, and their own folders.
     [[ -f $root$p || -L $root$p ]] && left+=" $p"
-  done <files.txt
-  for p in /usr/lib/ravelor /usr/share/doc/ravelor; do [[ -e $root$p ]] && left+=" $p"; done
+  done <all.txt
+  for p in /usr/lib/ravelor /usr/share/doc/ravelor /usr/share/doc/ravelor-mpi; do [[ -e $root$p ]] && left+=" $p"; done
   [[ -z $left ]] || fail "left behind after dpkg -r:$left"
+  [[ -n $mpi_deb ]] || skip "no ravelor-mpi: this build found no MPI (scripts/install-deps --tests)"
   pass
 }
 

@@ -168,7 +168,7 @@ TEST(options, help_and_version_need_no_workload) {
   EXPECT_EQ(sweep::parse({"--version"}).v, sweep::verdict::version);
   EXPECT_EQ(sweep::parse({"-V"}).v, sweep::verdict::version);
   EXPECT_EQ(sweep::version("ravelor-sweep"), "ravelor-sweep 1.03\n");
-  EXPECT_EQ(sweep::usage().rfind("usage: ravelor-sweep [options] <read%> <rand%> <blksz> "
+  EXPECT_EQ(sweep::usage("ravelor-sweep", "").rfind("usage: ravelor-sweep [options] <read%> <rand%> <blksz> "
                                  "<begin_blk> <end_blk> <seed> <iters> <dev> [devs...]\n", 0),
             0u);
 }

@@ -90,7 +90,10 @@ function(masked text out_var)
   string(REPLACE "@SCRATCH@//" "@SCRATCH@/" t "${t}")
   string(REPLACE "@SCRATCH@/work\\" "@SCRATCH@/work/" t "${t}")
   string(REGEX REPLACE "(ravelor-sweep [0-9.]+ on )[^:]*:" "\\1@HOST@:" t "${t}")
+  # The MPI program's name is not a folder's.
+  string(REPLACE "ravelor-sweep-mpi" "@MPI@" t "${t}")
   string(REGEX REPLACE "ravelor-sweep-[^ \n]*" "ravelor-sweep-@FOLDER@" t "${t}")
+  string(REPLACE "@MPI@" "ravelor-sweep-mpi" t "${t}")
   string(REGEX REPLACE "copy [0-9]+ " "copy @PID@ " t "${t}")
   string(REGEX REPLACE "standin-[0-9]+\\.json" "standin-@PID@.json" t "${t}")
   # Table rows: copies, runs, then the driver's ops/s and KiB/s with their

@@ -192,8 +192,8 @@ err reserve(new_file& f, std::uint64_t size, bool& reserved) {
   const err e = errno;
   if (e == EOPNOTSUPP || e == ENOSYS) return 0;
   // Some file systems keep what a failed allocation got: given back, so
-  // that another layout can have it.
-  (void)::ftruncate(fd_of(f.d_), 0);
+  // that another layout can have it; the allocation's error is the one told.
+  cut(f, 0);
   return e;
 }
 
