@@ -281,7 +281,7 @@ case_layout_taken() {
     # A copy whose setup outlasted the start allowance says so and does
     # nothing, which is not what this case is about.
     if ((status != 0)); then
-      [[ -s err ]] && ! grep -qvE "^plomet.exe: .* s past the 3 s start allowance; no operation done; run again to measure$" err ||
+      [[ -s err ]] && ! grep -qvE "^plomet.exe: .* s past the 3 s start allowance; no operation done; run again to measure( \(the layout is kept for the next run\))?$" err ||
         fail "status $status"
     else
       want_line 2
