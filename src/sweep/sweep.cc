@@ -41,7 +41,9 @@ bool clear(const std::string& dir, bool keep) {
 
 // One run on this host, in a folder of its own holding the two programs,
 // with the copies' records in a folder below it.
-host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::int32_t iters) {
+// `tick` is called each second of it.
+host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::int32_t iters,
+                  const plat::ticker& tick) {
   host_run h;
   h.host = s.host;
   h.procs = static_cast<int>(std::thread::hardware_concurrency());
@@ -65,7 +67,7 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::in
     args.push_back(std::to_string(copies));
     args.insert(args.end(), h.args.begin() + 7, h.args.end());
     h.time_ns = plat::wall_ns();
-    plat::outcome o = plat::run(driver, args, dir, rec::records_env, recs);
+    plat::outcome o = plat::run(driver, args, dir, rec::records_env, recs, tick);
     if (!o.started) h.problem = "cannot run ravelor.exe: " + o.why;
     h.status = o.status;
     h.ended = o.ended;
@@ -207,7 +209,7 @@ class sweeper {
         // The lead host learns the hosts' names first, for the table's host
         // column; the others get none, nor offsets.
         names_(h.gather(s.host)), offs_(h.offsets()),
-        shown_(static_cast<int>(p.copies.size()) * (p.repeats + (p.seconds > 0 ? 1 : 0)), p.repeats, h.lead()),
+        shown_(p.copies, p.repeats, p.seconds > 0, p.iters, many_ ? s.host : "", h.lead()),
         plot_(!p.plot.empty()), csv_(plot_ ? csv_head() : "") {
     if (many_)
       for (const std::string& n : names_) w_ = std::max({w_, n.size(), std::size_t{3}});
@@ -291,6 +293,8 @@ class sweeper {
       return;
     }
     iters_ = iters_for(mine_.sum.median, p_.seconds, p_.iters);
+    // The time left, from here on, with the runs' iters as this count's.
+    shown_.runs_take(step_, iters_);
     if (lead_) warm_line_ = warmup_line(copies, mine_.sum.median, p_.iters, iters_, "");
   }
 
@@ -298,7 +302,9 @@ class sweeper {
   std::vector<host_part> run_once(int copies, int r) {
     shown_.show(copies, r, step_++);
     h_.wait_all();
-    mine_ = judge_host(run_here(p_, s_, copies, r, iters_), copies, iters_, many_);
+    // The line redrawn each second of the run, where it is drawn at all.
+    const plat::ticker tick = shown_.on() ? plat::ticker([this](std::int64_t id) { shown_.tick(id); }) : nullptr;
+    mine_ = judge_host(run_here(p_, s_, copies, r, iters_, tick), copies, iters_, many_);
     const std::vector<std::string> got = h_.gather(encode(mine_));
     if (plat::stopped()) {
       shown_.clear();
