@@ -14,6 +14,7 @@
 #include "common/run.h"
 #include "sweep/expand.h"
 #include "sweep/format.h"
+#include "sweep/origin.h"
 #include "sweep/plot.h"
 #include "sweep/progress.h"
 #include "sweep/result.h"
@@ -207,9 +208,11 @@ class sweeper {
   sweeper(const plan& p, const setup& s, hosts& h)
       : p_(p), s_(s), h_(h), lead_(h.lead()), many_(h.count() > 1),
         // The lead host learns the hosts' names first, for the table's host
-        // column; the others get none, nor offsets.
-        names_(h.gather(s.host)), offs_(h.offsets()),
-        shown_(p.copies, p.repeats, p.seconds > 0, p.iters, many_ ? s.host : "", h.lead()),
+        // column, and what each says of its system and devices, for the
+        // JSON lines; the others get none, nor offsets.
+        names_(told_apart(h.gather(s.host))), offs_(h.offsets()),
+        about_(hosts_json(names_, h.gather(about_here(s.args)))),
+        shown_(p.copies, p.repeats, p.seconds > 0, p.iters, many_ && !names_.empty() ? names_[0] : "", h.lead()),
         plot_(!p.plot.empty()), csv_(plot_ ? csv_head() : "") {
     if (many_)
       for (const std::string& n : names_) w_ = std::max({w_, n.size(), std::size_t{3}});
@@ -241,6 +244,7 @@ class sweeper {
       const std::vector<host_part> parts = run_once(copies, r);
       if (!lead_) continue;
       runs.push_back(judge(parts, copies, r, offs_));
+      runs.back().about = about_;
       over_time(runs.back(), ramp_ns());
       const run_result& all = runs.back();
       good_ = good_ && all.ok;
@@ -314,9 +318,10 @@ class sweeper {
     std::vector<host_part> parts(lead_ ? got.size() : 0);
     for (std::size_t i = 0; i < parts.size(); ++i) {
       std::string why;
-      if (decode(got[i], parts[i], why)) continue;
+      const bool read = decode(got[i], parts[i], why);
+      // Named as in the table, ranks of one host apart.
       parts[i].host = i < names_.size() ? names_[i] : "";
-      parts[i].why = "its run could not be read: " + why;
+      if (!read) parts[i].why = "its run could not be read: " + why;
     }
     return parts;
   }
@@ -382,6 +387,7 @@ class sweeper {
   const bool lead_, many_;
   const std::vector<std::string> names_;
   const std::vector<std::int64_t> offs_;
+  const std::string about_;  // the hosts' systems and devices, for the JSON lines
   std::size_t w_ = 0;        // the host column's width, with several hosts
   std::int64_t skew_ = 0;    // the largest clock offset
   progress shown_;

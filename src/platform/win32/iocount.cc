@@ -5,15 +5,16 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include "platform/win32/filetime.h"
+
 namespace plat {
 
 namespace {
 
-// When the process began, as FILETIME's count; 0 if it cannot be told.
-ULONGLONG began(HANDLE h) {
+// When the process began, in FILETIME's ticks; 0 if it cannot be told.
+std::int64_t began(HANDLE h) {
   FILETIME made{}, gone{}, kernel{}, user{};
-  if (!::GetProcessTimes(h, &made, &gone, &kernel, &user)) return 0;
-  return (ULONGLONG{made.dwHighDateTime} << 32) | made.dwLowDateTime;
+  return ::GetProcessTimes(h, &made, &gone, &kernel, &user) ? ticks(made) : 0;
 }
 
 }  // namespace
@@ -24,7 +25,7 @@ bool children_io(std::int64_t parent, std::vector<io_count>& out) {
   // which a later process may have been given: a child began after it.
   const HANDLE p = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(parent));
   if (!p) return false;
-  const ULONGLONG since = began(p);
+  const std::int64_t since = began(p);
   ::CloseHandle(p);
   const HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snap == INVALID_HANDLE_VALUE) return false;
