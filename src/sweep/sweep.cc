@@ -208,10 +208,8 @@ class sweeper {
   sweeper(const plan& p, const setup& s, hosts& h)
       : p_(p), s_(s), h_(h), lead_(h.lead()), many_(h.count() > 1),
         // The lead host learns the hosts' names first, for the table's host
-        // column, and what each says of its system and devices, for the
-        // JSON lines; the others get none, nor offsets.
+        // column; the others get none, nor offsets.
         names_(told_apart(h.gather(s.host))), offs_(h.offsets()),
-        about_(hosts_json(names_, h.gather(about_here(s.args)))),
         shown_(p.copies, p.repeats, p.seconds > 0, p.iters, many_ && !names_.empty() ? names_[0] : "", h.lead()),
         plot_(!p.plot.empty()), csv_(plot_ ? csv_head() : "") {
     if (many_)
@@ -310,6 +308,9 @@ class sweeper {
     const plat::ticker tick = shown_.on() ? plat::ticker([this](std::int64_t id) { shown_.tick(id); }) : nullptr;
     mine_ = judge_host(run_here(p_, s_, copies, r, iters_, tick), copies, iters_, many_);
     const std::vector<std::string> got = h_.gather(encode(mine_));
+    // What each host says of its system and devices, once, after the first
+    // run: a file the copies laid out is there by then.
+    if (step_ == 1) about_ = hosts_json(names_, h_.gather(about_here(s_.args)));
     if (plat::stopped()) {
       shown_.clear();
       finish(p_, s_);
@@ -387,7 +388,7 @@ class sweeper {
   const bool lead_, many_;
   const std::vector<std::string> names_;
   const std::vector<std::int64_t> offs_;
-  const std::string about_;  // the hosts' systems and devices, for the JSON lines
+  std::string about_;        // the hosts' systems and devices, for the JSON lines
   std::size_t w_ = 0;        // the host column's width, with several hosts
   std::int64_t skew_ = 0;    // the largest clock offset
   progress shown_;
