@@ -48,7 +48,8 @@ partx -a "$part"
 for _ in $(seq 300); do [[ -b ${part}p1 ]] && break; sleep 0.1; done
 [[ -b ${part}p1 ]] || fail "no partition ${part}p1"
 
-STANDIN=rec strace -f -qq -e trace=open,openat -o trace.txt \
+# LeakSanitizer cannot work under ptrace.
+STANDIN=rec ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=open,openat -o trace.txt \
   "$sweep" --workdir work --plomet "$standin" -c 1 -r 1 --json out.json \
   70 100 4096 0 16 7 10 "$big" "${part}p1" file.img >out.txt 2>err.txt ||
   fail "the sweep failed: $(cat out.txt err.txt)"
