@@ -53,7 +53,8 @@ std::string about_json(const plat::system_about& s,
 
 std::string about_here(const std::vector<std::string>& args) {
   std::vector<std::pair<std::string, plat::device_about>> devs;
-  for (std::size_t k = rav::workload_fields; k < args.size(); ++k) devs.emplace_back(args[k], plat::about_device(args[k]));
+  for (std::size_t k = rav::workload_fields; k < args.size(); ++k)
+    devs.emplace_back(args[k], plat::about_device(args[k]));
   return about_json(plat::about_system(), devs);
 }
 

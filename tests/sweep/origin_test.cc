@@ -74,7 +74,8 @@ TEST(origin, the_hosts_each_named_first) {
   } cases[] = {
       {{"node1:0", "node1:1"},
        {a, b},
-       "[{\"host\":\"node1:0\",\"system\":\"A\",\"devices\":[]},{\"host\":\"node1:1\",\"system\":\"B\",\"devices\":[]}]"},
+       "[{\"host\":\"node1:0\",\"system\":\"A\",\"devices\":[]},"
+       "{\"host\":\"node1:1\",\"system\":\"B\",\"devices\":[]}]"},
       // What is not one object on one line is none.
       {{"n1", "n2", "n3", "n4", "n5"},
        {a, "{\"system\":\n\"B\"}", "[1]", "{}", "{\"system\":"},

@@ -53,7 +53,8 @@ void from_sysfs(dev_t no, device_about& d, bool sized) {
   // In 512-byte sectors, whatever the device's own.
   if (sized && sys_number(dir + "/size") >= 0) d.size = sys_number(dir + "/size") * 512;
   // A partition's queue and model are its disk's, the folder above it.
-  const std::string disk = ::access((dir + "/partition").c_str(), F_OK) == 0 ? dir.substr(0, dir.find_last_of('/')) : dir;
+  const bool part = ::access((dir + "/partition").c_str(), F_OK) == 0;
+  const std::string disk = part ? dir.substr(0, dir.find_last_of('/')) : dir;
   d.logical = std::max<std::int64_t>(sys_number(disk + "/queue/logical_block_size"), 0);
   d.physical = std::max<std::int64_t>(sys_number(disk + "/queue/physical_block_size"), 0);
   const std::int64_t rot = sys_number(disk + "/queue/rotational");

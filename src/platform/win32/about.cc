@@ -56,7 +56,8 @@ void from_device(const std::string& name, device_about& d, bool sized) {
   if (property(h.h, StorageDeviceProperty, buf.data(), static_cast<DWORD>(buf.size()))) {
     const auto* desc = reinterpret_cast<const STORAGE_DEVICE_DESCRIPTOR*>(buf.data());
     const DWORD at = desc->ProductIdOffset;
-    if (at > 0 && at < buf.size()) d.model = trimmed(std::string(buf.data() + at, strnlen(buf.data() + at, buf.size() - at)));
+    if (at > 0 && at < buf.size())
+      d.model = trimmed(std::string(buf.data() + at, strnlen(buf.data() + at, buf.size() - at)));
   }
 }
 
