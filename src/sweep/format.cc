@@ -316,15 +316,4 @@ std::string utc(std::int64_t ns) {
   return b;
 }
 
-std::vector<std::string> told_apart(const std::vector<std::string>& names) {
-  std::vector<std::string> out = names;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    for (std::size_t k = 0; k < names.size(); ++k)
-      if (k != i && names[k] == names[i]) {
-        out[i] = names[i] + ":" + std::to_string(i);
-        break;
-      }
-  return out;
-}
-
 }  // namespace sweep

@@ -70,8 +70,4 @@ std::string ms3(double ns);
 // "2024-03-05T14:07:09Z".
 std::string utc(std::int64_t ns);
 
-// The hosts' names in host order (an MPI job's ranks), each that more
-// than one rank shares told apart by its rank: "node1:0", "node1:1".
-std::vector<std::string> told_apart(const std::vector<std::string>& names);
-
 }  // namespace sweep

@@ -58,6 +58,17 @@ std::string about_here(const std::vector<std::string>& args) {
   return about_json(plat::about_system(), devs);
 }
 
+std::vector<std::string> told_apart(const std::vector<std::string>& names) {
+  std::vector<std::string> out = names;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t k = 0; k < names.size(); ++k)
+      if (k != i && names[k] == names[i]) {
+        out[i] = names[i] + ":" + std::to_string(i);
+        break;
+      }
+  return out;
+}
+
 std::string hosts_json(const std::vector<std::string>& names, const std::vector<std::string>& each) {
   std::string s = "[";
   for (std::size_t i = 0; i < each.size(); ++i) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "record/json.h"
-#include "sweep/format.h"
 
 namespace {
 
