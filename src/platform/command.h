@@ -1,6 +1,8 @@
 // Running a program to its end and taking what it wrote on standard output.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,16 @@ struct env_change {
   bool unset = false;
 };
 
+// What is called about once a second while the program runs, with its
+// process id, to look at it by.
+using ticker = std::function<void(std::int64_t id)>;
+
 // Runs `prog` (a path) with `args` after its name, in folder `dir`, with
 // our environment changed by `env`, our standard input and error, and
-// waits for it. If we are asked to stop meanwhile, it is asked too.
+// waits for it, calling `tick` (if any) each second meanwhile. If we are
+// asked to stop meanwhile, it is asked too.
 outcome run(const std::string& prog, const std::vector<std::string>& args,
-            const std::string& dir, const std::vector<env_change>& env);
+            const std::string& dir, const std::vector<env_change>& env,
+            const ticker& tick = nullptr);
 
 }  // namespace plat

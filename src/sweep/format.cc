@@ -8,6 +8,7 @@
 #include "record/json.h"
 #include "record/record.h"
 #include "sweep/opts.h"
+#include "sweep/origin.h"
 
 namespace sweep {
 
@@ -316,10 +317,13 @@ std::string csv_row(const run_result& r) {
 
 std::string json_row(const run_result& r) {
   using rec::json::quote;
-  std::string s = "{\"time\":" + quote(utc(r.time_ns)) + ",\"host\":" + quote(r.host) +
-                  ",\"version\":" + quote(RAVELOR_VERSION) + ",\"args\":[";
+  // Named and numbered as the records are; where the run came from beside
+  // the workload.
+  std::string s = "{\"format\":\"ravelor-sweep-run\",\"version\":1,\"time\":" + quote(utc(r.time_ns)) +
+                  ",\"host\":" + quote(r.host) + ",\"ravelor_version\":" + quote(RAVELOR_VERSION) + ",\"args\":[";
   for (std::size_t i = 0; i < r.args.size(); ++i) s += (i ? "," : "") + quote(r.args[i]);
-  s += "],\"copies\":" + std::to_string(r.copies) + ",\"repeat\":" + std::to_string(r.repeat) +
+  s += "],\"workload\":" + workload_json(r.args) + ",\"hosts\":" + (r.about.empty() ? "null" : r.about);
+  s += ",\"copies\":" + std::to_string(r.copies) + ",\"repeat\":" + std::to_string(r.repeat) +
        ",\"status\":" + quote(r.ok ? "ok" : "failed") + ",\"error\":" + quote(r.why);
   if (!r.ok) {
     return s + ",\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,"

@@ -91,6 +91,9 @@ struct run_result {
   double lat_n = 0;               // the operations of that mean
   bool ramp_left_out = false;     // the two above leave the ramp out
   rec::checks verify;             // every host's, a failed run's too; on where asked for
+  // Where it was made: the hosts' systems and devices, a JSON array of
+  // hosts_json; "" not told.
+  std::string about;
 };
 
 // Good when every host's driver ran, ended with status 0 and printed its

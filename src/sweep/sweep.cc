@@ -14,6 +14,7 @@
 #include "common/run.h"
 #include "sweep/expand.h"
 #include "sweep/format.h"
+#include "sweep/origin.h"
 #include "sweep/plot.h"
 #include "sweep/progress.h"
 #include "sweep/result.h"
@@ -41,7 +42,9 @@ bool clear(const std::string& dir, bool keep) {
 
 // One run on this host, in a folder of its own holding the two programs,
 // with the copies' records in a folder below it.
-host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::int32_t iters) {
+// `tick` is called each second of it.
+host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::int32_t iters,
+                  const plat::ticker& tick) {
   host_run h;
   h.host = s.host;
   h.procs = static_cast<int>(std::thread::hardware_concurrency());
@@ -68,7 +71,7 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::in
     // Checked data exactly where --verify asks for it, whatever the
     // sweep's own environment says: the rows say which runs were checked.
     plat::outcome o = plat::run(driver, args, dir,
-                                {{rec::records_env, recs}, {rec::verify_env, "1", !p.verify}});
+                                {{rec::records_env, recs}, {rec::verify_env, "1", !p.verify}}, tick);
     if (!o.started) h.problem = "cannot run ravelor.exe: " + o.why;
     h.status = o.status;
     h.ended = o.ended;
@@ -212,8 +215,8 @@ class sweeper {
       : p_(p), s_(s), h_(h), lead_(h.lead()), many_(h.count() > 1),
         // The lead host learns the hosts' names first, for the table's host
         // column; the others get none, nor offsets.
-        names_(h.gather(s.host)), offs_(h.offsets()),
-        shown_(static_cast<int>(p.copies.size()) * (p.repeats + (p.seconds > 0 ? 1 : 0)), p.repeats, h.lead()),
+        names_(told_apart(h.gather(s.host))), offs_(h.offsets()),
+        shown_(p.copies, p.repeats, p.seconds > 0, p.iters, many_ && !names_.empty() ? names_[0] : "", h.lead()),
         plot_(!p.plot.empty()), csv_(plot_ ? csv_head(p.verify) : "") {
     if (many_)
       for (const std::string& n : names_) w_ = std::max({w_, n.size(), std::size_t{3}});
@@ -247,6 +250,7 @@ class sweeper {
       const std::vector<host_part> parts = run_once(copies, r);
       if (!lead_) continue;
       runs.push_back(judge(parts, copies, r, offs_));
+      runs.back().about = about_;
       over_time(runs.back(), ramp_ns());
       const run_result& all = runs.back();
       good_ = good_ && all.ok;
@@ -307,6 +311,8 @@ class sweeper {
       return;
     }
     iters_ = iters_for(mine_.sum.median, p_.seconds, p_.iters);
+    // The time left, from here on, with the runs' iters as this count's.
+    shown_.runs_take(step_, iters_);
     if (lead_) warm_line_ = warmup_line(copies, mine_.sum.median, p_.iters, iters_, "");
   }
 
@@ -315,15 +321,21 @@ class sweeper {
     shown_.show(copies, r, step_++);
     h_.wait_all();
     if (plat::stopped()) stop();
-    mine_ = judge_host(run_here(p_, s_, copies, r, iters_), copies, iters_, many_, p_.verify);
+    // The line redrawn each second of the run, where it is drawn at all.
+    const plat::ticker tick = shown_.on() ? plat::ticker([this](std::int64_t id) { shown_.tick(id); }) : nullptr;
+    mine_ = judge_host(run_here(p_, s_, copies, r, iters_, tick), copies, iters_, many_, p_.verify);
     const std::vector<std::string> got = h_.gather(encode(mine_));
+    // What each host says of its system and devices, once, after the first
+    // run: a file the copies laid out is there by then.
+    if (step_ == 1) about_ = hosts_json(names_, h_.gather(about_here(s_.args)));
     if (plat::stopped()) stop();
     std::vector<host_part> parts(lead_ ? got.size() : 0);
     for (std::size_t i = 0; i < parts.size(); ++i) {
       std::string why;
-      if (decode(got[i], parts[i], why)) continue;
+      const bool read = decode(got[i], parts[i], why);
+      // Named as in the table, ranks of one host apart.
       parts[i].host = i < names_.size() ? names_[i] : "";
-      parts[i].why = "its run could not be read: " + why;
+      if (!read) parts[i].why = "its run could not be read: " + why;
     }
     return parts;
   }
@@ -390,6 +402,7 @@ class sweeper {
   const bool lead_, many_;
   const std::vector<std::string> names_;
   const std::vector<std::int64_t> offs_;
+  std::string about_;        // the hosts' systems and devices, for the JSON lines
   std::size_t w_ = 0;        // the host column's width, with several hosts
   std::int64_t skew_ = 0;    // the largest clock offset
   progress shown_;

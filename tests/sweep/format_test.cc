@@ -295,8 +295,11 @@ TEST(csv, free_text_is_never_a_formula) {
 TEST(json, golden) {
   EXPECT_EQ(
       sweep::json_row(good_run()),
-      "{\"time\":\"2023-11-14T22:13:20Z\",\"host\":\"node7\",\"version\":\"1.03\","
+      "{\"format\":\"ravelor-sweep-run\",\"version\":1,\"time\":\"2023-11-14T22:13:20Z\",\"host\":\"node7\","
+      "\"ravelor_version\":\"1.03\","
       "\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"3\",\"/s/x.img\",\"/s/y \\\"2\\\".img\"],"
+      "\"workload\":{\"read_pct\":70,\"rand_pct\":100,\"blksz\":4096,\"begin_blk\":0,\"end_blk\":25600,"
+      "\"seed\":7,\"iters\":3,\"devices\":[\"/s/x.img\",\"/s/y \\\"2\\\".img\"]},\"hosts\":null,"
       "\"copies\":2,\"repeat\":1,\"status\":\"ok\",\"error\":\"\","
       "\"driver\":{\"ms_per_op\":0.500,\"ops_per_sec\":4000.000,\"kib_per_sec\":16000.000},"
       "\"latency_ms\":{\"mean\":0.466667,\"p50\":0.301055,\"p90\":1.000000,\"p99\":1.000000,"
@@ -310,9 +313,12 @@ TEST(json, golden) {
       "\"steady\":null,\"cpu_us_per_op\":500.000,"
       "\"series\":{\"slot_ms\":1.000000,\"whole\":2,\"ops_per_sec\":[5250.000,750.000]}}\n");
   EXPECT_EQ(sweep::json_row(failed_run()),
-            "{\"time\":\"2023-11-14T22:13:20Z\",\"host\":\"node7\",\"version\":\"1.03\","
+            "{\"format\":\"ravelor-sweep-run\",\"version\":1,\"time\":\"2023-11-14T22:13:20Z\","
+            "\"host\":\"node7\",\"ravelor_version\":\"1.03\","
             "\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"3\",\"/s/x.img\",\"/s/y "
-            "\\\"2\\\".img\"],\"copies\":2,\"repeat\":2,\"status\":\"failed\","
+            "\\\"2\\\".img\"],\"workload\":{\"read_pct\":70,\"rand_pct\":100,\"blksz\":4096,\"begin_blk\":0,"
+            "\"end_blk\":25600,\"seed\":7,\"iters\":3,\"devices\":[\"/s/x.img\",\"/s/y \\\"2\\\".img\"]},"
+            "\"hosts\":null,\"copies\":2,\"repeat\":2,\"status\":\"failed\","
             "\"error\":\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, \\\"y\\\"\","
             "\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,\"end_spread_ms\":null,"
             "\"window_ms\":null,\"copy_ops_per_sec\":null,\"read\":null,\"write\":null,"

@@ -85,8 +85,9 @@ AGENT
 else
   launch=(mpirun --oversubscribe -np 3 --mca btl self,vader,tcp)
   dev='scratch-{rank}.img'
+  # Ranks of one host are told apart by their rank.
   h=$(hostname)
-  names=("$h" "$h" "$h")
+  names=("$h:0" "$h:1" "$h:2")
   files=(scratch-0.img scratch-1.img scratch-2.img)
 fi
 # The sanitizers' settings reach every rank.
@@ -124,6 +125,14 @@ for c in 1 2; do
   [[ $ops == "$want" && $count == "$want" ]] || fail "$c copies: $ops operations, $count latencies, not $want"
   [[ $mode == local || $hosts == 3 ]] || fail "$c copies: records of $hosts hosts"
   grep -Eq "^all +$((c * 3)) +1/1 " out.txt || fail "no row of all hosts for $((c * 3)) copies"
+  # A row of each host's own, and what each says of its own device.
+  for i in 0 1 2; do
+    grep -Eq "^${names[i]} +$c +1/1 " out.txt || fail "no row of ${names[i]} for $c copies"
+    about=$(jq -c ".hosts[$i]" <<<"$row")
+    [[ $(jq -r .host <<<"$about") == "${names[i]}" ]] || fail "host $i of the JSON line: $about"
+    [[ $(jq -r '.devices | map(.path + " " + .type + " " + (.size | tostring)) | join(",")' <<<"$about") == \
+       "$scratch/${files[i]} file 1048576" ]] || fail "the devices of ${names[i]}: $about"
+  done
 done
 grep -q "slowest host .* ops/s, fastest .* ops/s" out.txt || fail "no slowest and fastest host"
 rm -rf work/*

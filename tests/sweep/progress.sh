@@ -20,18 +20,23 @@ cmd="'$sweep' --workdir work --plomet '$standin' -c 1,2 -r 2 70 100 4096 0 25600
 script -qec "$cmd" /dev/null </dev/null >tty.txt 2>&1 || fail "the sweep failed under a terminal"
 t=$(<tty.txt)
 cr=$'\r'
-for step in "copies 1, run 1 of 2: step 1 of 4, 0:00 elapsed$cr" \
-            "copies 1, run 2 of 2: step 2 of 4, 0:00 elapsed, about 0:00 left$cr" \
-            "copies 2, run 1 of 2: step 3 of 4, 0:00 elapsed, about 0:00 left$cr" \
-            "copies 2, run 2 of 2: step 4 of 4, 0:00 elapsed, about 0:00 left$cr"; do
-  [[ $t == *"$cr$step"* ]] || fail "no progress line '$step' on the terminal"
+# Each step's line as its run begins; the times are the clock's, and how
+# they are worked out is the unit tests' (progress_test.cc).
+time='[0-9]+:[0-9][0-9]'
+for step in "copies 1, run 1 of 2: step 1 of 4, $time elapsed$cr" \
+            "copies 1, run 2 of 2: step 2 of 4, $time elapsed, about $time left$cr" \
+            "copies 2, run 1 of 2: step 3 of 4, $time elapsed, about $time left$cr" \
+            "copies 2, run 2 of 2: step 4 of 4, $time elapsed, about $time left$cr"; do
+  [[ $t =~ $cr$step ]] || fail "no progress line '$step' on the terminal"
 done
-# Erased, then each row and the saturation line at the start of a line
-# of their own.
-last="copies 1, run 2 of 2: step 2 of 4, 0:00 elapsed, about 0:00 left"
-blank=$cr$(printf '%*s' ${#last} '')$cr
-[[ $t == *"left$blank     1   2/2 "* ]] || fail "the line was not erased before the row of 1 copy"
-[[ $t == *"left$blank     2   2/2 "* ]] || fail "the line was not erased before the row of 2 copies"
+# Erased, blanks over the whole of the last line drawn, then each row and
+# the saturation line at the start of a line of their own.
+for row in "     1   2/2 " "     2   2/2 "; do
+  if [[ $t =~ $cr(copies [^$cr]*)$cr( +)$cr"$row" ]] && ((${#BASH_REMATCH[2]} == ${#BASH_REMATCH[1]})); then
+    continue
+  fi
+  fail "the line was not erased before the row '$row'"
+done
 [[ $t == *"$cr"$'\n'"saturation not known"* || $t == *"$cr"$'\n'"saturates at"* || $t == *"$cr"$'\n'"does not saturate"* ]] ||
   fail "the saturation line is not on a line of its own"
 

@@ -56,6 +56,14 @@ foreach(row IN LISTS rows)
   if(reads EQUAL 0 OR writes EQUAL 0)
     string(APPEND failures "70% reads gave ${reads} reads and ${writes} writes\n")
   endif()
+  # The file the first run laid out is there in every line, as a file of
+  # the workload's blocks.
+  string(JSON type GET "${row}" hosts 0 devices 0 type)
+  string(JSON size GET "${row}" hosts 0 devices 0 size)
+  math(EXPR want_size "256 * ${blksz}")
+  if(NOT type STREQUAL "file" OR NOT size EQUAL want_size)
+    string(APPEND failures "scratch.img is a ${type} of ${size} bytes, want a file of ${want_size}\n${row}\n")
+  endif()
 endforeach()
 
 file(STRINGS "${SCRATCH}/out.csv" csv)

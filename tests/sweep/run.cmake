@@ -30,8 +30,10 @@ cmake_minimum_required(VERSION 3.25)
 # Before the comparison, what differs from one machine and run to the next
 # is masked: the scratch folder (@SCRATCH@, with "/" after it), the host
 # (@HOST@), times (@TIME@), process ids (@PID@), the sweep's folder name
-# (@FOLDER@), and the driver's own figures, which come from its clock (~).
-# They must still be there in the driver's format. The saturation point
+# (@FOLDER@), the driver's own figures, which come from its clock (~), and
+# in the JSON lines the system, its processors and the block device under
+# the file (@SYSTEM@, @CPU@, @N@, @DEVICE@, @BOOL@, @MODEL@). They must
+# still be there in their format. The saturation point
 # comes from those figures too: without SATURATION its line is
 # @SATURATION@.
 
@@ -90,9 +92,11 @@ function(masked text out_var)
   string(REPLACE "@SCRATCH@//" "@SCRATCH@/" t "${t}")
   string(REPLACE "@SCRATCH@/work\\" "@SCRATCH@/work/" t "${t}")
   string(REGEX REPLACE "(ravelor-sweep [0-9.]+ on )[^:]*:" "\\1@HOST@:" t "${t}")
-  # The MPI program's name is not a folder's.
+  # The MPI program's name and the JSON lines' format name are no folder's.
   string(REPLACE "ravelor-sweep-mpi" "@MPI@" t "${t}")
+  string(REPLACE "\"format\":\"ravelor-sweep-run\"" "\"format\":@RUN_FORMAT@" t "${t}")
   string(REGEX REPLACE "ravelor-sweep-[^ \n]*" "ravelor-sweep-@FOLDER@" t "${t}")
+  string(REPLACE "\"format\":@RUN_FORMAT@" "\"format\":\"ravelor-sweep-run\"" t "${t}")
   string(REPLACE "@MPI@" "ravelor-sweep-mpi" t "${t}")
   string(REGEX REPLACE "copy [0-9]+ " "copy @PID@ " t "${t}")
   string(REGEX REPLACE "standin-[0-9]+\\.json" "standin-@PID@.json" t "${t}")
@@ -113,6 +117,13 @@ function(masked text out_var)
   string(REGEX REPLACE "(scratch\\.img,[0-9]+,[0-9]+),${num},${num},${num}," "\\1,~,~,~," t "${t}")
   # JSON lines.
   string(REGEX REPLACE "\"time\":\"[^\"]*\",\"host\":\"[^\"]*\"" "\"time\":\"@TIME@\",\"host\":\"@HOST@\"" t "${t}")
+  # Where the run was made: the system, its processors, and what the
+  # system says of the device under each file (sizes are the files').
+  set(str "(\"[^\"]*\"|null)")
+  string(REGEX REPLACE "{\"host\":\"[^\"]*\",\"system\":${str},\"cpu\":{\"model\":${str},\"count\":([0-9]+|null)}"
+         "{\"host\":\"@HOST@\",\"system\":@SYSTEM@,\"cpu\":{\"model\":@CPU@,\"count\":@N@}" t "${t}")
+  string(REGEX REPLACE ",\"device\":${str},\"logical_block_size\":([0-9]+|null),\"physical_block_size\":([0-9]+|null),\"rotational\":(true|false|null),\"model\":${str}}"
+         ",\"device\":@DEVICE@,\"logical_block_size\":@N@,\"physical_block_size\":@N@,\"rotational\":@BOOL@,\"model\":@MODEL@}" t "${t}")
   string(REGEX REPLACE "\"driver\":{\"ms_per_op\":(${num}|null),\"ops_per_sec\":(${num}|null),\"kib_per_sec\":(${num}|null)}"
          "\"driver\":~" t "${t}")
   set(${out_var} "${t}" PARENT_SCOPE)

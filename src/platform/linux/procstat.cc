@@ -62,6 +62,27 @@ bool holds_record_lock(std::string_view fdinfo) {
   return false;
 }
 
+bool parse_proc_io(std::string_view text, std::uint64_t& ops) {
+  // "syscr: 10\nsyscw: 0\n" among the other counters, one a line.
+  std::uint64_t r = 0, w = 0;
+  bool got_r = false, got_w = false;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    const std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    const bool is_r = line.substr(0, 7) == "syscr: ", is_w = line.substr(0, 7) == "syscw: ";
+    if (!is_r && !is_w) continue;
+    std::size_t i = 7;
+    std::uint64_t v = 0;
+    if (!number_at(line, i, v) || i != line.size()) return false;
+    (is_r ? r : w) = v;
+    (is_r ? got_r : got_w) = true;
+  }
+  if (!got_r || !got_w || r > UINT64_MAX - w) return false;
+  ops = r + w;
+  return true;
+}
+
 std::int64_t ticks_ns(std::uint64_t ticks, std::uint64_t hz) {
   if (hz == 0) return 0;
   return static_cast<std::int64_t>(ticks / hz * 1000000000 + ticks % hz * 1000000000 / hz);

@@ -1,8 +1,9 @@
-// What the guard and the start moment read of a Linux process in /proc:
-// one line of /proc/PID/stat, "pid (comm) state ppid ... starttime ...",
-// the program name in parentheses (it may hold blanks and parentheses
-// itself, so it ends at the last ')'); and the locks an open file holds,
-// from /proc/PID/fdinfo/FD.
+// What the guard, the start moment and the sweep's progress read of a Linux
+// process in /proc: one line of /proc/PID/stat, "pid (comm) state ppid ...
+// starttime ...", the program name in parentheses (it may hold blanks and
+// parentheses itself, so it ends at the last ')'); the locks an open file
+// holds, from /proc/PID/fdinfo/FD; and the requests it made, from
+// /proc/PID/io.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,10 @@ bool parse_proc_stat(std::string_view line, proc_stat& out);
 // lock the open file holds: a "lock:" line of that kind not marked "->",
 // which is a lock waited for.
 bool holds_record_lock(std::string_view fdinfo);
+
+// The read and write system calls a process has made, syscr plus syscw of
+// the text of /proc/PID/io; false if either is missing.
+bool parse_proc_io(std::string_view text, std::uint64_t& ops);
 
 // `ticks` of `hz` a second, in nanoseconds (rounded down), without the
 // overflow of ticks x 10^9 after a long uptime.

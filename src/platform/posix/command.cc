@@ -1,10 +1,13 @@
 #include "platform/command.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 
@@ -20,6 +23,14 @@ namespace {
 
 void close_on_exec(int fd) { ::fcntl(fd, F_SETFD, FD_CLOEXEC); }
 
+using steady = std::chrono::steady_clock;
+
+// Milliseconds from now to `t`, rounded up; none if it has come.
+int ms_until(steady::time_point t) {
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(t - steady::now()).count();
+  return ms > 0 ? static_cast<int>(ms) : 0;
+}
+
 // What the child tells the parent when it cannot exec: the step and errno.
 struct failure {
   char step;  // 't': tether, 'd': chdir, 'x': exec
@@ -29,7 +40,7 @@ struct failure {
 }  // namespace
 
 outcome run(const std::string& prog, const std::vector<std::string>& args,
-            const std::string& dir, const std::vector<env_change>& env) {
+            const std::string& dir, const std::vector<env_change>& env, const ticker& tick) {
   outcome o;
   default_sigchld();
 
@@ -108,8 +119,22 @@ outcome run(const std::string& prog, const std::vector<std::string>& args,
 
   bool asked = false;
   char buf[4096];
+  steady::time_point next = steady::now() + std::chrono::seconds(1);
   for (;;) {
-    n = ::read(out[0], buf, sizeof buf);
+    // With a tick, the output is waited for a second at most.
+    bool readable = true;
+    if (tick && o.started) {
+      pollfd pf{out[0], POLLIN, 0};
+      const int r = ::poll(&pf, 1, ms_until(next));
+      if (r == 0) {
+        tick(pid);
+        // Late (a slow tick, a stopped process) is a second from now.
+        next = std::max(next, steady::now()) + std::chrono::seconds(1);
+        continue;
+      }
+      readable = r > 0;
+    }
+    n = readable ? ::read(out[0], buf, sizeof buf) : -1;
     if (n > 0) {
       o.out.append(buf, static_cast<std::size_t>(n));
     } else if (n == 0 || errno != EINTR) {

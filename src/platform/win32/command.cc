@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace plat {
 
@@ -69,7 +70,7 @@ HANDLE tying_job() {
 }  // namespace
 
 outcome run(const std::string& prog, const std::vector<std::string>& args,
-            const std::string& dir, const std::vector<env_change>& env) {
+            const std::string& dir, const std::vector<env_change>& env, const ticker& tick) {
   outcome o;
   std::string cmd = quoted(prog);
   for (const std::string& a : args) cmd += " " + quoted(a);
@@ -118,9 +119,21 @@ outcome run(const std::string& prog, const std::vector<std::string>& args,
     ::CloseHandle(rd);
     return o;
   }
-  char buf[4096];
-  DWORD n = 0;
-  while (::ReadFile(rd, buf, sizeof buf, &n, nullptr) && n > 0) o.out.append(buf, n);
+  // An anonymous pipe has no waiting with a timeout: with a tick, the
+  // output is read by a thread of its own while this one ticks until the
+  // program ends.
+  const auto take = [&o, rd] {
+    char buf[4096];
+    DWORD n = 0;
+    while (::ReadFile(rd, buf, sizeof buf, &n, nullptr) && n > 0) o.out.append(buf, n);
+  };
+  if (tick) {
+    std::thread reader(take);
+    while (::WaitForSingleObject(pi.hProcess, 1000) == WAIT_TIMEOUT) tick(static_cast<std::int64_t>(pi.dwProcessId));
+    reader.join();
+  } else {
+    take();
+  }
   ::CloseHandle(rd);
   DWORD code = 0;
   if (::WaitForSingleObject(pi.hProcess, INFINITE) != WAIT_OBJECT_0 ||

@@ -69,4 +69,28 @@ TEST(ticks_ns, long_uptimes_and_odd_rates) {
   EXPECT_EQ(plat::ticks_ns(5, 0), 0);
 }
 
+TEST(parse_proc_io, read_and_write_requests) {
+  struct row {
+    const char* text;
+    bool ok;
+    std::uint64_t ops;
+  };
+  const row rows[] = {
+      {"rchar: 6976\nwchar: 0\nsyscr: 10\nsyscw: 4\nread_bytes: 0\nwrite_bytes: 0\ncancelled_write_bytes: 0\n",
+       true, 14},
+      {"syscw: 18446744073709551614\nsyscr: 1", true, 18446744073709551615u},
+      // Either missing, one that is not a number, or a sum past 64 bits.
+      {"rchar: 6976\nsyscr: 10\n", false, 0},
+      {"syscr: 10\nsyscw: 4x\n", false, 0},
+      {"syscr: \nsyscw: 4\n", false, 0},
+      {"syscr: 18446744073709551615\nsyscw: 1\n", false, 0},
+      {"", false, 0},
+  };
+  for (const row& r : rows) {
+    std::uint64_t ops = 99;
+    EXPECT_EQ(plat::parse_proc_io(r.text, ops), r.ok) << r.text;
+    EXPECT_EQ(ops, r.ok ? r.ops : 99u) << r.text;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,86 @@
+#include "sweep/origin.h"
+
+#include <cstdint>
+
+#include "common/workload.h"
+#include "record/json.h"
+
+namespace sweep {
+
+namespace {
+
+using rec::json::quote;
+
+std::string number_or_null(std::int64_t v, std::int64_t none) { return v == none ? "null" : std::to_string(v); }
+std::string text_or_null(const std::string& s) { return s.empty() ? "null" : quote(s); }
+
+}  // namespace
+
+std::string workload_json(const std::vector<std::string>& args) {
+  static constexpr const char* names[rav::workload_fields] = {"read_pct", "rand_pct", "blksz", "begin_blk",
+                                                             "end_blk",  "seed",     "iters"};
+  std::string s = "{";
+  for (int i = 0; i < rav::workload_fields; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    std::uint64_t v = 0;
+    // As the worker reads them: the text is data, never spliced in.
+    const bool plain = k < args.size() && rav::plain_number(args[k].c_str(), UINT64_MAX, v);
+    s += (i ? ",\"" : "\"") + std::string(names[i]) + "\":" + (plain ? std::to_string(v) : "null");
+  }
+  s += ",\"devices\":[";
+  for (std::size_t k = rav::workload_fields; k < args.size(); ++k)
+    s += (k > rav::workload_fields ? "," : "") + quote(args[k]);
+  return s + "]}";
+}
+
+std::string about_json(const plat::system_about& s,
+                       const std::vector<std::pair<std::string, plat::device_about>>& devs) {
+  std::string j = "{\"system\":" + text_or_null(s.os) + ",\"cpu\":{\"model\":" + text_or_null(s.cpu) +
+                  ",\"count\":" + number_or_null(s.cpus, 0) + "},\"devices\":[";
+  for (std::size_t i = 0; i < devs.size(); ++i) {
+    const auto& [path, d] = devs[i];
+    using what = plat::device_about::what;
+    const char* type = d.is == what::block ? "\"block\"" : d.is == what::file ? "\"file\"" : "null";
+    const char* rot = d.rotates == 1 ? "true" : d.rotates == 0 ? "false" : "null";
+    j += std::string(i ? "," : "") + "{\"path\":" + quote(path) + ",\"type\":" + type +
+         ",\"size\":" + number_or_null(d.size, -1) + ",\"device\":" + text_or_null(d.device) +
+         ",\"logical_block_size\":" + number_or_null(d.logical, 0) +
+         ",\"physical_block_size\":" + number_or_null(d.physical, 0) + ",\"rotational\":" + rot +
+         ",\"model\":" + text_or_null(d.model) + "}";
+  }
+  return j + "]}";
+}
+
+std::string about_here(const std::vector<std::string>& args) {
+  std::vector<std::pair<std::string, plat::device_about>> devs;
+  for (std::size_t k = rav::workload_fields; k < args.size(); ++k)
+    devs.emplace_back(args[k], plat::about_device(args[k]));
+  return about_json(plat::about_system(), devs);
+}
+
+std::vector<std::string> told_apart(const std::vector<std::string>& names) {
+  std::vector<std::string> out = names;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t k = 0; k < names.size(); ++k)
+      if (k != i && names[k] == names[i]) {
+        out[i] = names[i] + ":" + std::to_string(i);
+        break;
+      }
+  return out;
+}
+
+std::string hosts_json(const std::vector<std::string>& names, const std::vector<std::string>& each) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < each.size(); ++i) {
+    const std::string& t = each[i];
+    rec::json::value v;
+    std::string why;
+    const bool one = t.find_first_of("\r\n") == std::string::npos && rec::json::parse(t, v, why) &&
+                     v.t == rec::json::value::type::object && !v.members.empty() && t.front() == '{';
+    const std::string name = i < names.size() ? names[i] : "";
+    s += (i ? "," : "") + (one ? "{\"host\":" + quote(name) + "," + t.substr(1) : std::string("null"));
+  }
+  return s + "]";
+}
+
+}  // namespace sweep
