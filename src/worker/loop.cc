@@ -40,7 +40,7 @@ std::string xfer_error(const target& t, bool read, std::uint64_t off, std::size_
 // wait for its writes (tmpfs, a page cache) can hand a read a sector half
 // copied by a write running beside it, where a device's sector is whole.
 // A sector damaged for good reads the same every time.
-constexpr int rereads = 4;
+constexpr int rereads = 8;
 
 // Checks the block just read into `rd`; false with the line in `why` if a
 // sector failed even read again. Only the last read's sectors count.

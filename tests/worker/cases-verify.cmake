@@ -6,9 +6,10 @@ worker_case(verify_misplaced verify_misplaced)
 if(NOT WIN32)
   worker_case(verify_clean verify_clean)
   worker_case(verify_untracked verify_untracked)
-  # The heaviest sharing, on a loop device of 512-byte sectors and on a file.
-  worker_case(verify_shared_loop verify_shared loop)
-  worker_case(verify_shared_file verify_shared file)
+  # The heaviest sharing, on a loop device of 512-byte sectors and on files.
+  foreach(on loop file tmpfs)
+    worker_case(verify_shared_${on} verify_shared ${on})
+  endforeach()
   # Writes lost below the worker, by a shim preloaded into the copy.
   add_library(lose SHARED ${CMAKE_CURRENT_SOURCE_DIR}/lose.cc)
   target_link_libraries(lose PRIVATE ${CMAKE_DL_LIBS})

@@ -133,11 +133,17 @@ case_verify_untracked() {
   pass
 }
 
-# The heaviest sharing: 64 copies reading and writing 16 blocks at once.
-# Blocks torn between writers are sound sectors of each: every run clean.
+# The heaviest sharing: 64 copies reading and writing 16 blocks at once,
+# on a loop device, on a file, and on a file of tmpfs, whose reads do not
+# wait for its writes and so see sectors half copied. Blocks torn between
+# writers are sound sectors of each: every run clean.
 case_verify_shared() {
   local dev=x.img
-  if [[ $1 == loop ]]; then
+  if [[ $1 == tmpfs ]]; then
+    need_root
+    mount_at "$scratch/fs" -t tmpfs -o size=32m tmpfs
+    dev=fs/x.img
+  elif [[ $1 == loop ]]; then
     need_root
     truncate -s 64K backing.img
     attach --sector-size 512 backing.img
