@@ -99,12 +99,12 @@ int main(int argc, char** argv) {
   const std::uint64_t key = plm::copy_key(p.seed, static_cast<std::uint64_t>(plat::self_id()));
   if (wbuf.size()) plm::fill_random(~key, wbuf.data(), wbuf.size());
   // The last writes of as many blocks as the range holds on every device,
-  // up to the bound.
+  // up to the bound; none for a copy that only reads.
   std::unique_ptr<plm::verifier> checks;
   if (verified)
     checks = std::make_unique<plm::verifier>(
         plm::writer_tag(plat::host_name(), plat::self_id(), start_ns),
-        (p.end_blk - p.begin_blk) * static_cast<std::uint64_t>(p.ndevs));
+        wbuf.size() ? (p.end_blk - p.begin_blk) * static_cast<std::uint64_t>(p.ndevs) : 0);
 
   if (!plm::wait_for_start(start_ns, moment_ns, parent, log, why)) fail(why);
   if (!plm::recheck(p, ts, why)) fail(why);
