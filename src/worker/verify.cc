@@ -4,31 +4,34 @@
 #include <cstring>
 
 #include "record/json.h"
-
-// The library's own code, inlined: no library to link on any platform,
-// and the checksum of a sector compiles into the loop's calls.
-#define XXH_INLINE_ALL
-#include <xxhash.h>
+#include "worker/sum.h"
 
 namespace plm {
 
 namespace {
 
+// Little-endian, spelt out byte by byte so that the compiler makes each
+// one a single move.
 void put64(std::byte* p, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<std::byte>(v >> (8 * i));
+  p[0] = static_cast<std::byte>(v);
+  p[1] = static_cast<std::byte>(v >> 8);
+  p[2] = static_cast<std::byte>(v >> 16);
+  p[3] = static_cast<std::byte>(v >> 24);
+  p[4] = static_cast<std::byte>(v >> 32);
+  p[5] = static_cast<std::byte>(v >> 40);
+  p[6] = static_cast<std::byte>(v >> 48);
+  p[7] = static_cast<std::byte>(v >> 56);
 }
 
 std::uint64_t get64(const std::byte* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | std::to_integer<std::uint64_t>(p[i]);
-  return v;
+  auto b = [p](int i) { return std::to_integer<std::uint64_t>(p[i]) << (8 * i); };
+  return b(0) | b(1) | b(2) | b(3) | b(4) | b(5) | b(6) | b(7);
 }
 
 // The checksum covers everything after itself; the magic, before it, is
-// its seed.
-std::uint64_t sector_sum(const std::byte* s, std::uint64_t magic) {
-  return XXH3_64bits_withSeed(s + 16, sector_size - 16, magic);
-}
+// checked whole on its own. No seed: a seeded XXH3 of this length derives
+// a secret of its own at every call, which costs more than the hash.
+std::uint64_t sector_sum(const std::byte* s) { return sum(s + 16, sector_size - 16); }
 
 // A magic this close to the real one is a stamp damaged, not data that
 // never had one: random data comes this close once in 10^9 sectors.
@@ -44,7 +47,7 @@ std::uint64_t writer_tag(std::string_view host, std::int64_t pid, std::int64_t s
   put64(tail, static_cast<std::uint64_t>(pid));
   put64(tail + 8, static_cast<std::uint64_t>(start_ns));
   who.append(reinterpret_cast<const char*>(tail), sizeof tail);
-  const std::uint64_t t = XXH3_64bits(who.data(), who.size());
+  const std::uint64_t t = sum(reinterpret_cast<const std::byte*>(who.data()), who.size());
   return t == layout_writer ? 1 : t;
 }
 
@@ -56,7 +59,7 @@ void stamp_sectors(std::byte* buf, std::size_t len, std::uint64_t off, std::uint
     put64(s + 16, off + i);
     put64(s + 24, writer);
     put64(s + 32, seq);
-    put64(s + 8, sector_sum(s, stamp_magic));
+    put64(s + 8, sector_sum(s));
   }
 }
 
@@ -75,7 +78,7 @@ finding check_sector(const std::byte* s, std::uint64_t off, std::uint64_t self,
     return f;
   }
   f.stamped = true;
-  if (get64(s + 8) != sector_sum(s, magic)) {
+  if (get64(s + 8) != sector_sum(s)) {
     f.v = verdict::corrupt;
     return f;
   }

@@ -3,7 +3,7 @@
 // sector it reads is checked against its stamp.
 //
 // A sector's first 40 bytes: the magic, a checksum (XXH3) of the rest of
-// the sector seeded with the magic, the sector's own byte offset on its
+// the sector, the sector's own byte offset on its
 // device, the writer's tag and the writer's write number, all
 // little-endian; the writer's pseudo-random data fills the rest. A sector
 // is the smallest unit a device writes whole, so a block torn between two

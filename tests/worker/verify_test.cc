@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "worker/fill.h"
+#include "worker/sum.h"
 
 namespace {
 
@@ -213,3 +214,18 @@ TEST(verify_wanted, values) {
 }
 
 }  // namespace
+
+// Every build of the checksum gives XXH3's own values, the AVX2 one
+// wherever the processor has it, across XXH3's length classes.
+TEST(sum, builds_agree) {
+  block data(4096);
+  plm::fill_random(9, data.data(), data.size());
+  EXPECT_EQ(plm::sum(data.data(), 0), 0x2d06800538d394c2u);  // XXH3 of nothing
+  for (std::size_t n : {1u, 3u, 16u, 17u, 128u, 129u, 240u, 241u, 496u, 1024u, 4096u}) {
+    const std::uint64_t base = plm::sum_base(data.data(), n);
+    EXPECT_EQ(plm::sum(data.data(), n), base) << n;
+    if (plm::avx2()) {
+      EXPECT_EQ(plm::sum_avx2(data.data(), n), base) << n;
+    }
+  }
+}
