@@ -9,7 +9,11 @@ if(NOT WIN32)
   # The heaviest sharing, on a loop device of 512-byte sectors and on files.
   foreach(on loop file tmpfs)
     worker_case(verify_shared_${on} verify_shared ${on})
+    list(APPEND many worker.verify_shared_${on})
   endforeach()
+  # Many copies at once, alone: the load they make would make the copies
+  # of cases running beside them late for their start.
+  set_tests_properties(worker.verify_clean ${many} PROPERTIES RUN_SERIAL TRUE)
   # Writes lost below the worker, by a shim preloaded into the copy.
   add_library(lose SHARED ${CMAKE_CURRENT_SOURCE_DIR}/lose.cc)
   target_link_libraries(lose PRIVATE ${CMAKE_DL_LIBS})
