@@ -17,57 +17,112 @@ std::string xfer_error(const target& t, bool read, std::uint64_t off, std::size_
   return what + " stopped after " + std::to_string(done) + " bytes: end of the device";
 }
 
-}  // namespace
+// One block read or written whole: a short transfer is carried on from
+// where it stopped. False with the line in `why` on an error.
+[[gnu::always_inline]] inline bool transfer(const target& t, bool read, std::byte* buf,
+                                            std::size_t len, std::uint64_t off,
+                                            std::string& why) {
+  plat::err e = 0;
+  for (std::size_t done = 0; done < len;) {
+    const std::int64_t n = read ? plat::read_at(t.d, buf + done, len - done, off + done, e)
+                                : plat::write_at(t.d, buf + done, len - done, off + done, e);
+    if (n <= 0) {
+      why = xfer_error(t, read, off, done, n, e);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
-namespace {
+// A block whose read shows a corrupt sector is read this many times more
+// before it is called corrupt: a file system whose buffered reads do not
+// wait for its writes (tmpfs, a page cache) can hand a read a sector half
+// copied by a write running beside it, where a device's sector is whole.
+// A sector damaged for good reads the same every time.
+constexpr int rereads = 8;
 
-// The loop, with or without the clock: one instance each, so that the
-// untimed one carries nothing of the timing.
-template <bool timed>
+// Checks the block just read into `rd`; false with the line in `why` if a
+// sector failed even read again. Only the last read's sectors count.
+bool check(verifier& v, const target& t, std::byte* rd, std::size_t len, std::uint64_t off,
+           std::uint64_t blk, std::uint32_t last, std::string& why) {
+  for (int tries = 0;; ++tries) {
+    rec::checks c;
+    finding bad;
+    std::size_t at = 0;
+    const bool ok = check_block(rd, len, off, v.tag, last, c, bad, at);
+    if (ok || bad.v != verdict::corrupt || tries == rereads) {
+      add(v.c, c);
+      if (!ok) why = check_line(t.name, blk, off, at, bad, last);
+      return ok;
+    }
+    if (!transfer(t, true, rd, len, off, why)) return false;
+  }
+}
+
+// The loop, with or without the clock, with or without checked data: one
+// instance each, so that the untimed and the unverified ones carry nothing
+// of the timing or the checks.
+template <bool timed, bool verified>
 bool loop(const rav::workload& p, const targets& ts, const plat::buffer& rbuf,
-          const plat::buffer& wbuf, std::uint64_t key, std::string& why, recorder* out) {
+          const plat::buffer& wbuf, std::uint64_t key, std::string& why, recorder* out,
+          verifier* v) {
   ops gen(p, key);
   const std::size_t len = p.blksz;
   std::byte* const rd = rbuf.data();
   std::byte* const wr = wbuf.data();
+  // The counts go into the record however the loop ends.
+  auto ended = [&] {
+    if constexpr (timed) {
+      out->ended(plat::now_ns(), len);
+      if constexpr (verified) out->r().verify = v->c;
+    }
+  };
   if constexpr (timed) out->began(plat::now_ns());
   for (std::uint32_t i = 0; i < p.iters; ++i) {
     const op o = gen.next();
     const target& t = ts[static_cast<std::size_t>(o.dev)];
     const std::uint64_t off = o.blk * len;
-    if (!o.read) stamp(wr, len, i, off);
-    plat::err e = 0;
+    [[maybe_unused]] std::uint32_t seq = 0;
+    if constexpr (verified) {
+      if (!o.read) stamp_sectors(wr, len, off, v->tag, seq = ++v->writes);
+    } else {
+      if (!o.read) stamp(wr, len, i, off);
+    }
     [[maybe_unused]] std::int64_t t0 = 0;
     if constexpr (timed) t0 = plat::now_ns();
-    // A short transfer is carried on from where it stopped.
-    for (std::size_t done = 0; done < len;) {
-      const std::int64_t n = o.read ? plat::read_at(t.d, rd + done, len - done, off + done, e)
-                                    : plat::write_at(t.d, wr + done, len - done, off + done, e);
-      if (n <= 0) {
-        why = xfer_error(t, o.read, off, done, n, e);
-        if constexpr (timed) {
-          ++(o.read ? out->r().read : out->r().write).errors;
-          out->ended(plat::now_ns(), len);
-        }
-        return false;
-      }
-      done += static_cast<std::size_t>(n);
+    if (!transfer(t, o.read, o.read ? rd : wr, len, off, why)) {
+      if constexpr (timed) ++(o.read ? out->r().read : out->r().write).errors;
+      ended();
+      return false;
     }
     if constexpr (timed) {
       const std::int64_t t1 = plat::now_ns();
       out->done(o.read, t1, static_cast<std::uint64_t>(t1 - t0));
     }
+    if constexpr (verified) {
+      if (!o.read) {
+        if (!v->last.put(o.dev, o.blk, seq)) ++v->c.untracked;
+      } else if (!check(*v, t, rd, len, off, o.blk, v->last.get(o.dev, o.blk), why)) {
+        ended();
+        return false;
+      }
+    }
   }
-  if constexpr (timed) out->ended(plat::now_ns(), len);
+  ended();
   return true;
 }
 
 }  // namespace
 
 bool run_ops(const rav::workload& p, const targets& ts, const plat::buffer& rbuf,
-             const plat::buffer& wbuf, std::uint64_t key, std::string& why, recorder* out) {
-  return out ? loop<true>(p, ts, rbuf, wbuf, key, why, out)
-             : loop<false>(p, ts, rbuf, wbuf, key, why, nullptr);
+             const plat::buffer& wbuf, std::uint64_t key, std::string& why, recorder* out,
+             verifier* v) {
+  if (v)
+    return out ? loop<true, true>(p, ts, rbuf, wbuf, key, why, out, v)
+               : loop<false, true>(p, ts, rbuf, wbuf, key, why, nullptr, v);
+  return out ? loop<true, false>(p, ts, rbuf, wbuf, key, why, out, nullptr)
+             : loop<false, false>(p, ts, rbuf, wbuf, key, why, nullptr, nullptr);
 }
 
 }  // namespace plm

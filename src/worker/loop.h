@@ -10,6 +10,7 @@
 #include "common/workload.h"
 #include "worker/recorder.h"
 #include "worker/setup.h"
+#include "worker/verify.h"
 
 namespace plm {
 
@@ -21,8 +22,13 @@ namespace plm {
 // With `out`, each operation is timed into it (its counts, bytes, errors
 // and latencies, its time slot, and the moments the operations began and
 // ended); without, the loop reads no clock at all.
+//
+// With `v`, every write is stamped as v's and every read checked, and a
+// failed check stops the operations like an error, its line in `why`
+// (see verify.h); the counts go into v, and into out's record. Without,
+// the loop writes and costs what it did before there were checks.
 bool run_ops(const rav::workload& p, const targets& ts, const plat::buffer& rbuf,
              const plat::buffer& wbuf, std::uint64_t key, std::string& why,
-             recorder* out);
+             recorder* out, verifier* v);
 
 }  // namespace plm

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/host.h"
@@ -17,6 +18,7 @@
 #include "worker/loop.h"
 #include "worker/recorder.h"
 #include "worker/setup.h"
+#include "worker/verify.h"
 
 namespace {
 
@@ -60,8 +62,16 @@ int main(int argc, char** argv) {
     if (!records.open(dir, argc, argv, start_ns, slot_ns, why)) fail(why);
   }
 
+  // Checked data, where the environment asks for it.
+  bool verified = false;
+  if (!plm::verify_wanted(std::getenv(rec::verify_env), verified, why)) fail(why);
+  records.r().verify.on = verified;
+
   rav::workload p;
   if (!rav::read_workload(argc, argv, p, why)) fail(why);
+  if (verified && p.blksz % plm::sector_size != 0)
+    fail(std::string(rec::verify_env) + "=1 checks whole sectors: blksz " +
+         std::to_string(p.blksz) + " is not a multiple of " + std::to_string(plm::sector_size));
   // The record's room, once its size is bounded, before any I/O.
   if (records.is_open() && !records.reserve(p.iters, why)) fail(why);
 
@@ -70,7 +80,8 @@ int main(int argc, char** argv) {
   std::uint32_t align = 4096;  // never less than a page, whatever the devices ask
   for (int i = 0; i < p.ndevs; ++i) {
     auto& t = ts[static_cast<std::size_t>(i)];
-    if (!plm::open_target(p, p.devs[static_cast<std::size_t>(i)], log, t, why)) fail(why);
+    if (!plm::open_target(p, p.devs[static_cast<std::size_t>(i)], verified, log, t, why))
+      fail(why);
     if (t.align > align) align = t.align;
   }
 
@@ -87,10 +98,18 @@ int main(int argc, char** argv) {
   plat::buffer wbuf = block(p.read_pct < 100, "write");
   const std::uint64_t key = plm::copy_key(p.seed, static_cast<std::uint64_t>(plat::self_id()));
   if (wbuf.size()) plm::fill_random(~key, wbuf.data(), wbuf.size());
+  // The last writes of as many blocks as the range holds on every device,
+  // up to the bound; none for a copy that only reads.
+  std::unique_ptr<plm::verifier> checks;
+  if (verified)
+    checks = std::make_unique<plm::verifier>(
+        plm::writer_tag(plat::host_name(), plat::self_id(), start_ns),
+        wbuf.size() ? (p.end_blk - p.begin_blk) * static_cast<std::uint64_t>(p.ndevs) : 0);
 
   if (!plm::wait_for_start(start_ns, moment_ns, parent, log, why)) fail(why);
   if (!plm::recheck(p, ts, why)) fail(why);
-  if (!plm::run_ops(p, ts, rbuf, wbuf, key, why, records.is_open() ? &records : nullptr))
+  if (!plm::run_ops(p, ts, rbuf, wbuf, key, why, records.is_open() ? &records : nullptr,
+                    checks.get()))
     fail(why);
   if (records.is_open() && !records.finish("", why)) fail(why);
   // The driver's figures run until the last copy has ended.

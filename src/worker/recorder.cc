@@ -48,6 +48,7 @@ std::size_t largest_record(const rec::record& r, std::uint64_t iters) {
   for (rec::moments* m : {&w->clock, &w->wall}) *m = {lo, lo, lo};
   w->cpu = {lo, lo};
   w->slot_ns = r.slot_ns;
+  if (r.verify.on) w->verify = {true, hi, hi, hi, hi, hi, hi};
   // A slot without operations is all zeros; one with them counts at most
   // `iters` of each.
   w->slots.resize(room_slots);

@@ -11,6 +11,7 @@
 #include "platform/written.h"
 #include "worker/fill.h"
 #include "worker/rng.h"
+#include "worker/verify.h"
 
 namespace plm {
 
@@ -56,7 +57,8 @@ bool no_room(const char* name, std::uint64_t size, std::uint64_t avail, std::uin
 // the file out under no name (or a temporary one) and publishes it whole,
 // the others find it there when their turn comes. A layout that fails
 // leaves nothing: the unfinished file goes with `f`.
-bool lay_out(const rav::workload& p, const char* name, setup_log& log, std::string& why) {
+bool lay_out(const rav::workload& p, const char* name, bool stamped, setup_log& log,
+             std::string& why) {
   const std::int64_t asked = plat::now_ns();
   plat::layout_turn turn;
   plat::err e = plat::take_turn(name, turn);
@@ -97,6 +99,7 @@ bool lay_out(const rav::workload& p, const char* name, setup_log& log, std::stri
     const std::size_t len = size - off < chunk.size() ? static_cast<std::size_t>(size - off)
                                                       : chunk.size();
     fill_layout(key, off, chunk.data(), len);
+    if (stamped) stamp_sectors(chunk.data(), len, off, layout_writer, 0);
     std::size_t done = 0;
     while (done < len) {
       std::int64_t n = plat::write_at(f.d(), chunk.data() + done, len - done, off + done, e);
@@ -157,16 +160,40 @@ bool check_written(const rav::workload& p, const char* name, const plat::dev& d,
              why);
 }
 
+// A verified run reading a file without stamps would find its every
+// sector unstamped and check nothing: refused, unless the first sector of
+// its range holds a stamp, as a layout of a verified run's does.
+bool check_stamped(const rav::workload& p, const char* name, const target& t, std::string& why) {
+  const std::size_t len = t.align > sector_size ? t.align : sector_size;
+  plat::buffer b;
+  if (plat::err e = plat::alloc(len, len > 4096 ? len : 4096, b); e != 0)
+    return sys(name, "no memory to read its first sector", e, why);
+  const std::uint64_t off = p.begin_blk * p.blksz;
+  plat::err e = 0;
+  for (std::size_t done = 0; done < len;) {
+    const std::int64_t n = plat::read_at(t.d, b.data() + done, len - done, off + done, e);
+    if (n < 0) return sys(name, "read at offset " + num(off + done) + " failed", e, why);
+    if (n == 0) break;  // the file's end, past its range: nothing more to see
+    done += static_cast<std::size_t>(n);
+  }
+  if (check_sector(b.data(), off, layout_writer, 0).v != verdict::unstamped) return true;
+  return say(std::string(name) + ": the sector at offset " + num(off) +
+                 " holds no stamp: the file was laid out or written by a run without " +
+                 rec::verify_env +
+                 "; remove it and a verified run lays it out again, stamped",
+             why);
+}
+
 }  // namespace
 
-bool open_target(const rav::workload& p, const char* name, setup_log& log, target& t,
-                 std::string& why) {
+bool open_target(const rav::workload& p, const char* name, bool verified, setup_log& log,
+                 target& t, std::string& why) {
   plat::err e = 0;
   const plat::kind k = plat::probe(name, e);
   if (k == plat::kind::missing) {
     // A missing device is a mistake in its name, never a file to make.
     if (plat::device_path(name)) return say(std::string(name) + ": no such device", why);
-    if (!lay_out(p, name, log, why)) return false;
+    if (!lay_out(p, name, verified, log, why)) return false;
   } else if (k == plat::kind::other) {
     if (e != 0) return sys(name, "cannot be looked at", e, why);
     return say(std::string(name) + ": neither a block device nor a regular file", why);
@@ -237,6 +264,9 @@ bool open_target(const rav::workload& p, const char* name, setup_log& log, targe
   // Block devices are not asked: a range an SSD was told to discard reads
   // as zeros too, and only the device knows it.
   if (info.k == plat::kind::file && !check_written(p, name, t.d, why)) return false;
+  if (verified && info.k == plat::kind::file && p.read_pct > 0 &&
+      !check_stamped(p, name, t, why))
+    return false;
   return true;
 }
 

@@ -28,9 +28,12 @@ using targets = std::array<target, rav::max_devs>;
 // the worker's main says it and ends the copy.
 
 // Opens `name` for the workload into `out`, laying it out first if it is a
-// missing file. What took time goes into `log`.
-bool open_target(const rav::workload& p, const char* name, setup_log& log, target& out,
-                 std::string& why);
+// missing file. What took time goes into `log`. `verified`: the copy
+// checks its data, so a layout is stamped, and a file whose range begins
+// with a sector without a stamp (laid out, or written, by a run without
+// checks) is refused for a workload that reads.
+bool open_target(const rav::workload& p, const char* name, bool verified, setup_log& log,
+                 target& out, std::string& why);
 
 // Just before the first operation: false if a device it is to write has
 // come into use since it was opened.

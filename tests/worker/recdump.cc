@@ -1,7 +1,8 @@
-// recdump [--time] <folder>: one line for each record in the folder, by
-// name, of what the worker's tests check; "tmp <name>" for a temporary
-// left there; status 1 if a record cannot be read. With --time, the line
-// is the record's operations over time and CPU time beside its totals.
+// recdump [--time | --verify] <folder>: one line for each record in the
+// folder, by name, of what the worker's tests check; "tmp <name>" for a
+// temporary left there; status 1 if a record cannot be read. With --time,
+// the line is the record's operations over time and CPU time beside its
+// totals; with --verify, the checks of its data and its error.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,8 +15,9 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
   const bool time = argc == 3 && std::string(argv[1]) == "--time";
-  if (argc != 2 && !time) {
-    std::fprintf(stderr, "usage: recdump [--time] <folder>\n");
+  const bool verify = argc == 3 && std::string(argv[1]) == "--verify";
+  if (argc != 2 && !time && !verify) {
+    std::fprintf(stderr, "usage: recdump [--time | --verify] <folder>\n");
     return 2;
   }
   std::vector<fs::path> files;
@@ -57,6 +59,15 @@ int main(int argc, char** argv) {
                   u(r.read.lat.max > r.write.lat.max ? r.read.lat.max : r.write.lat.max),
                   i(r.cpu.user_ns), i(r.cpu.sys_ns), i(r.clock.start), i(r.clock.begin),
                   i(r.clock.end));
+      continue;
+    }
+    if (verify) {
+      const rec::checks& c = r.verify;
+      auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
+      std::printf("%s on=%d reads=%llu checked=%llu unstamped=%llu corrupt=%llu misplaced=%llu "
+                  "stale=%llu untracked=%llu error=%s\n",
+                  r.ok ? "ok" : "failed", c.on, u(r.read.ops), u(c.checked), u(c.unstamped),
+                  u(c.corrupt), u(c.misplaced), u(c.stale), u(c.untracked), r.error.c_str());
       continue;
     }
     std::string args;

@@ -52,11 +52,15 @@ rec::record fullest(std::uint64_t iters, char ch) {
 
 TEST(records, largest_bounds_the_fullest_records) {
   // Few operations, and more than the buckets of both directions.
+  // And a verified copy's, whose counts are at their longest too.
   for (std::uint64_t iters : {0u, 1u, 7u, 500u, 2u * rec::nbuckets + 100u}) {
     for (char ch : {'\x01', '"', 'x'}) {
-      const rec::record r = fullest(iters, ch);
+      rec::record r = fullest(iters, ch);
       const std::size_t bound = plm::largest_record(r, iters);
       EXPECT_LE(rec::to_json(r).size(), bound) << iters << " operations";
+      const std::uint64_t most = ~std::uint64_t{0};
+      r.verify = {true, most, most, most, most, most, most};
+      EXPECT_LE(rec::to_json(r).size(), plm::largest_record(r, iters)) << iters << " verified";
       // A bound, not a guess: within a few bytes of the record's own kind.
       if (ch == '\x01') {
         EXPECT_LT(bound, rec::to_json(r).size() + 2000 + 12 * iters);

@@ -56,7 +56,7 @@ TEST_F(setup, refusals_say_why) {
     plm::setup_log log;
     plm::target t;
     std::string why;
-    EXPECT_FALSE(plm::open_target(c.p, c.name.c_str(), log, t, why)) << c.name;
+    EXPECT_FALSE(plm::open_target(c.p, c.name.c_str(), false, log, t, why)) << c.name;
     EXPECT_EQ(why, c.why);
   }
   EXPECT_EQ(fs::file_size(short_file), 4096u) << "a refusal changes nothing";
@@ -67,7 +67,7 @@ TEST_F(setup, a_missing_file_is_laid_out_whole) {
   plm::setup_log log;
   plm::target t;
   std::string why;
-  ASSERT_TRUE(plm::open_target(workload(50, 4096, 2, 5), name.c_str(), log, t, why)) << why;
+  ASSERT_TRUE(plm::open_target(workload(50, 4096, 2, 5), name.c_str(), false, log, t, why)) << why;
   EXPECT_TRUE(t.d.is_open());
   EXPECT_EQ(fs::file_size(name), 5u * 4096u);
   ASSERT_EQ(log.steps.size(), 1u);

@@ -1,0 +1,179 @@
+#include "worker/verify.h"
+
+#include <bitset>
+#include <cstring>
+
+#include "record/json.h"
+#include "worker/sum.h"
+
+namespace plm {
+
+namespace {
+
+// Little-endian, spelt out byte by byte so that the compiler makes each
+// one a single move.
+void put64(std::byte* p, std::uint64_t v) {
+  p[0] = static_cast<std::byte>(v);
+  p[1] = static_cast<std::byte>(v >> 8);
+  p[2] = static_cast<std::byte>(v >> 16);
+  p[3] = static_cast<std::byte>(v >> 24);
+  p[4] = static_cast<std::byte>(v >> 32);
+  p[5] = static_cast<std::byte>(v >> 40);
+  p[6] = static_cast<std::byte>(v >> 48);
+  p[7] = static_cast<std::byte>(v >> 56);
+}
+
+std::uint64_t get64(const std::byte* p) {
+  auto b = [p](int i) { return std::to_integer<std::uint64_t>(p[i]) << (8 * i); };
+  return b(0) | b(1) | b(2) | b(3) | b(4) | b(5) | b(6) | b(7);
+}
+
+// The checksum covers everything after itself; the magic, before it, is
+// checked whole on its own. No seed: a seeded XXH3 of this length derives
+// a secret of its own at every call, which costs more than the hash.
+std::uint64_t sector_sum(const std::byte* s) { return sum(s + 16, sector_size - 16); }
+
+// A magic this close to the real one is a stamp damaged, not data that
+// never had one: random data comes this close once in 10^9 sectors.
+constexpr std::size_t near_magic_bits = 8;
+
+std::string num(std::uint64_t v) { return std::to_string(v); }
+
+}  // namespace
+
+std::uint64_t writer_tag(std::string_view host, std::int64_t pid, std::int64_t start_ns) {
+  std::string who(host);
+  std::byte tail[16];
+  put64(tail, static_cast<std::uint64_t>(pid));
+  put64(tail + 8, static_cast<std::uint64_t>(start_ns));
+  who.append(reinterpret_cast<const char*>(tail), sizeof tail);
+  const std::uint64_t t = sum(reinterpret_cast<const std::byte*>(who.data()), who.size());
+  return t == layout_writer ? 1 : t;
+}
+
+void stamp_sectors(std::byte* buf, std::size_t len, std::uint64_t off, std::uint64_t writer,
+                   std::uint64_t seq) {
+  for (std::size_t i = 0; i < len; i += sector_size) {
+    std::byte* s = buf + i;
+    put64(s, stamp_magic);
+    put64(s + 16, off + i);
+    put64(s + 24, writer);
+    put64(s + 32, seq);
+    put64(s + 8, sector_sum(s));
+  }
+}
+
+finding check_sector(const std::byte* s, std::uint64_t off, std::uint64_t self,
+                     std::uint64_t last) {
+  finding f;
+  const std::uint64_t magic = get64(s);
+  if (magic != stamp_magic) {
+    if (std::bitset<64>(magic ^ stamp_magic).count() <= near_magic_bits) {
+      f.v = verdict::corrupt;
+    } else {
+      // Data written before any stamp; after a write of this copy there,
+      // a lost write.
+      f.v = last ? verdict::stale : verdict::unstamped;
+    }
+    return f;
+  }
+  f.stamped = true;
+  if (get64(s + 8) != sector_sum(s)) {
+    f.v = verdict::corrupt;
+    return f;
+  }
+  f.off = get64(s + 16);
+  f.writer = get64(s + 24);
+  f.seq = get64(s + 32);
+  if (f.off != off) {
+    f.v = verdict::misplaced;
+  } else if (last && (f.writer == layout_writer || (f.writer == self && f.seq < last))) {
+    // Once this copy has written the block, only that write or a later
+    // one of another copy may be there: neither the layout nor an older
+    // write of its own.
+    f.v = verdict::stale;
+  }
+  return f;
+}
+
+bool check_block(const std::byte* buf, std::size_t len, std::uint64_t off, std::uint64_t self,
+                 std::uint64_t last, rec::checks& c, finding& bad, std::size_t& at) {
+  bool ok = true;
+  for (std::size_t i = 0; i < len; i += sector_size) {
+    const finding f = check_sector(buf + i, off + i, self, last);
+    ++c.checked;
+    switch (f.v) {
+      case verdict::sound:
+        continue;
+      case verdict::unstamped:
+        ++c.unstamped;
+        continue;
+      case verdict::corrupt:
+        ++c.corrupt;
+        break;
+      case verdict::misplaced:
+        ++c.misplaced;
+        break;
+      case verdict::stale:
+        ++c.stale;
+        break;
+    }
+    if (ok) {
+      bad = f;
+      at = i / sector_size;
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+std::string check_line(const char* name, std::uint64_t blk, std::uint64_t off, std::size_t at,
+                       const finding& f, std::uint64_t last) {
+  std::string what;
+  switch (f.v) {
+    case verdict::sound:
+    case verdict::unstamped:
+      break;
+    case verdict::corrupt:
+      what = f.stamped ? "checksum does not match: corrupt" : "its stamp is damaged: corrupt";
+      break;
+    case verdict::misplaced:
+      what = "holds the data of offset " + num(f.off) + ": misplaced";
+      break;
+    case verdict::stale:
+      what = !f.stamped                    ? "holds no stamp"
+             : f.writer == layout_writer ? "holds its layout"
+                                         : "holds this copy's write " + num(f.seq);
+      what += ", not its later write " + num(last) + ": stale";
+      break;
+  }
+  return std::string(name) + ": block " + num(blk) + " at offset " + num(off) + ", sector " +
+         num(at) + " (offset " + num(off + at * sector_size) + "): " + what;
+}
+
+last_writes::last_writes(std::uint64_t blocks) {
+  limit_ = blocks < max_tracked ? static_cast<std::size_t>(blocks) : max_tracked;
+  // At most half full, so that a probe ends soon.
+  std::size_t n = 2;
+  shift_ = 63;
+  while (n < 2 * limit_) {
+    n *= 2;
+    --shift_;
+  }
+  slots_.resize(n);
+  mask_ = n - 1;
+}
+
+bool verify_wanted(const char* text, bool& on, std::string& why) {
+  on = false;
+  if (!text || !*text) return true;
+  if (std::strcmp(text, "1") == 0) {
+    on = true;
+    return true;
+  }
+  why = std::string(rec::verify_env) + " " + rec::json::quote(text) +
+        " is not 1: set it to 1 to check the data read, or leave it unset";
+  return false;
+}
+
+}  // namespace plm

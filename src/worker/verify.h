@@ -1,0 +1,138 @@
+// Checked data (PLOMET_VERIFY=1): every sector a verified copy writes
+// carries a stamp saying where it belongs and who wrote it, and every
+// sector it reads is checked against its stamp.
+//
+// A sector's first 40 bytes: the magic, a checksum (XXH3) of the rest of
+// the sector, the sector's own byte offset on its
+// device, the writer's tag and the writer's write number, all
+// little-endian; the writer's pseudo-random data fills the rest. A sector
+// is the smallest unit a device writes whole, so a block torn between two
+// writers reads as sound sectors of each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "record/record.h"
+
+namespace plm {
+
+inline constexpr std::size_t sector_size = 512;
+inline constexpr std::uint64_t stamp_magic = 0x706d7473646c6b63;  // "cklds tmp"
+inline constexpr std::size_t stamp_size = 40;
+
+// The writer of the layout; a copy's tag is never 0.
+inline constexpr std::uint64_t layout_writer = 0;
+
+// A copy's tag: its host, its process id and its start (a steady-clock
+// moment), so that neither copies of other hosts on a shared device nor an
+// earlier copy that had the same process id pass for this one.
+std::uint64_t writer_tag(std::string_view host, std::int64_t pid, std::int64_t start_ns);
+
+// Stamps each sector of the block at `buf` (len a multiple of
+// sector_size), to be written at byte offset `off`, as `writer`'s write
+// number `seq`; the sectors' bodies are left as they are.
+void stamp_sectors(std::byte* buf, std::size_t len, std::uint64_t off, std::uint64_t writer,
+                   std::uint64_t seq);
+
+enum class verdict { sound, unstamped, corrupt, misplaced, stale };
+
+// What one sector holds, checked as read from byte offset `off` by the
+// copy `self` whose last write of its block was number `last` (0: none it
+// knows of).
+struct finding {
+  verdict v = verdict::sound;
+  std::uint64_t off = 0;     // misplaced: the offset whose data it holds
+  bool stamped = false;
+  std::uint64_t writer = 0;  // whose stamp, where stamped
+  std::uint64_t seq = 0;     // stale: the older write it holds
+};
+finding check_sector(const std::byte* s, std::uint64_t off, std::uint64_t self,
+                     std::uint64_t last);
+
+// Checks every sector of the block at `buf`, read from `off`, counting
+// them in `c`; the first that failed (corrupt, misplaced or stale) goes
+// into `bad` with its index in `at`. False if one failed.
+bool check_block(const std::byte* buf, std::size_t len, std::uint64_t off, std::uint64_t self,
+                 std::uint64_t last, rec::checks& c, finding& bad, std::size_t& at);
+
+// The line a failed check ends the copy with: the device, the block, its
+// offset, the sector and what it holds.
+std::string check_line(const char* name, std::uint64_t blk, std::uint64_t off, std::size_t at,
+                       const finding& f, std::uint64_t last);
+
+// The number of each block's last write by this copy, for the stale
+// check, in memory bounded by max_tracked blocks: once that many are
+// kept, the writes of other blocks are counted as untracked and those
+// blocks go unchecked for staleness (a block kept is kept up to date).
+class last_writes {
+ public:
+  static constexpr std::size_t max_tracked = std::size_t{1} << 17;
+  // Room for `blocks` (the devices' blocks in the range) or the bound.
+  explicit last_writes(std::uint64_t blocks);
+  // 0: no write of it known.
+  std::uint32_t get(int dev, std::uint64_t blk) const {
+    const std::size_t i = find(key(dev, blk));
+    return slots_[i].key ? slots_[i].seq : 0;
+  }
+  // False if the bound left it untracked.
+  bool put(int dev, std::uint64_t blk, std::uint32_t seq) {
+    const std::uint64_t k = key(dev, blk);
+    const std::size_t i = find(k);
+    if (!slots_[i].key) {
+      if (used_ == limit_) return false;
+      ++used_;
+      slots_[i].key = k;
+    }
+    slots_[i].seq = seq;
+    return true;
+  }
+
+ private:
+  struct slot {
+    std::uint64_t key = 0;  // 0: empty
+    std::uint32_t seq = 0;
+  };
+  // Blocks fit in 55 bits (their offsets in 64, blocks of whole
+  // sectors), devices in 5.
+  static std::uint64_t key(int dev, std::uint64_t blk) {
+    return (blk << 5 | static_cast<std::uint64_t>(dev)) + 1;
+  }
+  std::size_t find(std::uint64_t k) const {
+    std::size_t i = static_cast<std::size_t>((k * 0x9e3779b97f4a7c15) >> shift_);
+    while (slots_[i].key && slots_[i].key != k) i = (i + 1) & mask_;
+    return i;
+  }
+  std::vector<slot> slots_;
+  std::size_t mask_ = 0, used_ = 0, limit_ = 0;
+  unsigned shift_ = 0;
+};
+
+// A verified copy's state: its tag, its writes so far, its last write of
+// each block and its counts.
+struct verifier {
+  verifier(std::uint64_t tag_, std::uint64_t blocks) : tag(tag_), last(blocks) { c.on = true; }
+  std::uint64_t tag;
+  std::uint32_t writes = 0;
+  last_writes last;
+  rec::checks c;
+};
+
+// Adds the counts of `c` to `to`.
+inline void add(rec::checks& to, const rec::checks& c) {
+  to.checked += c.checked;
+  to.unstamped += c.unstamped;
+  to.corrupt += c.corrupt;
+  to.misplaced += c.misplaced;
+  to.stale += c.stale;
+  to.untracked += c.untracked;
+}
+
+// PLOMET_VERIFY's text (nullptr when unset): on for "1", off for unset or
+// ""; false with one line in `why` for anything else.
+bool verify_wanted(const char* text, bool& on, std::string& why);
+
+}  // namespace plm

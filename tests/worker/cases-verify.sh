@@ -1,0 +1,189 @@
+# Worker cases: checked data (PLOMET_VERIFY=1). Sourced by run.sh, whose
+# helpers they use.
+#
+# A verified copy stamps every sector it writes with its offset, its
+# writer, its write number and a checksum, and checks every sector it
+# reads; a failed check ends it like an I/O error, in one line naming the
+# device, the block, the sector and the finding.
+
+# checks_of <folder>: recdump's lines of the records' checks, in recs.txt.
+checks_of() {
+  "${run[@]}" "$bin/recdump.exe" --verify "$1" | sed 's/\r$//' >recs.txt || fail "recdump: $(cat recs.txt)"
+}
+
+# all_clean <folder> <copies>: <copies> records, each done, every sector
+# it read checked and found sound.
+all_clean() {
+  checks_of "$1"
+  [[ $(grep -c . recs.txt) == "$2" ]] || fail "$(grep -c . recs.txt) records for $2 copies: $(cat recs.txt)"
+  local line
+  while read -r line; do
+    [[ $line =~ ^ok\ on=1\ reads=([0-9]+)\ checked=([0-9]+)\ unstamped=0\ corrupt=0\ misplaced=0\ stale=0\ untracked=0\ error=$ ]] ||
+      fail "record: $line"
+    ((BASH_REMATCH[2] == BASH_REMATCH[1] * ${3:-8})) || fail "not every sector read was checked: $line"
+  done <recs.txt
+}
+
+# harm <file> <offset>: one byte of the file changed, by the test.
+harm() {
+  local b
+  b=$(od -An -tu1 -j "$2" -N1 "$1")
+  # shellcheck disable=SC2059
+  printf "\\x$(printf %02x $((b ^ 0x5a)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+
+# A value of PLOMET_VERIFY other than 1, a block of part of a sector, and
+# a read of a file laid out without stamps are each refused before any
+# I/O in one line; a write run stamps such a file, and it is read after.
+case_verify_refused() {
+  driver 100 0 4096 0 64 7 10 1 plain.img
+  ((status == 0)) || fail "unverified layout: status $status"
+  local before v
+  before=$(sha256sum plain.img)
+  for v in 0 yes 2 " 1" true; do
+    PLOMET_VERIFY=$v driver 50 100 4096 0 64 7 100 2 plain.img new.img
+    ((status == 1)) || fail "$v: status $status"
+    want_failed 2
+    [[ $(grep -cxF "plomet.exe: PLOMET_VERIFY \"$v\" is not 1: set it to 1 to check the data read, or leave it unset" err) == 2 &&
+      $(lines err) == 2 ]] || fail "$v: message"
+  done
+  PLOMET_VERIFY=1 driver 50 100 1000 0 64 7 100 1 plain.img new.img
+  ((status == 1)) || fail "blksz 1000: status $status"
+  grep -qxF "plomet.exe: PLOMET_VERIFY=1 checks whole sectors: blksz 1000 is not a multiple of 512" err &&
+    [[ $(lines err) == 1 ]] || fail "blksz 1000: message"
+  PLOMET_VERIFY=1 driver 50 100 4096 0 64 7 100 1 plain.img
+  ((status == 1)) || fail "a read of the unstamped layout: status $status"
+  grep -qxF "plomet.exe: plain.img: the sector at offset 0 holds no stamp: the file was laid out or written by a run without PLOMET_VERIFY; remove it and a verified run lays it out again, stamped" err &&
+    [[ $(lines err) == 1 ]] || fail "unstamped layout: message"
+  [[ $(sha256sum plain.img) == "$before" && ! -e new.img ]] || fail "a file was written or made"
+  # Its first write pass stamps it, as one does a device.
+  PLOMET_VERIFY=1 driver 0 0 4096 0 64 7 64 1 plain.img
+  ((status == 0)) || fail "the write pass: status $status"
+  mkdir recs
+  PLOMET_RECORDS=recs PLOMET_VERIFY=1 driver 100 0 4096 0 64 7 64 1 plain.img
+  ((status == 0)) || fail "a read after the write pass: status $status"
+  all_clean recs 1
+  pass
+}
+
+# A byte changed between two verified runs: the read run fails naming the
+# block and the sector, and its record says the same.
+case_verify_corrupt() {
+  mkdir recs
+  PLOMET_VERIFY=1 driver 100 0 4096 0 512 7 512 2 x.img
+  ((status == 0)) || fail "the layout: status $status"
+  harm x.img $((257 * 4096 + 3 * 512 + 100))
+  # Sequential reads of 10 blocks from one of them: each block once.
+  PLOMET_RECORDS=recs PLOMET_VERIFY=1 driver 100 0 4096 250 260 7 10 1 x.img
+  ((status == 1)) || fail "status $status"
+  want_failed 1
+  local said="x.img: block 257 at offset 1052672, sector 3 (offset 1054208): checksum does not match: corrupt"
+  grep -qxF "plomet.exe: $said" err && [[ $(lines err) == 1 ]] || fail "message"
+  checks_of recs
+  [[ $(cat recs.txt) =~ ^failed\ on=1\ reads=[0-9]+\ checked=[0-9]+\ unstamped=0\ corrupt=1\ misplaced=0\ stale=0\ untracked=0\ error=(.*)$ &&
+    ${BASH_REMATCH[1]} == "$said" ]] || fail "record: $(cat recs.txt)"
+  pass
+}
+
+# One block's sectors copied over another's: misplaced, naming the offset
+# they came from.
+case_verify_misplaced() {
+  mkdir recs
+  PLOMET_VERIFY=1 driver 0 0 4096 0 64 7 64 1 x.img
+  ((status == 0)) || fail "the layout: status $status"
+  dd if=x.img of=x.img bs=4096 skip=10 seek=20 count=1 conv=notrunc status=none
+  PLOMET_RECORDS=recs PLOMET_VERIFY=1 driver 100 0 4096 15 25 7 10 1 x.img
+  ((status == 1)) || fail "status $status"
+  local said="x.img: block 20 at offset 81920, sector 0 (offset 81920): holds the data of offset 40960: misplaced"
+  grep -qxF "plomet.exe: $said" err && [[ $(lines err) == 1 ]] || fail "message"
+  checks_of recs
+  [[ $(cat recs.txt) =~ ^failed\ on=1\ reads=[0-9]+\ checked=[0-9]+\ unstamped=0\ corrupt=0\ misplaced=8\ stale=0\ untracked=0\ error=(.*)$ &&
+    ${BASH_REMATCH[1]} == "$said" ]] || fail "record: $(cat recs.txt)"
+  pass
+}
+
+# A healthy file under the load of 16 copies runs clean, every sector read
+# checked; the same run without the variable records no checks.
+case_verify_clean() {
+  mkdir recs plain
+  PLOMET_RECORDS=recs PLOMET_VERIFY=1 driver 50 100 4096 0 25600 7 10000 16 scratch.img
+  ((status == 0)) || fail "status $status"
+  want_line 16
+  [[ ! -s err ]] || fail "standard error not empty"
+  all_clean recs 16
+  PLOMET_RECORDS=plain driver 50 100 4096 0 25600 7 1000 2 scratch.img
+  ((status == 0)) || fail "unverified: status $status"
+  checks_of plain
+  [[ $(grep -c '^ok on=0 .* checked=0 ' recs.txt) == 2 ]] || fail "unverified records: $(cat recs.txt)"
+  pass
+}
+
+# More blocks written than the copy keeps the last writes of: the record
+# counts the writes left untracked, and the run is not failed for it.
+case_verify_untracked() {
+  need_root
+  mount_at "$scratch/fs" -t tmpfs -o size=128m tmpfs
+  mkdir recs
+  # One write of each block: the bound's 131072 kept, the rest not.
+  PLOMET_RECORDS=recs PLOMET_VERIFY=1 driver 0 0 512 0 140000 7 140000 1 fs/x.img
+  ((status == 0)) || fail "status $status"
+  checks_of recs
+  [[ $(cat recs.txt) == "ok on=1 reads=0 checked=0 unstamped=0 corrupt=0 misplaced=0 stale=0 untracked=8928 error=" ]] ||
+    fail "record: $(cat recs.txt)"
+  pass
+}
+
+# The heaviest sharing: 64 copies reading and writing 16 blocks at once,
+# on a loop device, on a file, and on a file of tmpfs, whose reads do not
+# wait for its writes and so see sectors half copied. Blocks torn between
+# writers are sound sectors of each: every run clean.
+case_verify_shared() {
+  local dev=x.img
+  if [[ $1 == tmpfs ]]; then
+    need_root
+    mount_at "$scratch/fs" -t tmpfs -o size=32m tmpfs
+    dev=fs/x.img
+  elif [[ $1 == loop ]]; then
+    need_root
+    truncate -s 64K backing.img
+    attach --sector-size 512 backing.img
+    dev=$loop
+    # Its first write pass stamps it.
+    PLOMET_VERIFY=1 driver 0 0 4096 0 16 7 16 1 "$dev"
+    ((status == 0)) || fail "the write pass: status $status"
+  fi
+  mkdir recs
+  PLOMET_RECORDS=recs PLOMET_VERIFY=1 driver 50 100 4096 0 16 7 5000 64 "$dev"
+  ((status == 0)) || fail "status $status"
+  want_line 64
+  all_clean recs 64
+  pass
+}
+
+# Writes acknowledged and never done, in the middle of a verified run of
+# one copy over one block: its next read finds its older write, stale. The
+# same run losing nothing is clean.
+case_verify_stale() {
+  local shim=$1
+  mkdir recs clean
+  PLOMET_VERIFY=1 driver 100 0 4096 0 1 7 1 1 x.img
+  ((status == 0)) || fail "the layout: status $status"
+  # The shim is no sanitized library: ASan need not be first.
+  local asan="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
+  ASAN_OPTIONS=$asan LD_PRELOAD=$shim LOSE_PATH=$(realpath x.img) LOSE_FROM=100 LOSE_COUNT=0 \
+    PLOMET_RECORDS=clean PLOMET_VERIFY=1 driver 50 100 4096 0 1 7 1000 1 x.img
+  ((status == 0)) || fail "nothing lost: status $status"
+  all_clean clean 1
+  # Writes 100 to 199 lost: write 99 stays until the 200th.
+  ASAN_OPTIONS=$asan LD_PRELOAD=$shim LOSE_PATH=$(realpath x.img) LOSE_FROM=100 LOSE_COUNT=100 \
+    PLOMET_RECORDS=recs PLOMET_VERIFY=1 driver 50 100 4096 0 1 7 1000 1 x.img
+  ((status == 1)) || fail "status $status"
+  want_failed 1
+  [[ $(lines err) == 1 && $(cat err) =~ ^plomet.exe:\ (x.img: block 0 at offset 0, sector 0 \(offset 0\): holds this copy\'s write 99, not its later write (1[0-9][0-9]): stale)$ ]] ||
+    fail "message"
+  local said=${BASH_REMATCH[1]}
+  checks_of recs
+  [[ $(cat recs.txt) =~ ^failed\ on=1\ reads=[0-9]+\ checked=[0-9]+\ unstamped=0\ corrupt=0\ misplaced=0\ stale=8\ untracked=0\ error=(.*)$ &&
+    ${BASH_REMATCH[1]} == "$said" ]] || fail "record: $(cat recs.txt)"
+  pass
+}
