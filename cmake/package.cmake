@@ -50,6 +50,7 @@ if(RAVELOR_OS STREQUAL linux)
   endforeach()
   install(FILES README.md DESTINATION share/doc/ravelor)
   install(FILES LICENSE DESTINATION share/doc/ravelor RENAME copyright)
+  install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME ravelor)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
