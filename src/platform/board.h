@@ -8,18 +8,23 @@
 // driver's process id and start, made by the first copy to come
 // (exclusively, mode 0600) and taken only if it is this user's own and
 // nobody else may write it; every copy removes its name once its wait is
-// nearly over, and a stopped copy on its way out. On Windows a copy's
+// nearly over, and a stopped copy on its way out; the copy that makes a
+// board removes the user's boards whose driver has gone (their copies
+// killed outright). On Windows a copy's
 // parent_start() is already as fine: there is no board.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace plat {
 
 class start_board {
  public:
-  start_board() = default;
+  // `folder` holds the board where the platform has one: "/dev/shm/" but
+  // in the tests (ending in '/').
+  explicit start_board(std::string folder = "/dev/shm/") : folder_(std::move(folder)) {}
   start_board(const start_board&) = delete;
   start_board& operator=(const start_board&) = delete;
   ~start_board();
@@ -37,7 +42,7 @@ class start_board {
 
  private:
   void* slot_ = nullptr;  // the board's 8 bytes, mapped
-  std::string path_;
+  std::string folder_, path_;
 };
 
 }  // namespace plat

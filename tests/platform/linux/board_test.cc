@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/host.h"
@@ -17,17 +18,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A run of the test's own, so that suites side by side never share a board.
+// A folder of the test's own in /dev/shm, so that suites side by side
+// never share a board, and nothing else there is touched.
 class board_test : public ::testing::Test {
  protected:
   void SetUp() override {
-    run_ = "test-" + std::to_string(plat::self_id()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    path_ = "/dev/shm/plomet-start-" + run_;
-    fs::remove(path_);
+    dir_ = "/dev/shm/ravelor-test-" + std::to_string(plat::self_id()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    run_ = "test-run";  // no driver's name: never swept
+    path_ = dir_ + "plomet-start-" + run_;
   }
-  void TearDown() override { fs::remove(path_); }
-  std::string run_;
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string dir_, run_;
   fs::path path_;
 };
 
@@ -42,7 +46,7 @@ TEST_F(board_test, every_copy_reads_the_earliest_told) {
       {"the earliest told in between", {200, 100, 300}},
   };
   for (const row& r : rows) {
-    plat::start_board a, b, c;
+    plat::start_board a(dir_), b(dir_), c(dir_);
     a.tell(run_, r.starts[0]);
     EXPECT_EQ(a.earliest(), r.starts[0]) << r.what;
     b.tell(run_, r.starts[1]);
@@ -57,7 +61,7 @@ TEST_F(board_test, every_copy_reads_the_earliest_told) {
 }
 
 TEST_F(board_test, made_by_the_first_as_its_own) {
-  plat::start_board a;
+  plat::start_board a(dir_);
   a.tell(run_, 500);
   struct stat st {};
   ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
@@ -108,7 +112,7 @@ TEST_F(board_test, refuses_what_it_did_not_make) {
     const auto size = [&] { return fs::is_regular_file(target) ? fs::file_size(target) : 0; };
     const auto before = size();
     {
-      plat::start_board a;
+      plat::start_board a(dir_);
       a.tell(run_, 500);
       EXPECT_EQ(a.earliest(), 0) << r.what;
       a.unname();
@@ -118,6 +122,44 @@ TEST_F(board_test, refuses_what_it_did_not_make) {
   }
   fs::remove_all(path_);
   fs::remove(target);
+}
+
+// A board whose driver has gone (its copies killed outright during the
+// wait) is removed by the next run's first copy; one of a process that is
+// there is not, nor what is not a driver's board.
+TEST_F(board_test, the_first_sweeps_what_gone_runs_left) {
+  std::string line;
+  {
+    std::ifstream in("/proc/self/stat");
+    std::getline(in, line);
+  }
+  // Field 22, after the name in parentheses.
+  std::istringstream rest(line.substr(line.rfind(')') + 2));
+  std::string field, ticks;
+  for (int i = 3; i <= 22 && rest >> field; ++i) ticks = field;
+  const std::string self = std::to_string(::getpid());
+  struct row {
+    std::string run;
+    bool swept;
+  };
+  const row rows[] = {
+      {"999999999-12345", true},         // no such process
+      {self + "-1" + ticks, true},       // this id, but not this start
+      {self + "-" + ticks, false},       // this very process
+      {"x" + self + "-" + ticks, false},  // not a driver's name
+  };
+  for (const row& r : rows) {
+    const fs::path planted = dir_ + "plomet-start-" + r.run;
+    std::ofstream(planted) << "";
+    fs::permissions(planted, fs::perms::owner_read | fs::perms::owner_write);
+    {
+      plat::start_board a(dir_);
+      a.tell(run_, 500);
+      a.unname();
+    }
+    EXPECT_EQ(!fs::exists(planted), r.swept) << r.run;
+    fs::remove(planted);
+  }
 }
 
 }  // namespace
