@@ -1,5 +1,5 @@
 // recstat <folder>: the copies' records in the folder merged, as
-// "<operations> <p50 us> <p99 us>"; for the benchmarks.
+// "<operations> <p50 us> <p99 us> <p99.9 us>"; for the benchmarks.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   }
   const rec::summary s = rec::summarize(rs);
   const rec::percentiles p = rec::percentiles_of(s.all);
-  std::printf("%llu %.2f %.2f\n", static_cast<unsigned long long>(s.all.n),
-              static_cast<double>(p.p50) / 1e3, static_cast<double>(p.p99) / 1e3);
+  std::printf("%llu %.2f %.2f %.2f\n", static_cast<unsigned long long>(s.all.n),
+              static_cast<double>(p.p50) / 1e3, static_cast<double>(p.p99) / 1e3,
+              static_cast<double>(p.p999) / 1e3);
   return 0;
 }

@@ -26,6 +26,10 @@ struct parent_info {
   std::string name;       // its program's file name, such as "ravelor.exe"
   std::int64_t start_ns = 0;  // on the now_ns() clock, rounded down...
   std::int64_t res_ns = 0;    // ...to a multiple of this: it was before start_ns + res_ns
+  // What names this parent among every process the system has run (its id
+  // and its own start), for what its copies share; "" where they share
+  // nothing (see board.h).
+  std::string run;
 };
 parent_info parent_start();
 
@@ -37,8 +41,11 @@ parent_info parent_start();
 void end_with_parent(std::int64_t parent);
 
 // Ends the process with `status` once the C runtime's streams are
-// flushed; on Windows at once, without the rest of the runtime's teardown,
-// which under Wine, with the parent's watch running, costs a copy ms.
+// flushed, at once, without the rest of the runtime's teardown: the kernel
+// frees what it would, and a copy's last stretch is in the driver's figure
+// (under Wine, with the parent's watch running, ms of it). What the copy
+// still names on the start board goes first. Sanitized builds end through
+// the runtime's exit, whose checks run in it.
 [[noreturn]] void end_now(int status);
 
 // Nanoseconds of a steady clock; only differences mean anything.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/board.h"
 #include "platform/host.h"
 #include "platform/self.h"
 #include "common/workload.h"
@@ -51,7 +52,11 @@ int main(int argc, char** argv) {
   const std::int64_t parent = plat::parent_id();
   // A copy outliving its driver would go on loading the devices unmeasured.
   plat::end_with_parent(parent);
-  const std::int64_t moment_ns = plm::start_moment(start_ns, plat::parent_start());
+  // The run's copies tell each other their starts: the first one's is the
+  // run's.
+  const plat::parent_info pi = plat::parent_start();
+  plat::start_board board;
+  if (plm::by_driver(pi)) board.tell(pi.run, start_ns);
 
   std::string why;
   // Opened first, so that a folder that cannot take the record fails the
@@ -106,7 +111,7 @@ int main(int argc, char** argv) {
         plm::writer_tag(plat::host_name(), plat::self_id(), start_ns),
         wbuf.size() ? (p.end_blk - p.begin_blk) * static_cast<std::uint64_t>(p.ndevs) : 0);
 
-  if (!plm::wait_for_start(start_ns, moment_ns, parent, log, why)) fail(why);
+  if (!plm::wait_for_start(start_ns, pi, board, parent, log, why)) fail(why);
   if (!plm::recheck(p, ts, why)) fail(why);
   if (!plm::run_ops(p, ts, rbuf, wbuf, key, why, records.is_open() ? &records : nullptr,
                     checks.get()))

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/board.h"
 #include "platform/dev.h"
 #include "platform/guard.h"
 #include "common/workload.h"
@@ -40,10 +41,12 @@ bool open_target(const rav::workload& p, const char* name, bool verified, setup_
 bool recheck(const rav::workload& p, const targets& ts, std::string& why);
 
 // With the setup over: false with the line of late_line if the copy
-// cannot begin at `moment_ns` (see start_moment; `own_ns` its own start);
-// else sleeps until then, and false if the process that started it
+// cannot begin at its start moment (start_moment of its own start
+// `own_ns`, its parent `pi` and the earliest start on `board`); else
+// sleeps until then, asking the board once more reask_ns before it and
+// taking its name away, and false if the process that started it
 // (`parent`) has gone by then.
-bool wait_for_start(std::int64_t own_ns, std::int64_t moment_ns, std::int64_t parent,
-                    const setup_log& log, std::string& why);
+bool wait_for_start(std::int64_t own_ns, const plat::parent_info& pi, plat::start_board& board,
+                    std::int64_t parent, const setup_log& log, std::string& why);
 
 }  // namespace plm

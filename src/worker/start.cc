@@ -28,10 +28,16 @@ std::string secs(std::int64_t ns) {
 
 }  // namespace
 
-std::int64_t start_moment(std::int64_t own_ns, const plat::parent_info& pi) {
+bool by_driver(const plat::parent_info& pi) { return pi.known && is_driver(pi.name); }
+
+std::int64_t start_moment(std::int64_t own_ns, const plat::parent_info& pi, std::int64_t told_ns) {
   std::int64_t from = own_ns;
-  if (pi.known && is_driver(pi.name) && pi.start_ns + pi.res_ns < from)
-    from = pi.start_ns + pi.res_ns;
+  if (by_driver(pi)) {
+    std::int64_t first = pi.start_ns + pi.res_ns;
+    // Anything else on the board is not a copy's start.
+    if (told_ns >= pi.start_ns && told_ns < first) first = told_ns;
+    if (first < from) from = first;
+  }
   return from + allowance_ns;
 }
 

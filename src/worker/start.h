@@ -36,14 +36,25 @@ inline constexpr int start_allowance = rav::start_allowance;
 // fast operations is a good part of the figure.
 inline constexpr std::int64_t late_margin_ns = 50000000;
 
+// Whether the process that started the copy is the driver, by its
+// program's name.
+bool by_driver(const plat::parent_info& pi);
+
 // The moment the copy begins its operations, on the now_ns() clock: the
-// start allowance after the driver began starting its copies, as the
-// platform tells of the parent `pi`; never before it (the start is known
-// to `pi.res_ns`), nor later than the allowance after the copy's own start
-// `own_ns`, which may be the finer bound. A copy whose parent is not the
-// driver (run by hand, or by a long-lived program) counts from its own
-// start.
-std::int64_t start_moment(std::int64_t own_ns, const plat::parent_info& pi);
+// start allowance after the driver began starting its copies. That start
+// is the first copy's: `told_ns`, the earliest start the copies of the run
+// told each other (plat::start_board; 0 for none), where it lies within the
+// tick that the platform tells of the parent `pi` (a copy cannot have
+// started before the first copy was made, and each copy's own start comes
+// after the driver's reading); else the end of that tick, as `pi` knows
+// the start only to `pi.res_ns`; and never later than the allowance after
+// the copy's own start `own_ns`. A copy whose parent is not the driver
+// (run by hand, or by a long-lived program) counts from its own start.
+std::int64_t start_moment(std::int64_t own_ns, const plat::parent_info& pi, std::int64_t told_ns);
+
+// How long before its moment a waiting copy asks the board again: a copy
+// that started earlier may have been held up before it told its start.
+inline constexpr std::int64_t reask_ns = 20000000;
 
 // The line a copy says on standard error when, with its setup over at
 // `now_ns`, it cannot begin at `moment_ns`; "" when it can. `own_ns` is

@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
     const std::int64_t took = write_record(argc, argv, slot, status, t);
     // The record written first, so that next to nothing is left to do
     // after the operations' time.
-    if (t.cap > 0) plat::sleep_until(plm::start_moment(own_ns, plat::parent_start()) + took);
+    if (t.cap > 0) plat::sleep_until(plm::start_moment(own_ns, plat::parent_start(), 0) + took);
   }
   return status;
 }

@@ -183,6 +183,33 @@ case_started_late() {
   pass
 }
 
+# The copies tell each other their starts on a board in /dev/shm that the
+# first of them makes, named after their driver: no run leaves it behind,
+# neither one that ends nor one whose driver is killed during the wait.
+case_board() {
+  pattern img 65536
+  board_of() { compgen -G "/dev/shm/plomet-start-$1-*" >/dev/null; }
+  local pid kids k
+  ./ravelor.exe 0 100 4096 0 16 7 100 4 img >out 2>err &
+  pid=$!
+  drivers+=("$pid")
+  await "the board of driver $pid" board_of "$pid"
+  wait "$pid" || fail "the run failed"
+  drivers=()
+  ! board_of "$pid" || fail "the board outlived the run: $(ls /dev/shm/plomet-start-"$pid"-*)"
+  ./ravelor.exe 0 100 4096 0 16 7 100 4 img >out 2>err &
+  pid=$!
+  drivers+=("$pid")
+  await "the board of driver $pid" board_of "$pid"
+  read -ra kids <<<"$(children_of "$pid")"
+  kill -KILL "$pid"
+  wait "$pid" || true
+  drivers=()
+  for k in "${kids[@]}"; do await "copy $k ended with its driver" gone "$k"; done
+  ! board_of "$pid" || fail "the board outlived the killed run: $(ls /dev/shm/plomet-start-"$pid"-*)"
+  pass
+}
+
 # A copy allocates only the buffers its workload uses: one block at read%
 # 100 or 0, two in between; a block it cannot have is named with its size.
 case_buffers() {

@@ -15,27 +15,35 @@ plat::parent_info parent(const char* name, std::int64_t start, std::int64_t res)
   return pi;
 }
 
-TEST(start_moment, driver_start_or_own) {
+TEST(start_moment, first_copy_or_own) {
+  const plat::parent_info driver = parent("ravelor.exe", 1000 * ms, 10 * ms);
   struct row {
     const char* what;
     plat::parent_info pi;
-    std::int64_t own, want;
+    std::int64_t own, told, want;
   };
   const row rows[] = {
       // When the driver began starting its copies, rounded down to a 10 ms
       // tick, plus the tick.
-      {"driver, coarse start well before", parent("ravelor.exe", 1000 * ms, 10 * ms), 1400 * ms,
+      {"driver, nothing told", driver, 1400 * ms, 0, 1010 * ms + 3 * s},
+      {"any case of its name", parent("RAVELOR.EXE", 1000 * ms, 10 * ms), 1400 * ms, 0,
        1010 * ms + 3 * s},
-      {"any case of its name", parent("RAVELOR.EXE", 1000 * ms, 10 * ms), 1400 * ms,
-       1010 * ms + 3 * s},
-      // Within the tick, the copy's own start is the finer bound.
-      {"driver, own start finer", parent("ravelor.exe", 1000 * ms, 10 * ms), 1004 * ms,
-       1004 * ms + 3 * s},
-      {"a shell", parent("bash", 1000 * ms, 10 * ms), 1400 * ms, 1400 * ms + 3 * s},
-      {"a longer name", parent("ravelor.exe2", 1000 * ms, 10 * ms), 1400 * ms, 1400 * ms + 3 * s},
-      {"nothing known", plat::parent_info{}, 1400 * ms, 1400 * ms + 3 * s},
+      // Within the tick, the first copy's start is the finer bound...
+      {"the first copy's start told", driver, 1400 * ms, 1003 * ms, 1003 * ms + 3 * s},
+      {"told at the tick's first ns", driver, 1400 * ms, 1000 * ms, 1000 * ms + 3 * s},
+      // ...and a start outside it is no copy's.
+      {"told before the first copy was made", driver, 1400 * ms, 999 * ms, 1010 * ms + 3 * s},
+      {"told after the tick", driver, 1400 * ms, 1010 * ms, 1010 * ms + 3 * s},
+      // The copy's own start is never passed.
+      {"own start finer", driver, 1004 * ms, 0, 1004 * ms + 3 * s},
+      {"own start finer than told", driver, 1002 * ms, 1003 * ms, 1002 * ms + 3 * s},
+      {"a shell", parent("bash", 1000 * ms, 10 * ms), 1400 * ms, 1003 * ms, 1400 * ms + 3 * s},
+      {"a longer name", parent("ravelor.exe2", 1000 * ms, 10 * ms), 1400 * ms, 1003 * ms,
+       1400 * ms + 3 * s},
+      {"nothing known", plat::parent_info{}, 1400 * ms, 1003 * ms, 1400 * ms + 3 * s},
   };
-  for (const row& r : rows) EXPECT_EQ(plm::start_moment(r.own, r.pi), r.want) << r.what;
+  for (const row& r : rows)
+    EXPECT_EQ(plm::start_moment(r.own, r.pi, r.told), r.want) << r.what;
 }
 
 TEST(late_line, reasons) {

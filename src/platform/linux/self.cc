@@ -1,7 +1,9 @@
 #include "platform/self.h"
 #include "platform/portable/stop.h"
+#include "platform/linux/board.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <csignal>
 #include <ctime>
@@ -71,6 +73,7 @@ parent_info parent_start() {
   const long hz = ::sysconf(_SC_CLK_TCK);
   if (hz <= 0 || !read_stat(ppid, st)) return pi;
   std::uint64_t ticks = st.start_ticks;
+  pi.run = ppid + "-" + std::to_string(st.start_ticks);
   first_child_ticks(ppid, ticks);
   pi.known = true;
   pi.name = st.comm;
@@ -93,6 +96,7 @@ namespace {
 // Only what a signal handler may do: unlink and _exit.
 extern "C" void on_stop(int sig) {
   if (stop_path[0]) ::unlink(stop_path);
+  if (board_path[0]) ::unlink(board_path);
   ::_exit(128 + sig);
 }
 
@@ -101,9 +105,27 @@ constexpr int parent_death = SIGTERM;
 
 }  // namespace
 
-// A native teardown costs nothing worth skipping, and the sanitizers'
-// checks run in it.
-void end_now(int status) { std::exit(status); }
+namespace {
+
+// The sanitizers' checks (leaks among them) run in the C++ runtime's exit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool runtime_exit = true;
+#else
+constexpr bool runtime_exit = false;
+#endif
+
+}  // namespace
+
+// The runtime's teardown (its handlers, the destructors of what static
+// storage holds) would free what the kernel frees at once, on a copy's
+// last stretch, which is in the driver's figure.
+void end_now(int status) {
+  // A copy that ends before its wait is through leaves no board behind.
+  if (board_path[0]) ::unlink(board_path);
+  if (runtime_exit) std::exit(status);
+  std::fflush(nullptr);
+  ::_exit(status);
+}
 
 
 void end_with_parent(std::int64_t parent) {
