@@ -47,8 +47,6 @@ if(RAVELOR_OS STREQUAL linux)
   install(FILES README.md DESTINATION share/doc/ravelor COMPONENT ravelor)
   install(FILES LICENSE DESTINATION share/doc/ravelor RENAME copyright COMPONENT ravelor)
   install(FILES ${gz}/changelog.gz DESTINATION share/doc/ravelor COMPONENT ravelor)
-  install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME ravelor
-          COMPONENT ravelor)
   if(mpi)
     install(FILES ${gz}/ravelor-sweep-mpi.1.gz DESTINATION share/man/man1 COMPONENT mpi)
     install(FILES packaging/ravelor-sweep.bash DESTINATION share/bash-completion/completions
