@@ -77,6 +77,18 @@ struct checks {
   std::uint64_t checked = 0, unstamped = 0, corrupt = 0, misplaced = 0, stale = 0;
   std::uint64_t untracked = 0;
   std::uint64_t failed() const { return corrupt + misplaced + stale; }
+  // Adds the counts of `c`: of several copies, hosts or runs, on where
+  // any was.
+  checks& operator+=(const checks& c) {
+    on = on || c.on;
+    checked += c.checked;
+    unstamped += c.unstamped;
+    corrupt += c.corrupt;
+    misplaced += c.misplaced;
+    stale += c.stale;
+    untracked += c.untracked;
+    return *this;
+  }
 };
 
 struct record {

@@ -88,7 +88,7 @@ std::string fault(const host_run& h, int copies, std::int32_t iters, bool verify
     std::string w;
     const bool read = rec::from_json(text, r, w);
     // What a failed copy found counts too: its failed sector is there.
-    if (read && r.args == h.args && verify) add(checked, r.verify);
+    if (read && r.args == h.args && verify) checked += r.verify;
     if (!read) {
       copy_fault("record " + name + ": " + w);
     } else if (r.args != h.args) {
@@ -133,16 +133,6 @@ double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t k = v.size();
   return k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
-}
-
-void add(rec::checks& to, const rec::checks& c) {
-  to.on = to.on || c.on;
-  to.checked += c.checked;
-  to.unstamped += c.unstamped;
-  to.corrupt += c.corrupt;
-  to.misplaced += c.misplaced;
-  to.stale += c.stale;
-  to.untracked += c.untracked;
 }
 
 host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wall, bool verify) {
@@ -277,7 +267,7 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     rec::merge(r.sum, h.sum, -off);
     lines.push_back(shifted(h.line, -off));
     r.cpu_ns = cpu_sum(r.cpu_ns, h.cpu_ns);
-    add(r.verify, h.verify);
+    r.verify += h.verify;
     // A host's share of its own processors over its own window.
     const std::int64_t len = h.sum.last_end - h.sum.first_begin;
     if (h.cpu_ns >= 0 && h.procs > 0 && len > 0)
@@ -343,7 +333,7 @@ count_row tally(const std::vector<run_result>& runs) {
   double lat_sum = 0, lat_ops = 0;
   std::uint64_t lat_max = 0;
   for (const run_result& r : runs) {
-    add(c.verify, r.verify);
+    c.verify += r.verify;
     if (!r.ok) {
       c.failed.emplace_back(r.repeat, r.why);
       continue;

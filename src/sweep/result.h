@@ -37,9 +37,6 @@ struct host_run {
   int procs = 0;                   // the host's processors; 0 not known
 };
 
-// The checks of `c` added to those of `to`; on where either was.
-void add(rec::checks& to, const rec::checks& c);
-
 // What one host made of its run, judged there: what the lead host needs of
 // it, its records merged into one summary. Sent to the lead host as text.
 struct host_part {

@@ -52,7 +52,7 @@ bool check(verifier& v, const target& t, std::byte* rd, std::size_t len, std::ui
     std::size_t at = 0;
     const bool ok = check_block(rd, len, off, v.tag, last, c, bad, at);
     if (ok || bad.v != verdict::corrupt || tries == rereads) {
-      add(v.c, c);
+      v.c += c;
       if (!ok) why = check_line(t.name, blk, off, at, bad, last);
       return ok;
     }

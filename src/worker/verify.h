@@ -121,16 +121,6 @@ struct verifier {
   rec::checks c;
 };
 
-// Adds the counts of `c` to `to`.
-inline void add(rec::checks& to, const rec::checks& c) {
-  to.checked += c.checked;
-  to.unstamped += c.unstamped;
-  to.corrupt += c.corrupt;
-  to.misplaced += c.misplaced;
-  to.stale += c.stale;
-  to.untracked += c.untracked;
-}
-
 // PLOMET_VERIFY's text (nullptr when unset): on for "1", off for unset or
 // ""; false with one line in `why` for anything else.
 bool verify_wanted(const char* text, bool& on, std::string& why);

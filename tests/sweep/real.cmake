@@ -1,16 +1,23 @@
 # The sweep with the real driver and worker beside it, on a small scratch
 # file that the first run lays out in the test's own folder: every run is
-# good, and the records account for every operation.
+# good, and the records account for every operation. With VERIFY, the
+# runs are checked (--verify), the layout stamped: they must be clean, and
+# the copies must have checked every sector of every read.
 #
 #   SWEEP      the built sweep; EMULATOR runs it where needed
 #   SCRATCH    the folder, made anew and removed after a pass
+#   VERIFY     ON: a checked sweep
 
 set(iters 200)
 set(blksz 4096)
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}/work")
+set(verify "")
+if(VERIFY)
+  set(verify --verify)
+endif()
 execute_process(
-  COMMAND ${EMULATOR} "${SWEEP}" --workdir work -c 1,3 -r 1 --csv out.csv --json out.json
+  COMMAND ${EMULATOR} "${SWEEP}" --workdir work -c 1,3 -r 1 ${verify} --csv out.csv --json out.json
           70 50 ${blksz} 0 256 7 ${iters} scratch.img
   WORKING_DIRECTORY "${SCRATCH}"
   RESULT_VARIABLE status
@@ -25,6 +32,10 @@ endif()
 foreach(copies 1 3)
   if(NOT out MATCHES "\n +${copies} +1/1 +[0-9]")
     string(APPEND failures "no good row for ${copies} copies in\n${out}\n")
+  endif()
+  # A checked row ends with the sectors checked and none failed.
+  if(VERIFY AND NOT out MATCHES "\n +${copies} +1/1 +[^\n]* [1-9][0-9]* +0\n")
+    string(APPEND failures "no clean checked row for ${copies} copies in\n${out}\n")
   endif()
 endforeach()
 
@@ -64,12 +75,39 @@ foreach(row IN LISTS rows)
   if(NOT type STREQUAL "file" OR NOT size EQUAL want_size)
     string(APPEND failures "scratch.img is a ${type} of ${size} bytes, want a file of ${want_size}\n${row}\n")
   endif()
+  string(JSON checked ERROR_VARIABLE none GET "${row}" verify checked)
+  if(NOT VERIFY)
+    if(NOT none)
+      string(APPEND failures "an unchecked run has checks: ${row}\n")
+    endif()
+    continue()
+  endif()
+  if(none)
+    string(APPEND failures "a run has no checks: ${row}\n")
+    continue()
+  endif()
+  string(JSON unstamped GET "${row}" verify unstamped)
+  string(JSON corrupt GET "${row}" verify corrupt)
+  string(JSON misplaced GET "${row}" verify misplaced)
+  string(JSON stale GET "${row}" verify stale)
+  # Every sector of every block read, each stamped by the layout or a
+  # write.
+  math(EXPR want "${reads} * ${blksz} / 512")
+  if(NOT checked EQUAL want OR NOT unstamped EQUAL 0 OR NOT corrupt EQUAL 0 OR
+     NOT misplaced EQUAL 0 OR NOT stale EQUAL 0)
+    string(APPEND failures "a run is not clean and whole: ${checked} sectors checked of "
+                          "${reads} reads (want ${want}), ${unstamped} unstamped\n${row}\n")
+  endif()
 endforeach()
 
 file(STRINGS "${SCRATCH}/out.csv" csv)
 list(LENGTH csv n)
 if(NOT n EQUAL 3)
   string(APPEND failures "out.csv: got ${n} lines, want a header and 2 rows\n")
+endif()
+list(GET csv 0 head)
+if(VERIFY AND NOT head MATCHES ",verify_checked,verify_unstamped,verify_corrupt,verify_misplaced,verify_stale,verify_untracked$")
+  string(APPEND failures "out.csv has no columns of the checks: ${head}\n")
 endif()
 file(GLOB_RECURSE left "${SCRATCH}/work/*")
 if(left)

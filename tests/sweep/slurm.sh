@@ -23,6 +23,7 @@ sweep=$(readlink -f "$1") scratch=$2
 
 # shellcheck source=SCRIPTDIR/../support/skip.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/hosts_row.sh"
 
 tag=rs$$
 nets=()
@@ -177,19 +178,7 @@ timeout 60 "${client[@]}" "${launch[@]}" "$sweep" -c 1,2 -r 1 --keep-records --w
 cat out.txt
 grep -q "^clocks against ${names[0]}: ${names[1]} [-+]" out.txt || fail "no clock offsets"
 for c in 1 2; do
-  want=$((iters * c * 3))
-  row=$(jq -c "select(.copies == $((c * 3)))" out.json)
-  [[ -n $row ]] || fail "no row of $((c * 3)) copies"
-  [[ $(jq -r .status <<<"$row") == ok ]] || fail "$c copies: $(jq -r .error <<<"$row")"
-  [[ $(jq -r .host <<<"$row") == "${names[*]}" ]] || fail "hosts are $(jq -r .host <<<"$row")"
-  ops=$(jq '.read.ops + .write.ops' <<<"$row")
-  count=$(jq '.read.latency_ns.count + .write.latency_ns.count' <<<"$row")
-  recs=$(cat work/ravelor-sweep-*/"$c-copies-1"/records/*.json | jq -s 'map(.read.ops + .write.ops) | add')
-  hosts=$(cat work/ravelor-sweep-*/"$c-copies-1"/records/*.json | jq -r .host | sort -u | wc -l)
-  [[ $ops == "$recs" ]] || fail "$c copies: all hosts did $ops operations, their records say $recs"
-  [[ $ops == "$want" && $count == "$want" ]] || fail "$c copies: $ops operations, $count latencies, not $want"
-  [[ $hosts == 3 ]] || fail "$c copies: records of $hosts hosts"
-  grep -Eq "^all +$((c * 3)) +1/1 " out.txt || fail "no row of all hosts for $((c * 3)) copies"
+  good_all_row "$c" 3
 done
 grep -q "slowest host .* ops/s, fastest .* ops/s" out.txt || fail "no slowest and fastest host"
 rm -rf work/*
