@@ -91,12 +91,22 @@ case $how in
       pids+=($!)
     done
     # Until all four wait for it: their requests wait behind the test's in
-    # /proc/locks.
+    # /proc/locks, each under the sweep's own process id and on this file
+    # (not on another test's of the same inode number elsewhere).
+    waiting() {
+      local p k=0
+      for p in "${pids[@]}"; do
+        grep -q "^[0-9]*: *-> FLOCK .* $p [0-9a-f]*:[0-9a-f]*:$ino " /proc/locks && k=$((k + 1))
+      done
+      echo "$k"
+    }
+    n=0
     for _ in $(seq 1200); do
-      (($(grep -c -- "-> FLOCK .*:$ino " /proc/locks) == 4)) && break
+      n=$(waiting)
+      ((n == 4)) && break
       sleep 0.05
     done
-    (($(grep -c -- "-> FLOCK .*:$ino " /proc/locks) == 4)) || fail "the sweeps did not all wait for the file's lock"
+    ((n == 4)) || fail "the sweeps did not all wait for the file's lock: $n of 4 did"
     exec 9<&-
     for p in "${pids[@]}"; do
       wait "$p" || fail "a sweep failed: $(cat err.txt)"
