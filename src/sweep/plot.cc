@@ -1007,7 +1007,7 @@ int plot_command(const std::vector<std::string>& args) {
     }
   }
   if (bad || file.empty() || prefix.empty()) {
-    std::fputs("ravelor-sweep: usage: ravelor-sweep plot FILE.csv --plot PREFIX\n", stderr);
+    std::fputs("ravelor-sweep: usage: ravelor-sweep plot FILE.csv|FILE.jsonl --plot PREFIX\n", stderr);
     return 2;
   }
   const std::string odd = bad_prefix(prefix);
