@@ -21,22 +21,12 @@ export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 
 # shellcheck source=SCRIPTDIR/../support/skip.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/hosts_row.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/hosts.sh"
 
 tag=rv$$
-nets=()
-bridge=
-# ip netns add makes /run/netns a mount of its own the first time; if this
-# case was that first time, the mount goes too once no namespace is left.
-netns_mounted=0
-mountpoint -q /run/netns 2>/dev/null && netns_mounted=1
 cleanup() {
   set +e
-  for n in "${nets[@]}"; do ip netns pids "$n" 2>/dev/null | xargs -r kill -KILL; ip netns del "$n"; done
-  [[ -n $bridge ]] && ip link del "$bridge"
-  if ((!netns_mounted)) && mountpoint -q /run/netns && [[ -z $(ls -A /run/netns) ]]; then
-    umount /run/netns
-  fi
+  remove_hosts
   [[ $passed == 1 ]] && rm -rf "$scratch"
 }
 passed=0
@@ -53,18 +43,8 @@ launch=()
 if [[ $mode == netns ]]; then
   [[ $(id -u) == 0 ]] || skip "network namespaces need root"
   command -v ip >/dev/null && command -v unshare >/dev/null || skip "no ip or unshare"
-  bridge=${tag}br
-  ip link add "$bridge" type bridge 2>/dev/null || { bridge=; skip "cannot make a bridge"; }
-  ip link set "$bridge" up
+  make_hosts 10.231.0
   for i in 1 2 3; do
-    n=${tag}h$i
-    ip netns add "$n" || skip "cannot make a network namespace"
-    nets+=("$n")
-    ip link add "${tag}v$i" type veth peer name eth0 netns "$n"
-    ip link set "${tag}v$i" master "$bridge" up
-    ip -n "$n" link set lo up
-    ip -n "$n" addr add "10.231.0.$i/24" dev eth0
-    ip -n "$n" link set eth0 up
     echo "10.231.0.$i slots=1" >>hostfile
   done
   # Open MPI calls it as "<agent> <host> <command...>"; the command is

@@ -23,25 +23,15 @@ sweep=$(readlink -f "$1") scratch=$2
 
 # shellcheck source=SCRIPTDIR/../support/skip.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/hosts_row.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/hosts.sh"
 
 tag=rs$$
-nets=()
-bridge=
 munged_pid=
 cluster=$scratch/cluster
-# ip netns add makes /run/netns a mount of its own the first time; if this
-# case was that first time, the mount goes too once no namespace is left.
-netns_mounted=0
-mountpoint -q /run/netns 2>/dev/null && netns_mounted=1
 cleanup() {
   set +e
   # The nodes' daemons, their steps and the ranks live in the namespaces.
-  for n in "${nets[@]}"; do ip netns pids "$n" 2>/dev/null | xargs -r kill -KILL; ip netns del "$n"; done
-  [[ -n $bridge ]] && ip link del "$bridge"
-  if ((!netns_mounted)) && mountpoint -q /run/netns && [[ -z $(ls -A /run/netns) ]]; then
-    umount /run/netns
-  fi
+  remove_hosts
   if [[ -n $munged_pid ]]; then
     kill "$munged_pid"
     wait "$munged_pid"
@@ -88,18 +78,8 @@ for _ in $(seq 600); do
 done
 [[ -S $sock ]] || fail "munged did not start: $(cat "$scratch"/log/munged.*)"
 
-bridge=${tag}br
-ip link add "$bridge" type bridge 2>/dev/null || { bridge=; skip "cannot make a bridge"; }
-ip link set "$bridge" up
+make_hosts 10.232.0
 for i in 1 2 3; do
-  n=${tag}h$i
-  ip netns add "$n" || skip "cannot make a network namespace"
-  nets+=("$n")
-  ip link add "${tag}v$i" type veth peer name eth0 netns "$n"
-  ip link set "${tag}v$i" master "$bridge" up
-  ip -n "$n" link set lo up
-  ip -n "$n" addr add "10.232.0.$i/24" dev eth0
-  ip -n "$n" link set eth0 up
   mkdir "$cluster/spool/host$i" "$cluster/tmp/host$i"
 done
 
