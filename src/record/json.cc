@@ -4,12 +4,26 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/text.h"
+
 namespace rec::json {
 
 std::string quote(std::string_view s) {
   std::string out = "\"";
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::uint32_t cp = 0;
+    const std::size_t n = rav::utf8_char(s.substr(i), cp);
+    char buf[8];
+    if (n == 0) {
+      // No UTF-8, as a name may be: the byte as the lone surrogate
+      // U+DC80-U+DCFF, which every reader takes and Python's
+      // surrogateescape (and parse below) turn back into the byte.
+      std::snprintf(buf, sizeof buf, "\\u%04x", 0xDC00u | c);
+      out += buf;
+      ++i;
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -18,13 +32,13 @@ std::string quote(std::string_view s) {
       case '\t': out += "\\t"; break;
       default:
         if (c < 0x20) {
-          char buf[8];
           std::snprintf(buf, sizeof buf, "\\u%04x", c);
           out += buf;
         } else {
-          out += ch;  // UTF-8 passes as it is
+          out.append(s, i, n);
         }
     }
+    i += n;
   }
   return out + "\"";
 }
@@ -151,6 +165,17 @@ class reader {
     return -1;
   }
 
+  // Four hex digits of a \u escape.
+  bool hex4(std::uint32_t& cp) {
+    cp = 0;
+    for (int k = 0; k < 4; ++k) {
+      const int h = i_ < s_.size() ? hex(s_[i_++]) : -1;
+      if (h < 0) return false;
+      cp = cp * 16 + static_cast<std::uint32_t>(h);
+    }
+    return true;
+  }
+
   bool string(std::string& out) {
     ++i_;  // the opening quote
     out.clear();
@@ -174,20 +199,34 @@ class reader {
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
         case 'u': {
-          unsigned cp = 0;
-          for (int k = 0; k < 4; ++k) {
-            const int h = i_ < s_.size() ? hex(s_[i_++]) : -1;
-            if (h < 0) return fail("bad \\u escape");
-            cp = cp * 16 + static_cast<unsigned>(h);
+          std::uint32_t cp = 0;
+          if (!hex4(cp)) return fail("bad \\u escape");
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            // A pair of surrogates: one character beyond U+FFFF.
+            std::uint32_t lo = 0;
+            if (s_.substr(i_, 2) != "\\u") return fail("a high surrogate without its low one");
+            i_ += 2;
+            if (!hex4(lo) || lo < 0xDC00 || lo > 0xDFFF) return fail("a high surrogate without its low one");
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+          } else if (cp >= 0xDC80 && cp <= 0xDCFF) {
+            // A byte of no UTF-8, as quote writes it.
+            out += static_cast<char>(cp & 0xFF);
+            break;
+          } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            return fail("a low surrogate that stands for no byte");
           }
-          // As UTF-8; surrogate pairs are not needed by anything here.
           if (cp < 0x80) {
             out += static_cast<char>(cp);
           } else if (cp < 0x800) {
             out += static_cast<char>(0xC0 | (cp >> 6));
             out += static_cast<char>(0x80 | (cp & 0x3F));
-          } else {
+          } else if (cp < 0x10000) {
             out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+          } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
             out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (cp & 0x3F));
           }

@@ -11,13 +11,16 @@
 
 namespace rec::json {
 
-// `s` as a JSON string, quotes included.
+// `s` as a JSON string, quotes included. A byte of no UTF-8 character (a
+// name's, as Linux allows) is written \udcHH, as Python's surrogateescape
+// reads it, so that the line is JSON to every reader and parse gives the
+// same bytes back.
 std::string quote(std::string_view s);
 
 struct value {
   enum class type { null, boolean, number, string, array, object } t = type::null;
   bool b = false;
-  std::string text;  // a string's bytes, or a number as written
+  std::string text;  // a string's bytes (\udcHH as the byte HH), or a number as written
   std::vector<value> items;
   std::map<std::string, value> members;
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 
+#include "common/text.h"
 #include "common/workload.h"
 #include "platform/advice.h"
 #include "platform/command.h"
@@ -18,6 +19,7 @@
 #include "record/json.h"
 #include "sweep/format.h"
 #include "sweep/result.h"
+#include "sweep/say.h"
 
 namespace sweep {
 
@@ -57,37 +59,6 @@ bool csv_record(std::string_view t, std::size_t& pos, std::vector<std::string>& 
   f.push_back(std::move(cur));
   return true;
 }
-
-// The length of the UTF-8 character at the start of `s` and its code
-// point, or 0 for a byte that begins none (overlong forms, surrogates and
-// beyond U+10FFFF too).
-std::size_t utf8_char(std::string_view s, std::uint32_t& cp) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned c = b(0);
-  std::size_t n = 0;
-  std::uint32_t lo = 0;
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  } else if (c >= 0xC2 && c <= 0xDF) {
-    n = 2, cp = c & 0x1F, lo = 0x80;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3, cp = c & 0x0F, lo = 0x800;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4, cp = c & 0x07, lo = 0x10000;
-  } else {
-    return 0;
-  }
-  if (s.size() < n) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((b(i) & 0xC0) != 0x80) return 0;
-    cp = cp << 6 | (b(i) & 0x3F);
-  }
-  return cp < lo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? 0 : n;
-}
-
-// C0, DEL and C1.
-bool control(std::uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
 // A byte that is a control character in any encoding a file name may be in.
 bool control_byte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
@@ -365,8 +336,8 @@ std::string shown(std::string_view s, bool utf8) {
   std::string t;
   for (std::size_t i = 0; i < s.size();) {
     std::uint32_t cp = 0;
-    std::size_t n = utf8 ? utf8_char(s.substr(i), cp) : 1;
-    const bool ok = utf8 ? n > 0 && !control(cp) : !control_byte(s[i]);
+    std::size_t n = utf8 ? rav::utf8_char(s.substr(i), cp) : 1;
+    const bool ok = utf8 ? n > 0 && !rav::control(cp) : !control_byte(s[i]);
     n = std::max<std::size_t>(n, 1);
     t += ok ? std::string(s.substr(i, n)) : std::string("\xEF\xBF\xBD");
     i += n;
@@ -1012,17 +983,17 @@ int plot_command(const std::vector<std::string>& args) {
   }
   const std::string odd = bad_prefix(prefix);
   if (!odd.empty()) {
-    std::fprintf(stderr, "ravelor-sweep: %s\n", odd.c_str());
+    say(odd);
     return 2;
   }
   const std::string gnuplot = find_gnuplot();
   if (gnuplot.empty()) {
-    std::fprintf(stderr, "ravelor-sweep: %s\n", no_gnuplot().c_str());
+    say(no_gnuplot());
     return 2;
   }
   std::string text;
   if (!plat::read_file(file, text)) {
-    std::fprintf(stderr, "ravelor-sweep: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
+    say("cannot read " + file + ": " + std::strerror(errno));
     return 2;
   }
   std::string why;
@@ -1032,23 +1003,23 @@ int plot_command(const std::vector<std::string>& args) {
     std::vector<distribution> d;
     if (!read_json_lines(text, lines, why) || !read_distributions(text, d, why) ||
         (lines.empty() && d.empty() && !(why = "no good runs in it").empty())) {
-      std::fprintf(stderr, "ravelor-sweep: %s: %s\n", file.c_str(), why.c_str());
+      say(file + ": " + why);
       return 2;
     }
     bool none = false;
     if (!draw_json(gnuplot, text, prefix, none, why)) {
-      std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
+      say("cannot draw the charts: " + why);
       return 1;
     }
     return 0;
   }
   std::vector<series> s;
   if (!read_csv(text, s, why)) {
-    std::fprintf(stderr, "ravelor-sweep: %s: %s\n", file.c_str(), why.c_str());
+    say(file + ": " + why);
     return 2;
   }
   if (!draw(gnuplot, s, prefix, why)) {
-    std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
+    say("cannot draw the charts: " + why);
     return 1;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/text.h"
 #include "platform/terminal.h"
 
 namespace sweep {
@@ -132,7 +133,8 @@ void progress::draw() {
   now_.elapsed_s = at;
   now_.left_s = time_left(work, now_.done, began_s_, at);
   now_.host = host_;
-  std::fputs(redraw(progress_text(now_), shown_).c_str(), stderr);
+  // The host is a name of the user's: shown escaped, as every name.
+  std::fputs(redraw(rav::escaped(progress_text(now_)), shown_).c_str(), stderr);
   std::fflush(stderr);
 }
 

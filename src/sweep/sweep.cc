@@ -19,6 +19,7 @@
 #include "sweep/progress.h"
 #include "sweep/result.h"
 #include "sweep/saturation.h"
+#include "sweep/say.h"
 #include "sweep/workdir.h"
 
 namespace sweep {
@@ -100,11 +101,11 @@ void finish(const plan& p, const setup& s) {
     std::vector<std::string> runs;
     plat::list_dir(s.dir, runs);
     for (const std::string& r : runs) ok = clear(plat::join(s.dir, r), true) && ok;
-    std::fprintf(stderr, "ravelor-sweep: records kept in %s\n", s.dir.c_str());
+    say("records kept in " + s.dir);
   } else {
     ok = plat::remove_tree(s.dir);
   }
-  if (!ok) std::fprintf(stderr, "ravelor-sweep: could not remove all of %s\n", s.dir.c_str());
+  if (!ok) say("could not remove all of " + s.dir);
 }
 
 }  // namespace
@@ -113,22 +114,22 @@ int answer(const parsed& o, const hosts& h) {
   if (!h.lead()) return o.v == verdict::bad ? 2 : 0;
   switch (o.v) {
     case verdict::help:
-      std::fputs(usage(h.program(), h.about()).c_str(), stdout);
+      put(stdout, usage(h.program(), h.about()));
       return 0;
     case verdict::version:
-      std::fputs(version(h.program()).c_str(), stdout);
+      put(stdout, version(h.program()));
       return 0;
     default:
-      std::fprintf(stderr, "%s\n", o.error.c_str());
+      put(stderr, o.error + "\n");
       return 2;
   }
 }
 
 int refuse(const std::string& why, const hosts& h) {
   if (h.count() == 1)
-    std::fprintf(stderr, "ravelor-sweep: %s\n", why.c_str());
+    say(why);
   else
-    std::fprintf(stderr, "ravelor-sweep: %s: %s\n", this_host().c_str(), why.c_str());
+    say(this_host() + ": " + why);
   return 2;
 }
 
@@ -232,10 +233,10 @@ class sweeper {
     const std::string where =
         others > 0 ? s_.host + " and " + std::to_string(others) + (others > 1 ? " other hosts" : " other host")
                    : s_.host;
-    std::fputs(title(where, s_.args, p_.repeats).c_str(), stdout);
-    if (many_) std::fputs(clocks_line(names_, offs_).c_str(), stdout);
-    if (p_.ramp > 0) std::fputs(ramp_line(p_.ramp).c_str(), stdout);
-    std::fputs(table_head(w_, p_.verify).c_str(), stdout);
+    put(stdout, title(where, s_.args, p_.repeats));
+    if (many_) put(stdout, clocks_line(names_, offs_));
+    if (p_.ramp > 0) put(stdout, ramp_line(p_.ramp));
+    put(stdout, table_head(w_, p_.verify));
     std::fflush(stdout);
   }
 
@@ -270,8 +271,8 @@ class sweeper {
   int close() {
     shown_.clear();
     if (lead_) {
-      std::fputs(unsteady_line(counts_).c_str(), stdout);
-      std::fputs(saturation_line(counts_).c_str(), stdout);
+      put(stdout, unsteady_line(counts_));
+      put(stdout, saturation_line(counts_));
       std::fflush(stdout);
     }
     finish(p_, s_);
@@ -284,7 +285,7 @@ class sweeper {
       // distribution.
       bool none = false;
       if (drawn) drawn = draw_json(s_.gnuplot, json_, p_.plot, none, why);
-      if (!drawn) std::fprintf(stderr, "ravelor-sweep: cannot draw the charts: %s\n", why.c_str());
+      if (!drawn) say("cannot draw the charts: " + why);
     }
     return lead_ && !(good_ && files_ok_ && drawn) ? 1 : 0;
   }
@@ -365,7 +366,7 @@ class sweeper {
          {std::tuple{&p_.csv, &s_.csv, row}, std::tuple{&p_.json, &s_.json, line}}) {
       if (!out->is_open() || out->append(text, why)) continue;
       shown_.clear();
-      if (files_ok_) std::fprintf(stderr, "ravelor-sweep: cannot write to %s: %s\n", name->c_str(), why.c_str());
+      if (files_ok_) say("cannot write to " + *name + ": " + why);
       files_ok_ = false;
     }
   }
@@ -382,17 +383,17 @@ class sweeper {
       for (std::size_t i = 0; i < each.size(); ++i) {
         rows.push_back(tally(each[i]));
         rows.back().failed.clear();
-        std::fputs(table_row(rows.back(), names_[i], w_).c_str(), stdout);
+        put(stdout, table_row(rows.back(), names_[i], w_));
       }
-      std::fputs(table_row(counts_.back(), "all", w_).c_str(), stdout);
-      std::fputs(hosts_line(names_, rows, w_).c_str(), stdout);
+      put(stdout, table_row(counts_.back(), "all", w_));
+      put(stdout, hosts_line(names_, rows, w_));
     } else {
-      std::fputs(table_row(counts_.back()).c_str(), stdout);
+      put(stdout, table_row(counts_.back()));
     }
-    std::fputs(warm_line_.c_str(), stdout);
+    put(stdout, warm_line_);
     warm_line_.clear();
-    std::fputs(busy_line(counts_.back(), w_).c_str(), stdout);
-    std::fputs(checks_line(counts_.back(), w_).c_str(), stdout);
+    put(stdout, busy_line(counts_.back(), w_));
+    put(stdout, checks_line(counts_.back(), w_));
     std::fflush(stdout);
   }
 

@@ -12,6 +12,7 @@
 #include "platform/board.h"
 #include "platform/host.h"
 #include "platform/self.h"
+#include "common/text.h"
 #include "common/workload.h"
 #include "worker/fill.h"
 #include "worker/ops.h"
@@ -26,12 +27,13 @@ namespace {
 // This copy's record, where one is asked for; its failures go into it too.
 plm::recorder records;
 
-// "plomet.exe: <why>" on standard error, status 1.
+// "plomet.exe: <why>" on standard error, status 1; the devices' names in
+// it escaped, the record's own text as it is.
 [[noreturn]] void fail(const std::string& why) {
-  std::fprintf(stderr, "plomet.exe: %s\n", why.c_str());
+  std::fprintf(stderr, "plomet.exe: %s\n", rav::escaped(why).c_str());
   std::string not_written;
   if (records.is_open() && !records.finish(why, not_written))
-    std::fprintf(stderr, "plomet.exe: %s\n", not_written.c_str());
+    std::fprintf(stderr, "plomet.exe: %s\n", rav::escaped(not_written).c_str());
   plat::end_now(1);
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/text.h"
 #include "platform/guard.h"
 #include "platform/layout.h"
 #include "platform/host.h"
@@ -123,7 +124,21 @@ bool lay_out(const rav::workload& p, const char* name, bool stamped, setup_log& 
 }  // the turn goes: the waiting copies find the file
 
 void announce_buffered(const char* name, const std::string& why) {
-  std::fprintf(stderr, "plomet.exe: %s: %s; using buffered I/O\n", name, why.c_str());
+  std::fprintf(stderr, "plomet.exe: %s: %s; using buffered I/O\n", rav::escaped(name).c_str(),
+               rav::escaped(why).c_str());
+}
+
+// The pass that writes every block of the range once, one copy writing
+// them in turn, if iters (a 32-bit signed number to the driver) can count
+// them; `stamped`, a verified one, which stamps each sector it writes.
+std::string write_pass(const rav::workload& p, const char* name, bool stamped) {
+  const std::string env = std::string(rec::verify_env) + "=1";
+  const std::uint64_t blocks = p.end_blk - p.begin_blk;
+  if (blocks > 0x7fffffffu)
+    return "sequential write runs (0% read, 0% random)" + (stamped ? " with " + env : "") + " over its range";
+  return "a sequential write run" + (stamped ? " with " + env : "") + ", e.g. " + (stamped ? env + " " : "") +
+         "ravelor.exe 0 0 " + num(p.blksz) + " " + num(p.begin_blk) + " " + num(p.end_blk) + " " + num(p.seed) +
+         " " + num(blocks) + " 1 " + name;
 }
 
 // What of the range the workload touches holds nothing written. Reads
@@ -142,19 +157,10 @@ bool check_written(const rav::workload& p, const char* name, const plat::dev& d,
     std::fprintf(stderr,
                  "plomet.exe: %s: %s were never written: the writes there measure the file "
                  "system allocating them too\n",
-                 name, amount.c_str());
+                 rav::escaped(name).c_str(), amount.c_str());
     return true;
   }
-  std::string fix = "remove it and it is laid out, or write it once";
-  // One copy writing each block once in turn, if iters (a 32-bit signed
-  // number to the driver) can count them.
-  const std::uint64_t blocks = p.end_blk - p.begin_blk;
-  if (blocks <= 0x7fffffffu)
-    fix += " with a sequential write run, e.g. ravelor.exe 0 0 " + num(p.blksz) + " " +
-           num(p.begin_blk) + " " + num(p.end_blk) + " " + num(p.seed) + " " + num(blocks) +
-           " 1 " + name;
-  else
-    fix += " with sequential write runs (0% read, 0% random) over its range";
+  const std::string fix = "remove it and it is laid out, or write it once with " + write_pass(p, name, false);
   return say(std::string(name) + ": " + amount +
                  " were never written (holes, or room allocated and never written): the "
                  "file system reads them as zeros without asking the device; " + fix,
@@ -181,7 +187,7 @@ bool check_stamped(const rav::workload& p, const char* name, const target& t, st
   return say(std::string(name) + ": the sector at offset " + num(off) +
                  " holds no stamp: the file was laid out or written by a run without " +
                  rec::verify_env +
-                 "; remove it and a verified run lays it out again, stamped",
+                 "; to keep it, stamp it (writing over its range) with " + write_pass(p, name, true),
              why);
 }
 

@@ -265,6 +265,38 @@ TEST(json, strings_and_numbers) {
   EXPECT_TRUE(rec::json::parse(std::string(65, '[') + std::string(65, ']'), big, why)) << why;
 }
 
+// A name's bytes, UTF-8 or not, through JSON and back: every byte of no
+// UTF-8 character as \udcHH (what Python's surrogateescape reads back),
+// the rest as JSON writes it.
+TEST(json, names_of_any_bytes) {
+  const struct {
+    std::string name, json;
+  } cases[] = {
+      {"/dev/sdb", "\"/dev/sdb\""},
+      {"caf\xc3\xa9\xf0\x9f\x98\x80", "\"caf\xc3\xa9\xf0\x9f\x98\x80\""},
+      {"x\xff.img", "\"x\\udcff.img\""},
+      {"\x80\xc3", "\"\\udc80\\udcc3\""},
+      {"\xe2\x82z", "\"\\udce2\\udc82z\""},
+      {"\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},
+      {"\x1b]0;t\x07\"\\", "\"\\u001b]0;t\\u0007\\\"\\\\\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rec::json::quote(c.name), c.json) << c.name;
+    rec::json::value v;
+    std::string why;
+    ASSERT_TRUE(rec::json::parse(c.json, v, why)) << c.json << ": " << why;
+    EXPECT_EQ(v.text, c.name) << c.json;
+  }
+  // What other writers may write: a pair of surrogates is one character;
+  // a lone surrogate stands for no byte, but those quote writes.
+  rec::json::value v;
+  std::string why;
+  ASSERT_TRUE(rec::json::parse("\"\\ud83d\\ude00\"", v, why)) << why;
+  EXPECT_EQ(v.text, "\xf0\x9f\x98\x80");
+  for (const char* bad : {"\"\\ud83d\"", "\"\\ud83dx\"", "\"\\ud83d\\u0041\"", "\"\\udc41\"", "\"\\ude00\""})
+    EXPECT_FALSE(rec::json::parse(bad, v, why)) << bad;
+}
+
 TEST(summary, copies_side_by_side) {
   rec::record a = sample(), b = sample(), c = sample();
   // Begins 1 ms apart; 3 operations each over 3, 6 and 1.5 ms.

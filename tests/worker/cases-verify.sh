@@ -53,12 +53,15 @@ case_verify_refused() {
     [[ $(lines err) == 1 ]] || fail "blksz 1000: message"
   PLOMET_VERIFY=1 driver 50 100 4096 0 64 7 100 1 plain.img
   ((status == 1)) || fail "a read of the unstamped layout: status $status"
-  grep -qxF "plomet.exe: plain.img: the sector at offset 0 holds no stamp: the file was laid out or written by a run without PLOMET_VERIFY; remove it and a verified run lays it out again, stamped" err &&
+  local said="plomet.exe: plain.img: the sector at offset 0 holds no stamp: the file was laid out or written by a run without PLOMET_VERIFY; to keep it, stamp it (writing over its range) with a sequential write run with PLOMET_VERIFY=1, e.g. PLOMET_VERIFY=1 ravelor.exe "
+  grep -qxF "${said}0 0 4096 0 64 7 64 1 plain.img" err &&
     [[ $(lines err) == 1 ]] || fail "unstamped layout: message"
   [[ $(sha256sum plain.img) == "$before" && ! -e new.img ]] || fail "a file was written or made"
-  # Its first write pass stamps it, as one does a device.
-  PLOMET_VERIFY=1 driver 0 0 4096 0 64 7 64 1 plain.img
-  ((status == 0)) || fail "the write pass: status $status"
+  # The pass it names stamps it, as one does a device, and keeps it.
+  local pass
+  read -ra pass <<<"$(grep -F "$said" err | sed "s/^.*e\.g\. PLOMET_VERIFY=1 ravelor\.exe //")"
+  PLOMET_VERIFY=1 driver "${pass[@]}"
+  ((status == 0)) || fail "the write pass named: status $status"
   mkdir recs
   PLOMET_RECORDS=recs PLOMET_VERIFY=1 driver 100 0 4096 0 64 7 64 1 plain.img
   ((status == 0)) || fail "a read after the write pass: status $status"
