@@ -11,6 +11,11 @@ if(NOT WIN32)
   worker_case(layout_race layout_race)
   worker_case(layout_dev_bind layout_dev_bind)
   worker_case(layout_locked layout_locked)
+  # Another program writing into the claim a layout on FAT takes its name
+  # by, played by a shim preloaded into the copy.
+  add_library(claim SHARED ${CMAKE_CURRENT_SOURCE_DIR}/claim.cc)
+  target_link_libraries(claim PRIVATE ${CMAKE_DL_LIBS})
+  worker_case(layout_claim_fat layout_claim_fat $<TARGET_FILE:claim>)
   foreach(fs fat tmpfs)
     worker_case(layout_taken_whole_${fs} layout_taken ${fs} whole)
     worker_case(layout_taken_short_${fs} layout_taken ${fs} short)

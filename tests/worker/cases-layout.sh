@@ -137,6 +137,24 @@ case_layout_fat() {
   pass
 }
 
+# On FAT a layout takes its name by a claim, an empty file made there
+# first. Another program that writes into the claim the moment it is made
+# (the shim preloaded into the copy plays it) keeps its bytes: the layout
+# is not renamed over them, its temporary is gone, and the copy, finding
+# the file too short, says so.
+case_layout_claim_fat() {
+  local shim=$1 theirs="another program's bytes"
+  fat_at fat 64
+  local asan="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
+  ASAN_OPTIONS=$asan LD_PRELOAD=$shim CLAIM_PATH=fat/x.img CLAIM_TEXT=$theirs driver 100 0 4096 0 16 7 1 1 fat/x.img
+  [[ $(cat fat/x.img) == "$theirs" ]] || fail "the claim's bytes were replaced: $(head -c 64 fat/x.img | od -c | head -2)"
+  [[ $(ls -A fat) == x.img ]] || fail "left in FAT: $(ls -A fat)"
+  ((status == 1)) || fail "status $status"
+  grep -q "^plomet.exe: fat/x.img: end_blk x blksz is 65536 bytes, but it holds only ${#theirs}; " err ||
+    fail "message: $(cat err)"
+  pass
+}
+
 # Names up to the longest a file system takes are laid out: the temporary
 # name is not made from them. Windows' paths (the programs use its ANSI
 # calls) are at most 259 characters in all: there the names go in the

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/self.h"
 #include "support/scratch.h"
 
@@ -179,6 +180,24 @@ TEST_F(recorder_file, record_longer_than_its_room_is_written_whole) {
   EXPECT_EQ(back.slots.size(), n);
   EXPECT_EQ(back.read.ops, n);
   EXPECT_EQ(back.slot_ns, w);
+}
+
+// A copy held up between its start and its record's open (a slow start,
+// a busy machine) still records the wall clock of its start, which the
+// sweep lines the copies and the hosts up by, not of the open.
+TEST_F(recorder_file, wall_start_is_the_copy_start_not_the_open) {
+  const char* argv[] = {"plomet.exe", "100", "0", "4096", "0", "16", "7", "10", "x.img"};
+  plm::recorder out;
+  std::string why;
+  const std::int64_t held = 2000000000, ms = 1000000;
+  const std::int64_t before = plat::wall_ns();
+  const std::int64_t start = plat::now_ns() - held;
+  ASSERT_TRUE(out.open(dir_.string(), 9, argv, start, ms, why)) << why;
+  const std::int64_t after = plat::wall_ns();
+  EXPECT_GE(out.r().wall.start, before - held - 5 * ms);
+  EXPECT_LE(out.r().wall.start, after - held + 5 * ms);
+  out.began(start + held / 2);
+  EXPECT_EQ(out.r().wall.begin - out.r().wall.start, held / 2);
 }
 
 }  // namespace
