@@ -19,10 +19,11 @@ struct watch {
 
 // Asked of `path` before it is opened for writing, which the kernel may
 // refuse without naming a cause (Linux refuses a disk some of whose
-// partitions are mounted): whether the device there may be written, as
-// may_write() tells of it. True for what is not a block device, and where
-// the system asks only of an open handle (Windows): may_write() asks
-// after the open.
+// partitions are mounted), and which breaks another program's lease of a
+// file (Linux): whether the device there may be written, as may_write()
+// tells of it, and whether the file there is under no lease. True for
+// what is neither, and where the system asks only of an open handle
+// (Windows): may_write() asks after the open.
 bool may_open(const char* path, watch& w, std::string& why);
 
 // Whether the workload may write to `d`, opened for writing. If not, `why`

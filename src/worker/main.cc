@@ -58,7 +58,9 @@ int main(int argc, char** argv) {
   // run's.
   const plat::parent_info pi = plat::parent_start();
   plat::start_board board;
-  if (plm::by_driver(pi)) board.tell(pi.run, start_ns);
+  if (plm::by_driver(pi))
+    if (const std::string note = board.tell(pi.run, start_ns); !note.empty())
+      std::fprintf(stderr, "plomet.exe: %s\n", note.c_str());
 
   std::string why;
   // Opened first, so that a folder that cannot take the record fails the

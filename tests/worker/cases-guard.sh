@@ -257,6 +257,20 @@ case_guard_read_only() {
   pass
 }
 
+# A file whose mode has a write bit for its group only, or for others
+# only, is not read-only: root writes it, as root may. One with none at
+# all is (guard_read_only_file).
+case_guard_write_bits() {
+  need_root
+  local mode
+  for mode in 0464 0446; do
+    pattern disk.img $((4 << 20))
+    chmod "$mode" disk.img
+    allowed 0 2 disk.img
+  done
+  pass
+}
+
 # A device mounted while the copies wait for the start: they see it just
 # before their first operation and do none. Mounted read-only without a
 # journal replay, so that no write at all may reach the device. <which>:
@@ -538,38 +552,61 @@ case_guard_swap_file() {
 }
 
 # hold_lock <kind> <file>: a program of the case's own holds a lock of
-# <kind> ("posix": fcntl's, which the process owns; "ofd": one owned by
-# the open file, as QEMU locks its images) on all of <file> until the case
-# ends; returns once it does. Sets $holder.
+# <kind> on all of <file> until the case ends; returns once it does. Sets
+# $holder, and $held, what the guard says of it. <kind>: "posix", fcntl's
+# write lock, which the process owns; "read", its read (shared) lock;
+# "ofd", one owned by the open file, as QEMU locks its images; "flock", a
+# shared flock, as flock -s takes; "lease", a read lease, as Samba's oplocks and
+# the NFS server's delegations are, which an open for writing breaks: the
+# holder then notes it in lease.broken and gives the lease up, which lets
+# that open through.
 hold_lock() {
   python3 -c '
 import fcntl, os, signal, struct, sys
-fd = os.open(sys.argv[2], os.O_RDWR)
-lk = struct.pack("hhqqi4x", fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0)
-fcntl.fcntl(fd, fcntl.F_SETLK if sys.argv[1] == "posix" else fcntl.F_OFD_SETLK, lk)
-with open(sys.argv[3] + ".tmp", "w") as f:
+kind, path, note = sys.argv[1:]
+fd = os.open(path, os.O_RDONLY if kind == "lease" else os.O_RDWR)
+if kind == "lease":
+    def broken(*_):
+        open(note + ".broken", "w").close()
+        fcntl.fcntl(fd, fcntl.F_SETLEASE, fcntl.F_UNLCK)
+    signal.signal(signal.SIGIO, broken)
+    fcntl.fcntl(fd, fcntl.F_SETLEASE, fcntl.F_RDLCK)
+elif kind == "flock":
+    fcntl.flock(fd, fcntl.LOCK_SH)
+else:
+    lk = struct.pack("hhqqi4x", fcntl.F_RDLCK if kind == "read" else fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0)
+    fcntl.fcntl(fd, fcntl.F_OFD_SETLK if kind == "ofd" else fcntl.F_SETLK, lk)
+with open(note + ".tmp", "w") as f:
     f.write("held\n")
-os.rename(sys.argv[3] + ".tmp", sys.argv[3])
-signal.pause()' "$1" "$2" "$scratch/lock.$1" &
+os.rename(note + ".tmp", note)
+while True:
+    signal.pause()' "$1" "$2" "$scratch/$1" &
   holder=$!
   holders+=("$holder")
   guard_traps
-  local i
-  for ((i = 0; i < 100; i++)); do [[ -s lock.$1 ]] && return; sleep 0.1; done
-  fail "the $1 lock was never taken"
+  await "the $1 lock" test -s "$1"
+  if [[ $1 == lease ]]; then
+    held="under a lease held by python3 (pid $holder), which opening it for writing would break"
+  else
+    held="locked by python3 (pid $holder)"
+  fi
 }
 
-# A file another program holds a POSIX or OFD lock on is refused, naming
-# the holder; the copies' own locks never refuse each other (the layout of
-# a missing file and the wait for a lock: guard_many_copies on a file).
-# <when>: "before" the run, or "wait", taken while the copies wait for the
-# start, when they look again.
+# A file another program holds a lock on (a POSIX lock, shared or not, an
+# OFD lock, a shared flock) or a lease of is refused, naming the holder;
+# a lease before the open that would break it. The copies' own locks never
+# refuse each other (the layout of a missing file and their instant's
+# shared flock as they wait for another program's exclusive one:
+# guard_many_copies on a file). <when>: "before" the run, or "wait", taken
+# while the copies wait for the start, when they look again (no lease can
+# be had of a file open for writing).
 case_guard_locked() {
   local kind=$1 when=$2
   truncate -s 4M disk.img
   if [[ $when == before ]]; then
     hold_lock "$kind" disk.img
-    refused disk.img "locked by python3 (pid $holder)" disk.img
+    refused disk.img "$held" disk.img
+    [[ ! -e $kind.broken ]] || fail "the lease was broken"
     pass
   fi
   local sum
@@ -580,7 +617,7 @@ case_guard_locked() {
   hold_lock "$kind" disk.img
   wait $pid || true
   want_failed 2
-  [[ $(grep -cxF "plomet.exe: disk.img: will not write: came into use during the start allowance: locked by python3 (pid $holder)" err) == 2 ]] ||
+  [[ $(grep -cxF "plomet.exe: disk.img: will not write: came into use during the start allowance: $held" err) == 2 ]] ||
     fail "message"
   [[ $(sha256sum <disk.img) == "$sum" ]] || fail "the file changed"
   pass

@@ -5,7 +5,8 @@
 // and for a partition while its whole disk is. The tables (mountinfo,
 // swaps, sysfs) come first only to name the use. A file is in use when it
 // is swap, is the source of a mount, is open in a FUSE file system's
-// program, is locked by another program, or backs a loop device in use.
+// program, is locked or leased by another program, or backs a loop device
+// in use.
 #include "platform/guard.h"
 
 #include <fcntl.h>
@@ -279,16 +280,24 @@ const std::vector<std::string>& fuse_programs() {
   return found;
 }
 
-// Whether some process of `os` holds a POSIX or OFD lock on the file
+// The kinds of lock /proc tells of.
+bool is_record(const std::string& kind) { return kind == "POSIX" || kind == "OFDLCK"; }
+bool is_flock(const std::string& kind) { return kind == "FLOCK"; }
+bool is_lease(const std::string& kind) { return kind == "LEASE" || kind == "DELEG"; }
+
+// Whether some process of `os` holds a lock that `kind` accepts on the file
 // through one of its descriptors; `pid` is set to it.
-bool lock_holder(const std::vector<opener>& os, std::string& pid) {
+template <class K>
+bool lock_holder(const std::vector<opener>& os, K kind, std::string& pid) {
   for (const auto& o : os)
     for (const auto& fd : o.fds) {
       std::string info;
-      if (read_text(("/proc/" + o.pid + "/fdinfo/" + fd).c_str(), info) && holds_record_lock(info)) {
-        pid = o.pid;
-        return true;
-      }
+      if (!read_text(("/proc/" + o.pid + "/fdinfo/" + fd).c_str(), info)) continue;
+      for (const auto& l : parse_locks(info))
+        if (!l.waiting && kind(l.kind)) {
+          pid = o.pid;
+          return true;
+        }
     }
   return false;
 }
@@ -315,7 +324,7 @@ bool locked(int fd, const struct stat& st, std::string& why) {
         why = "locked by " + who(pid);
         return true;
       }
-    } else if (lock_holder(openers_of(st, nullptr), pid)) {
+    } else if (lock_holder(openers_of(st, nullptr), is_record, pid)) {
       why = "locked by " + who(pid);
       return true;
     }
@@ -326,9 +335,94 @@ bool locked(int fd, const struct stat& st, std::string& why) {
   }
 }
 
+// The locks held on the regular file `st` is of, of the kinds `kind`
+// accepts, as /proc/locks lists them: those whose process this one may see
+// (another PID namespace's are left out). By inode, and by device where
+// the kernel counts it as stat() does; where it does not (btrfs names a
+// subvolume's files by a device of their own) the holder is asked whether
+// it has the file open. False with `why` set when the list cannot be read;
+// without one the kernel keeps no locks.
+template <class K>
+bool locks_of(const struct stat& st, K kind, std::vector<lock_line>& out, std::string& why) {
+  std::string text;
+  out.clear();
+  if (!read_text("/proc/locks", text)) {
+    if (errno == ENOENT) return true;
+    why = "the lock table /proc/locks cannot be read: " + err_text(errno);
+    return false;
+  }
+  for (auto& l : parse_locks(text)) {
+    if (l.waiting || l.ino != st.st_ino || !kind(l.kind)) continue;
+    if (makedev(l.major, l.minor) != st.st_dev) {
+      const std::vector<std::string> one{std::to_string(l.pid)};
+      if (l.pid <= 0 || openers_of(st, &one).empty()) continue;
+    }
+    out.push_back(std::move(l));
+  }
+  return true;
+}
+
+// "smbd (pid 4711)", or "another program (which the system does not name)".
+std::string holder(std::int64_t pid) {
+  return pid > 0 ? who(std::to_string(pid)) : "another program (which the system does not name)";
+}
+
+// Whether another program holds a lease of the file `st` is of (the
+// path's, before it is opened): a read lease is broken by an open for
+// writing, which tells its holder (Samba, for an oplock; the NFS server,
+// for a delegation) to give it up and lets the open through once it has.
+// The copies take none.
+bool leased(const struct stat& st, std::string& why) {
+  std::vector<lock_line> ls;
+  if (!locks_of(st, is_lease, ls, why)) return true;
+  if (ls.empty()) return false;
+  const lock_line& l = ls.front();
+  why = std::string(l.kind == "DELEG" ? "under an NFS delegation held by " : "under a lease held by ") +
+        holder(l.pid) + ", which opening it for writing would break";
+  return true;
+}
+
+// Whether another program holds a flock of the file `st` is of, shared or
+// not (a wait for an exclusive one is over by now). A run's copies each
+// hold a shared one for an instant, as they wait for an exclusive one,
+// and are left out; those of another run on the same file (hosts sharing
+// it), and a lock whose process has gone while another holds the file
+// open, are believed only once they have lasted.
+bool flocked(const struct stat& st, std::string& why) {
+  const std::string self = std::to_string(::getpid());
+  for (pacer p;;) {
+    std::vector<lock_line> ls;
+    if (!locks_of(st, is_flock, ls, why)) return true;
+    bool unsure = false;
+    std::string last;  // the last such holder that is still there
+    for (const auto& l : ls) {
+      const std::string pid = std::to_string(l.pid);
+      if (l.pid > 0 && (pid == self || sibling(pid))) continue;
+      proc_stat ps;
+      const bool there = l.pid > 0 && read_stat(pid, ps);
+      if (there && !same_program(pid)) {
+        why = "locked by " + who(pid);
+        return true;
+      }
+      unsure = true;
+      if (there) last = pid;
+    }
+    if (!unsure) return false;
+    if (!p.again()) {
+      // The lock goes with the open file: one that a program's child
+      // inherited is held by whoever has it still.
+      std::string pid;
+      if (lock_holder(openers_of(st, nullptr), is_flock, pid)) last = pid;
+      why = "locked by " + (last.empty() ? holder(0) : who(last));
+      return true;
+    }
+  }
+}
+
 // Whether the regular file `fd` is open on (`st`: its fstat) is in use
 // other than as a loop device's backing: as swap, as the source of a
-// mount, by a FUSE file system's program, or under another program's lock.
+// mount, by a FUSE file system's program, or under another program's lock
+// (a record lock or a flock).
 bool file_in_use(int fd, const struct stat& st, std::string& why) {
   std::string text;
   if (read_text("/proc/swaps", text)) {
@@ -354,7 +448,7 @@ bool file_in_use(int fd, const struct stat& st, std::string& why) {
     why = "open in " + who(os.front().pid) + ", the program of a FUSE file system";
     return true;
   }
-  return locked(fd, st, why);
+  return locked(fd, st, why) || flocked(st, why);
 }
 
 // Whether the block device `fd` is open on (`fam`: its family) is in use;
@@ -523,7 +617,10 @@ bool may_write(const dev& d, watch& w, std::string& why) {
 
 bool may_open(const char* path, watch& w, std::string& why) {
   struct stat st;
-  if (::stat(path, &st) != 0 || !S_ISBLK(st.st_mode)) return true;
+  if (::stat(path, &st) != 0) return true;
+  // The open itself would break another program's lease.
+  if (S_ISREG(st.st_mode)) return !leased(st, why);
+  if (!S_ISBLK(st.st_mode)) return true;
   // Read-only, which the kernel never refuses for a use; the questions
   // all go through it as through a handle open for writing.
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -556,8 +653,9 @@ bool still_free(const dev& d, const watch& w, std::string& why) {
       return false;
     }
   }
-  // A lock costs one question to see.
-  if (!blk && locked(fd, st, why)) return false;
+  // A lock costs a question or two to see. No lease can have come: the
+  // kernel grants none of a file open for writing.
+  if (!blk && (locked(fd, st, why) || flocked(st, why))) return false;
   if (!w.loops) return true;
   bool seen = false;
   return !loops_say(fd, st, blk ? family_of(st.st_rdev) : std::vector<member>{}, seen, why);

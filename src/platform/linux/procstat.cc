@@ -45,21 +45,114 @@ bool parse_proc_stat(std::string_view line, proc_stat& out) {
   return true;
 }
 
-bool holds_record_lock(std::string_view fdinfo) {
-  // "lock:\t1: POSIX  ADVISORY  WRITE 4711 08:01:1234 0 EOF"
-  while (!fdinfo.empty()) {
-    const std::size_t nl = fdinfo.find('\n');
-    std::string_view line = fdinfo.substr(0, nl);
-    fdinfo = nl == std::string_view::npos ? std::string_view{} : fdinfo.substr(nl + 1);
-    if (line.substr(0, 5) != "lock:") continue;
-    const std::size_t colon = line.find(':', 5);
-    if (colon == std::string_view::npos) continue;
-    std::size_t k = colon + 1;
-    while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
-    const std::string_view kind = line.substr(k, line.find(' ', k) - k);
-    if (kind == "POSIX" || kind == "OFDLCK") return true;
+namespace {
+
+// The words of `line`, split at blanks and tabs.
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      ++i;
+      continue;
+    }
+    const std::size_t end = line.find_first_of(" \t", i);
+    out.push_back(line.substr(i, end == std::string_view::npos ? end : end - i));
+    i = end == std::string_view::npos ? line.size() : end;
   }
+  return out;
+}
+
+// The hexadecimal number that is all of `w`.
+bool hex(std::string_view w, std::uint64_t max, std::uint64_t& out) {
+  std::uint64_t v = 0;
+  if (w.empty()) return false;
+  for (char c : w) {
+    unsigned d;
+    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+    else return false;
+    if (v > (max - d) / 16) return false;
+    v = v * 16 + d;
+  }
+  out = v;
+  return true;
+}
+
+// The decimal number that is all of `w`.
+bool whole(std::string_view w, std::uint64_t& out) {
+  std::size_t i = 0;
+  return number_at(w, i, out) && i == w.size();
+}
+
+// "1: -> FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF".
+bool parse_lock(std::string_view line, lock_line& out) {
+  const auto w = words(line);
+  std::size_t i = 0;
+  if (w.empty() || w[0].size() < 2 || w[0].back() != ':') return false;
+  std::uint64_t v = 0;
+  if (!whole(w[0].substr(0, w[0].size() - 1), v)) return false;
+  lock_line l;
+  if (++i < w.size() && w[i] == "->") {
+    l.waiting = true;
+    ++i;
+  }
+  // The kind, what it is to the kernel, its type, its process, its file.
+  if (w.size() < i + 5) return false;
+  l.kind = std::string(w[i]);
+  if (w[i + 2] != "READ" && w[i + 2] != "WRITE" && w[i + 2] != "UNLCK") return false;
+  l.write = w[i + 2] == "WRITE";
+  const std::string_view pid = w[i + 3];
+  if (pid == "-1") {
+    l.pid = -1;
+  } else {
+    if (!whole(pid, v) || v > INT64_MAX) return false;
+    l.pid = static_cast<std::int64_t>(v);
+  }
+  const std::string_view file = w[i + 4];
+  const std::size_t a = file.find(':'), b = file.find(':', a + 1);
+  std::uint64_t maj = 0, mn = 0;
+  if (a == std::string_view::npos || b == std::string_view::npos ||
+      !hex(file.substr(0, a), UINT32_MAX, maj) || !hex(file.substr(a + 1, b - a - 1), UINT32_MAX, mn) ||
+      !whole(file.substr(b + 1), l.ino))
+    return false;
+  l.major = static_cast<std::uint32_t>(maj);
+  l.minor = static_cast<std::uint32_t>(mn);
+  out = std::move(l);
+  return true;
+}
+
+}  // namespace
+
+std::vector<lock_line> parse_locks(std::string_view text) {
+  std::vector<lock_line> out;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    if (line.substr(0, 5) == "lock:") line.remove_prefix(5);
+    lock_line l;
+    if (parse_lock(line, l)) out.push_back(std::move(l));
+  }
+  return out;
+}
+
+bool holds_record_lock(std::string_view fdinfo) {
+  // "lock:\t1: POSIX  ADVISORY  WRITE 4711 08:01:1234 0 EOF"; the other
+  // lines of fdinfo have no lock's shape.
+  for (const lock_line& l : parse_locks(fdinfo))
+    if (!l.waiting && (l.kind == "POSIX" || l.kind == "OFDLCK")) return true;
   return false;
+}
+
+std::size_t pid_levels(std::string_view status) {
+  // "NSpid:\t4711\t1\n"
+  while (!status.empty()) {
+    const std::size_t nl = status.find('\n');
+    const std::string_view line = status.substr(0, nl);
+    status = nl == std::string_view::npos ? std::string_view{} : status.substr(nl + 1);
+    if (line.substr(0, 6) == "NSpid:") return words(line.substr(6)).size();
+  }
+  return 0;
 }
 
 bool parse_proc_io(std::string_view text, std::uint64_t& ops) {

@@ -5,7 +5,7 @@
 namespace plat {
 
 start_board::~start_board() = default;
-void start_board::tell(const std::string&, std::int64_t) {}
+std::string start_board::tell(const std::string&, std::int64_t) { return ""; }
 std::int64_t start_board::earliest() const { return 0; }
 void start_board::unname() {}
 

@@ -18,6 +18,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The PID namespace a board's name says it was made in, as a copy of
+// this process would name it: its own namespace's inode, and how many
+// levels up /proc's namespace is, if it is not its own.
+std::string pid_space() {
+  struct stat ns {};
+  EXPECT_EQ(::stat("/proc/self/ns/pid", &ns), 0);
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  std::size_t levels = 0;
+  while (std::getline(in, line))
+    if (line.compare(0, 6, "NSpid:") == 0) {
+      std::istringstream f(line.substr(6));
+      for (std::string w; f >> w;) ++levels;
+    }
+  return std::to_string(ns.st_ino) + (levels > 1 ? "." + std::to_string(levels - 1) : "");
+}
+
 // A folder of the test's own in /dev/shm, so that suites side by side
 // never share a board, and nothing else there is touched.
 class board_test : public ::testing::Test {
@@ -28,7 +45,7 @@ class board_test : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directory(dir_);
     run_ = "test-run";  // no driver's name: never swept
-    path_ = dir_ + "plomet-start-" + run_;
+    path_ = dir_ + "plomet-start-" + run_ + "-" + pid_space();
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string dir_, run_;
@@ -126,8 +143,10 @@ TEST_F(board_test, refuses_what_it_did_not_make) {
 
 // A board whose driver has gone (its copies killed outright during the
 // wait) is removed by the next run's first copy; one of a process that is
-// there is not, nor what is not a driver's board.
-TEST_F(board_test, the_first_sweeps_what_gone_runs_left) {
+// there is not, nor one made in another PID namespace, whose processes
+// this one cannot tell (the same ids are other processes there), nor what
+// is not a driver's board.
+TEST_F(board_test, the_first_sweeps_what_gone_runs_of_its_namespace_left) {
   std::string line;
   {
     std::ifstream in("/proc/self/stat");
@@ -137,16 +156,22 @@ TEST_F(board_test, the_first_sweeps_what_gone_runs_left) {
   std::istringstream rest(line.substr(line.rfind(')') + 2));
   std::string field, ticks;
   for (int i = 3; i <= 22 && rest >> field; ++i) ticks = field;
-  const std::string self = std::to_string(::getpid());
+  const std::string self = std::to_string(::getpid()), here = pid_space();
   struct row {
     std::string run;
     bool swept;
   };
   const row rows[] = {
-      {"999999999-12345", true},         // no such process
-      {self + "-1" + ticks, true},       // this id, but not this start
-      {self + "-" + ticks, false},       // this very process
-      {"x" + self + "-" + ticks, false},  // not a driver's name
+      {"999999999-12345-" + here, true},         // no such process
+      {self + "-1" + ticks + "-" + here, true},  // this id, but not this start
+      {self + "-" + ticks + "-" + here, false},  // this very process
+      // Made in another namespace: this namespace's parent's, where /proc is
+      // not of the namespace; one of a namespace above it; none said.
+      {"999999999-12345-" + here + ".1", false},
+      {"999999999-12345-1" + here, false},
+      {"999999999-12345", false},
+      {"x" + self + "-" + ticks + "-" + here, false},  // not a driver's name
+      {"999999999-x-" + here, false},
   };
   for (const row& r : rows) {
     const fs::path planted = dir_ + "plomet-start-" + r.run;

@@ -61,6 +61,68 @@ TEST(holds_record_lock, posix_and_ofd_held_not_waited_for_nor_flock) {
     EXPECT_EQ(plat::holds_record_lock(std::string(head) + r.locks), r.held) << r.locks;
 }
 
+// The lines of /proc/locks, and of fdinfo after "lock:", as the guard
+// reads them to find a lease or a flock of a file and who holds it.
+TEST(parse_locks, kind_holder_and_file) {
+  struct row {
+    const char* line;
+    bool ok;
+    const char* kind = "";
+    bool write = false, waiting = false;
+    std::int64_t pid = 0;
+    std::uint32_t major = 0, minor = 0;
+    std::uint64_t ino = 0;
+  };
+  const row rows[] = {
+      {"1: LEASE  ACTIVE    READ 1685 fe:00:10952882 0 EOF", true, "LEASE", false, false, 1685, 254, 0,
+       10952882},
+      {"2: DELEG  ACTIVE    READ 0 08:11:77 0 EOF", true, "DELEG", false, false, 0, 8, 17, 77},
+      {"3: FLOCK  ADVISORY  WRITE 4711 103:02:1234 0 EOF", true, "FLOCK", true, false, 4711, 259, 2,
+       1234},
+      {"4: -> FLOCK  ADVISORY  READ 4712 08:01:1234 0 EOF", true, "FLOCK", false, true, 4712, 8, 1,
+       1234},
+      {"5: OFDLCK ADVISORY  READ -1 08:01:1234 0 4095", true, "OFDLCK", false, false, -1, 8, 1, 1234},
+      {"lock:\t6: POSIX  ADVISORY  WRITE 99 00:1f:5 100 199", true, "POSIX", true, false, 99, 0, 31, 5},
+      // A lease being given up.
+      {"7: LEASE  BREAKING  UNLCK 1685 fe:00:9 0 EOF", true, "LEASE", false, false, 1685, 254, 0, 9},
+      // Not a lock's line: fdinfo's others, or cut short, or a file that
+      // is not major:minor:inode.
+      {"pos:\t0", false},
+      {"ino:\t1234", false},
+      {"8: FLOCK  ADVISORY  WRITE 4711", false},
+      {"9: FLOCK  ADVISORY  WRITE 4711 08:01 0 EOF", false},
+      {"10: FLOCK  ADVISORY  WRITE 4711 0g:01:5 0 EOF", false},
+      {"11: FLOCK  ADVISORY  SHARE 4711 08:01:5 0 EOF", false},
+      {"x: FLOCK  ADVISORY  WRITE 4711 08:01:5 0 EOF", false},
+      {"", false},
+  };
+  for (const row& r : rows) {
+    const auto ls = plat::parse_locks(r.line);
+    ASSERT_EQ(ls.size(), r.ok ? 1u : 0u) << r.line;
+    if (!r.ok) continue;
+    const plat::lock_line& l = ls.front();
+    EXPECT_EQ(l.kind, r.kind) << r.line;
+    EXPECT_EQ(l.write, r.write) << r.line;
+    EXPECT_EQ(l.waiting, r.waiting) << r.line;
+    EXPECT_EQ(l.pid, r.pid) << r.line;
+    EXPECT_EQ(l.major, r.major) << r.line;
+    EXPECT_EQ(l.minor, r.minor) << r.line;
+    EXPECT_EQ(l.ino, r.ino) << r.line;
+  }
+  // Every line of a table.
+  EXPECT_EQ(plat::parse_locks("1: FLOCK  ADVISORY  READ 1 08:01:5 0 EOF\n"
+                              "1: -> FLOCK  ADVISORY  WRITE 2 08:01:5 0 EOF\n"
+                              "2: LEASE  ACTIVE    READ 3 08:01:6 0 EOF\n")
+                .size(),
+            3u);
+}
+
+TEST(pid_levels, namespaces_from_procs_to_its_own) {
+  EXPECT_EQ(plat::pid_levels("Name:\tplomet.exe\nPid:\t4711\nNSpid:\t4711\nNStgid:\t4711\n"), 1u);
+  EXPECT_EQ(plat::pid_levels("Pid:\t4711\nNSpid:\t4711\t12\t1\n"), 3u);
+  EXPECT_EQ(plat::pid_levels("Name:\tx\nPid:\t4711\n"), 0u);
+}
+
 TEST(ticks_ns, long_uptimes_and_odd_rates) {
   EXPECT_EQ(plat::ticks_ns(71590, 100), 715900000000);
   EXPECT_EQ(plat::ticks_ns(1, 3), 333333333);  // rounded down
