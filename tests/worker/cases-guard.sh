@@ -602,7 +602,8 @@ while True:
 # be had of a file open for writing).
 case_guard_locked() {
   local kind=$1 when=$2
-  truncate -s 4M disk.img
+  # Written, so that nothing but the lock stands in the way.
+  pattern disk.img $((4 << 20))
   if [[ $when == before ]]; then
     hold_lock "$kind" disk.img
     refused disk.img "$held" disk.img

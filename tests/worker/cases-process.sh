@@ -210,6 +210,89 @@ case_board() {
   pass
 }
 
+# private_shm <tmpfs options>: a mount namespace of the case's own, held by
+# a sleep until the case ends, where /dev/shm is a new tmpfs, so that no
+# real run's board is seen or touched there; the driver runs in it, and
+# in_shm <command...> runs a command in it.
+private_shm() {
+  unshare -m --propagation private sh -c 'mount -t tmpfs -o "$1" tmpfs /dev/shm && exec sleep 300' _ "$1" &
+  shm_ns=$!
+  holders+=("$shm_ns")
+  guard_traps
+  # The sleep once the mount is made.
+  await "the private /dev/shm" is_sleep "$shm_ns"
+  run=(nsenter -t "$shm_ns" -m --wd="$scratch")
+}
+in_shm() { nsenter -t "$shm_ns" -m --wd="$scratch" "$@"; }
+is_sleep() { [[ $(cat /proc/"$1"/comm 2>/dev/null) == sleep ]]; }
+
+# pid_space <pid>: what names the process's PID namespace in a board's name
+# as the process would name it, seeing the /proc given (<levels>: the
+# fields of NSpid there): the namespace's inode, and how far up /proc's
+# namespace is where it is not the process's own.
+pid_space() {
+  local ino levels
+  ino=$(stat -L -c %i /proc/"$1"/ns/pid)
+  levels=$2
+  if ((levels > 1)); then echo "$ino.$((levels - 1))"; else echo "$ino"; fi
+}
+
+# A board of a run in another PID namespace (/dev/shm is shared between
+# them: containers with the host's IPC, CI sandboxes) names its driver by
+# an id that here is another process's or none's: a run here leaves it,
+# while it removes a board of its own namespace whose driver has gone. The
+# driver there is stood in for by a sleep, as a board names its driver by
+# its id and start alone.
+case_board_apart() {
+  need_root
+  pattern img 65536
+  private_shm size=1m
+  # Its sleep is killed with the unshare that waits for it.
+  nsenter -t "$shm_ns" -m --wd="$scratch" unshare -p -f --kill-child --mount-proc sleep 300 &
+  local ns=$! kid
+  holders+=("$ns")
+  first_sleep() {
+    read -r kid _ <<<"$(children_of "$ns")"
+    [[ -n $kid ]] && is_sleep "$kid"
+  }
+  await "the sleep in a PID namespace of its own" first_sleep
+  local nspid ticks apart here dead
+  read -ra nspid <<<"$(sed -n 's/^NSpid:\t//p' /proc/"$kid"/status)"
+  ticks=$(sed 's/.*) //' /proc/"$kid"/stat | cut -d' ' -f20)
+  # Seen there with a /proc of its own: pid 1.
+  apart="plomet-start-${nspid[-1]}-$ticks-$(pid_space "$kid" 1)"
+  read -ra nspid <<<"$(sed -n 's/^NSpid:\t//p' /proc/self/status)"
+  here=$(pid_space self ${#nspid[@]})
+  dead="plomet-start-999999999-$ticks-$here"
+  in_shm sh -c 'umask 077 && : >"/dev/shm/$1" && : >"/dev/shm/$2"' _ "$apart" "$dead"
+  driver 0 100 4096 0 16 7 100 2 img
+  ((status == 0)) || fail "status $status"
+  want_line 2
+  [[ $(in_shm ls /dev/shm) == "$apart" ]] ||
+    fail "want only the other namespace's board left: $(in_shm ls /dev/shm | tr '\n' ' ')"
+  pass
+}
+
+# With no room left in /dev/shm the copies could not have the board's page
+# and died of SIGBUS touching it. The run is measured all the same,
+# counted from what /proc tells of the driver's first copy, the copy that
+# made the board says so in one line, and no board is left.
+case_board_full() {
+  need_root
+  pattern img 65536
+  private_shm size=64k
+  in_shm sh -c 'dd if=/dev/zero of=/dev/shm/fill bs=4k status=none 2>/dev/null; true'
+  [[ $(in_shm df --output=avail /dev/shm | tail -1) -eq 0 ]] || fail "/dev/shm is not full"
+  driver 0 100 4096 0 16 7 100 4 img
+  ((status == 0)) || fail "status $status"
+  want_line 4
+  [[ $(lines err) == 1 ]] &&
+    grep -qxF "plomet.exe: the start board in /dev/shm cannot have its page (No space left on device): the copies count from the driver's first copy's start in clock ticks, up to 10 ms late" err ||
+    fail "want one line on standard error"
+  [[ $(in_shm ls /dev/shm) == fill ]] || fail "left in /dev/shm: $(in_shm ls /dev/shm | tr '\n' ' ')"
+  pass
+}
+
 # A copy allocates only the buffers its workload uses: one block at read%
 # 100 or 0, two in between; a block it cannot have is named with its size.
 case_buffers() {
