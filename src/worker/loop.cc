@@ -35,26 +35,37 @@ std::string xfer_error(const target& t, bool read, std::uint64_t off, std::size_
   return true;
 }
 
-// A block whose read shows a corrupt sector is read this many times more
-// before it is called corrupt: a file system whose buffered reads do not
-// wait for its writes (tmpfs, a page cache) can hand a read a sector half
-// copied by a write running beside it, where a device's sector is whole.
-// A sector damaged for good reads the same every time.
-constexpr int rereads = 8;
+// A block whose read shows a corrupt sector is read again before it is
+// called corrupt: a buffered read (a file system's page cache, a block
+// device's own) does not wait for the writes beside it and can be handed a
+// sector half copied by one, where a device's sector is whole. The writer
+// copying it may be held off the processor for as long as the scheduler
+// keeps it waiting (many copies on few processors), so the rereads do not
+// come at once: a few at once, then with pauses doubling up to
+// reread_pause_ns, some 2 s in all. A sector damaged for good reads the
+// same every time.
+constexpr int quick_rereads = 4;
+constexpr std::int64_t first_pause_ns = 1000000;
+constexpr std::int64_t reread_pause_ns = 1000000000;
 
 // Checks the block just read into `rd`; false with the line in `why` if a
 // sector failed even read again. Only the last read's sectors count.
 bool check(verifier& v, const target& t, std::byte* rd, std::size_t len, std::uint64_t off,
            std::uint64_t blk, std::uint32_t last, std::string& why) {
+  std::int64_t pause = 0;
   for (int tries = 0;; ++tries) {
     rec::checks c;
     finding bad;
     std::size_t at = 0;
-    const bool ok = check_block(rd, len, off, v.tag, last, c, bad, at);
-    if (ok || bad.v != verdict::corrupt || tries == rereads) {
+    const bool ok = check_block(rd, len, off, v.self, last, c, bad, at);
+    if (ok || bad.v != verdict::corrupt || pause > reread_pause_ns) {
       v.c += c;
       if (!ok) why = check_line(t.name, blk, off, at, bad, last);
       return ok;
+    }
+    if (tries >= quick_rereads) {
+      pause = pause ? 2 * pause : first_pause_ns;
+      plat::sleep_until(plat::now_ns() + pause);
     }
     if (!transfer(t, true, rd, len, off, why)) return false;
   }
@@ -85,7 +96,7 @@ bool loop(const rav::workload& p, const targets& ts, const plat::buffer& rbuf,
     const std::uint64_t off = o.blk * len;
     [[maybe_unused]] std::uint32_t seq = 0;
     if constexpr (verified) {
-      if (!o.read) stamp_sectors(wr, len, off, v->tag, seq = ++v->writes);
+      if (!o.read) stamp_sectors(wr, len, off, v->self.tag, seq = ++v->writes, v->self.run);
     } else {
       if (!o.read) stamp(wr, len, i, off);
     }

@@ -115,11 +115,19 @@ int main(int argc, char** argv) {
         plm::writer_tag(plat::host_name(), plat::self_id(), start_ns),
         wbuf.size() ? (p.end_blk - p.begin_blk) * static_cast<std::uint64_t>(p.ndevs) : 0);
 
-  if (!plm::wait_for_start(start_ns, pi, board, parent, log, why)) fail(why);
+  std::int64_t moment_ns = 0;
+  if (!plm::wait_for_start(start_ns, pi, board, parent, log, moment_ns, why)) fail(why);
+  // The run's moment on the wall clock, which every copy's stamps carry.
+  if (checks) checks->self.run = plat::wall_ns() - plat::now_ns() + moment_ns;
   if (!plm::recheck(p, ts, why)) fail(why);
-  if (!plm::run_ops(p, ts, rbuf, wbuf, key, why, records.is_open() ? &records : nullptr,
-                    checks.get()))
-    fail(why);
+  const bool ran = plm::run_ops(p, ts, rbuf, wbuf, key, why,
+                                records.is_open() ? &records : nullptr, checks.get());
+  // Said whether the copy ran to its end or not, record or none: the
+  // driver's line says nothing of it.
+  if (checks)
+    if (const std::string less = plm::unchecked_line(checks->c); !less.empty())
+      std::fprintf(stderr, "plomet.exe: %s\n", less.c_str());
+  if (!ran) fail(why);
   if (records.is_open() && !records.finish("", why)) fail(why);
   // The driver's figures run until the last copy has ended.
   plat::end_now(0);

@@ -101,7 +101,7 @@ bool lay_out(const rav::workload& p, const char* name, bool stamped, setup_log& 
     const std::size_t len = size - off < chunk.size() ? static_cast<std::size_t>(size - off)
                                                       : chunk.size();
     fill_layout(key, off, chunk.data(), len);
-    if (stamped) stamp_sectors(chunk.data(), len, off, layout_writer, 0);
+    if (stamped) stamp_sectors(chunk.data(), len, off, layout_writer, 0, 0);
     std::size_t done = 0;
     while (done < len) {
       std::int64_t n = plat::write_at(f.d(), chunk.data() + done, len - done, off + done, e);
@@ -183,7 +183,7 @@ bool check_stamped(const rav::workload& p, const char* name, const target& t, st
     if (n == 0) break;  // the file's end, past its range: nothing more to see
     done += static_cast<std::size_t>(n);
   }
-  if (check_sector(b.data(), off, layout_writer, 0).v != verdict::unstamped) return true;
+  if (check_sector(b.data(), off, checker{}, 0).v != verdict::unstamped) return true;
   return say(std::string(name) + ": the sector at offset " + num(off) +
                  " holds no stamp: the file was laid out or written by a run without " +
                  rec::verify_env +
@@ -295,8 +295,9 @@ bool recheck(const rav::workload& p, const targets& ts, std::string& why) {
 }
 
 bool wait_for_start(std::int64_t own_ns, const plat::parent_info& pi, plat::start_board& board,
-                    std::int64_t parent, const setup_log& log, std::string& why) {
-  std::int64_t moment_ns = start_moment(own_ns, pi, board.earliest());
+                    std::int64_t parent, const setup_log& log, std::int64_t& moment_ns,
+                    std::string& why) {
+  moment_ns = start_moment(own_ns, pi, board.earliest());
   // Before the sleep, so that how late the sleep itself ends counts for
   // nothing.
   if (std::string late = late_line(log, own_ns, moment_ns, plat::now_ns()); !late.empty())

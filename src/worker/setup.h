@@ -45,8 +45,10 @@ bool recheck(const rav::workload& p, const targets& ts, std::string& why);
 // `own_ns`, its parent `pi` and the earliest start on `board`); else
 // sleeps until then, asking the board once more reask_ns before it and
 // taking its name away, and false if the process that started it
-// (`parent`) has gone by then.
+// (`parent`) has gone by then. The moment it waited for goes into
+// `moment_ns`.
 bool wait_for_start(std::int64_t own_ns, const plat::parent_info& pi, plat::start_board& board,
-                    std::int64_t parent, const setup_log& log, std::string& why);
+                    std::int64_t parent, const setup_log& log, std::int64_t& moment_ns,
+                    std::string& why);
 
 }  // namespace plm

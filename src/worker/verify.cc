@@ -39,6 +39,12 @@ constexpr std::size_t near_magic_bits = 8;
 
 std::string num(std::uint64_t v) { return std::to_string(v); }
 
+bool zero(const std::byte* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != std::byte{0}) return false;
+  return true;
+}
+
 }  // namespace
 
 std::uint64_t writer_tag(std::string_view host, std::int64_t pid, std::int64_t start_ns) {
@@ -52,23 +58,31 @@ std::uint64_t writer_tag(std::string_view host, std::int64_t pid, std::int64_t s
 }
 
 void stamp_sectors(std::byte* buf, std::size_t len, std::uint64_t off, std::uint64_t writer,
-                   std::uint64_t seq) {
+                   std::uint64_t seq, std::int64_t run) {
   for (std::size_t i = 0; i < len; i += sector_size) {
     std::byte* s = buf + i;
     put64(s, stamp_magic);
     put64(s + 16, off + i);
     put64(s + 24, writer);
     put64(s + 32, seq);
+    put64(s + 40, static_cast<std::uint64_t>(run));
     put64(s + 8, sector_sum(s));
   }
 }
 
-finding check_sector(const std::byte* s, std::uint64_t off, std::uint64_t self,
+finding check_sector(const std::byte* s, std::uint64_t off, const checker& self,
                      std::uint64_t last) {
   finding f;
   const std::uint64_t magic = get64(s);
   if (magic != stamp_magic) {
-    if (std::bitset<64>(magic ^ stamp_magic).count() <= near_magic_bits) {
+    // A stamp whose magic alone was lost (a device that zeroes the start
+    // of a sector) still shows in the rest: a checksum that matches, or
+    // its own offset where a stamp keeps it. A sector of zeros shows
+    // nothing, whatever its offset.
+    const bool traces = std::bitset<64>(magic ^ stamp_magic).count() <= near_magic_bits ||
+                        get64(s + 8) == sector_sum(s) ||
+                        (get64(s + 16) == off && !zero(s + 24, sector_size - 24));
+    if (traces) {
       f.v = verdict::corrupt;
     } else {
       // Data written before any stamp; after a write of this copy there,
@@ -85,18 +99,22 @@ finding check_sector(const std::byte* s, std::uint64_t off, std::uint64_t self,
   f.off = get64(s + 16);
   f.writer = get64(s + 24);
   f.seq = get64(s + 32);
+  f.run = static_cast<std::int64_t>(get64(s + 40));
   if (f.off != off) {
     f.v = verdict::misplaced;
-  } else if (last && (f.writer == layout_writer || (f.writer == self && f.seq < last))) {
+  } else if (last) {
     // Once this copy has written the block, only that write or a later
-    // one of another copy may be there: neither the layout nor an older
-    // write of its own.
-    f.v = verdict::stale;
+    // one of another copy of its run (or of a later run) may be there:
+    // not the layout, not an earlier run's write, not an older write of
+    // its own.
+    f.earlier = f.writer != layout_writer && f.run < self.run - earlier_run_ns;
+    if (f.writer == layout_writer || f.earlier || (f.writer == self.tag && f.seq < last))
+      f.v = verdict::stale;
   }
   return f;
 }
 
-bool check_block(const std::byte* buf, std::size_t len, std::uint64_t off, std::uint64_t self,
+bool check_block(const std::byte* buf, std::size_t len, std::uint64_t off, const checker& self,
                  std::uint64_t last, rec::checks& c, finding& bad, std::size_t& at) {
   bool ok = true;
   for (std::size_t i = 0; i < len; i += sector_size) {
@@ -143,12 +161,26 @@ std::string check_line(const char* name, std::uint64_t blk, std::uint64_t off, s
     case verdict::stale:
       what = !f.stamped                    ? "holds no stamp"
              : f.writer == layout_writer ? "holds its layout"
+             : f.earlier                 ? "holds a write of an earlier run"
                                          : "holds this copy's write " + num(f.seq);
       what += ", not its later write " + num(last) + ": stale";
       break;
   }
   return std::string(name) + ": block " + num(blk) + " at offset " + num(off) + ", sector " +
          num(at) + " (offset " + num(off + at * sector_size) + "): " + what;
+}
+
+std::string unchecked_line(const rec::checks& c) {
+  std::string line;
+  if (c.unstamped)
+    line = num(c.unstamped) + " of the " + num(c.checked) +
+           " sectors read held no stamp (never written with one)";
+  if (c.untracked)
+    line += (line.empty() ? "" : ", and ") + num(c.untracked) +
+            " writes went untracked (its memory of " + num(last_writes::max_tracked) +
+            " blocks' last writes was full)";
+  if (line.empty()) return line;
+  return "checked less than asked: " + line;
 }
 
 last_writes::last_writes(std::uint64_t blocks) {

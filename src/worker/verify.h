@@ -2,12 +2,12 @@
 // carries a stamp saying where it belongs and who wrote it, and every
 // sector it reads is checked against its stamp.
 //
-// A sector's first 40 bytes: the magic, a checksum (XXH3) of the rest of
-// the sector, the sector's own byte offset on its
-// device, the writer's tag and the writer's write number, all
-// little-endian; the writer's pseudo-random data fills the rest. A sector
-// is the smallest unit a device writes whole, so a block torn between two
-// writers reads as sound sectors of each.
+// A sector's first 48 bytes: the magic, a checksum (XXH3) of the rest of
+// the sector, the sector's own byte offset on its device, the writer's
+// tag, the writer's write number and its run's moment, all little-endian;
+// the writer's pseudo-random data fills the rest. A sector is the smallest
+// unit a device writes whole, so a block torn between two writers reads
+// as sound sectors of each.
 #pragma once
 
 #include <cstddef>
@@ -16,13 +16,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/run.h"
 #include "record/record.h"
 
 namespace plm {
 
 inline constexpr std::size_t sector_size = 512;
 inline constexpr std::uint64_t stamp_magic = 0x706d7473646c6b63;  // "cklds tmp"
-inline constexpr std::size_t stamp_size = 40;
+inline constexpr std::size_t stamp_size = 48;
 
 // The writer of the layout; a copy's tag is never 0.
 inline constexpr std::uint64_t layout_writer = 0;
@@ -32,13 +33,32 @@ inline constexpr std::uint64_t layout_writer = 0;
 // earlier copy that had the same process id pass for this one.
 std::uint64_t writer_tag(std::string_view host, std::int64_t pid, std::int64_t start_ns);
 
+// A run's moment: the wall clock's ns (since 1970) at which its copies
+// begin their operations, the same for every copy of the run. The layout's
+// is 0, older than any run.
+//
+// A stamp this much older than the checking copy's run is of an earlier
+// run. The copies of one run share their moment to a few ms (on hosts of a
+// sweep, once each host's clock is set against the lead's), and a run
+// begins the start allowance after its first copy started, which is after
+// the run before it ended: moments of two runs one after another lie at
+// least the allowance apart.
+inline constexpr std::int64_t earlier_run_ns = std::int64_t{rav::start_allowance} * 500000000;
+
 // Stamps each sector of the block at `buf` (len a multiple of
 // sector_size), to be written at byte offset `off`, as `writer`'s write
-// number `seq`; the sectors' bodies are left as they are.
+// number `seq` in the run of moment `run`; the sectors' bodies are left as
+// they are.
 void stamp_sectors(std::byte* buf, std::size_t len, std::uint64_t off, std::uint64_t writer,
-                   std::uint64_t seq);
+                   std::uint64_t seq, std::int64_t run);
 
 enum class verdict { sound, unstamped, corrupt, misplaced, stale };
+
+// Who checks: a copy's tag and its run's moment.
+struct checker {
+  std::uint64_t tag = 0;
+  std::int64_t run = 0;
+};
 
 // What one sector holds, checked as read from byte offset `off` by the
 // copy `self` whose last write of its block was number `last` (0: none it
@@ -46,17 +66,19 @@ enum class verdict { sound, unstamped, corrupt, misplaced, stale };
 struct finding {
   verdict v = verdict::sound;
   std::uint64_t off = 0;     // misplaced: the offset whose data it holds
-  bool stamped = false;
+  bool stamped = false;      // its magic is whole
   std::uint64_t writer = 0;  // whose stamp, where stamped
   std::uint64_t seq = 0;     // stale: the older write it holds
+  std::int64_t run = 0;      // the moment of the run that wrote it
+  bool earlier = false;      // stale: a write of an earlier run
 };
-finding check_sector(const std::byte* s, std::uint64_t off, std::uint64_t self,
+finding check_sector(const std::byte* s, std::uint64_t off, const checker& self,
                      std::uint64_t last);
 
 // Checks every sector of the block at `buf`, read from `off`, counting
 // them in `c`; the first that failed (corrupt, misplaced or stale) goes
 // into `bad` with its index in `at`. False if one failed.
-bool check_block(const std::byte* buf, std::size_t len, std::uint64_t off, std::uint64_t self,
+bool check_block(const std::byte* buf, std::size_t len, std::uint64_t off, const checker& self,
                  std::uint64_t last, rec::checks& c, finding& bad, std::size_t& at);
 
 // The line a failed check ends the copy with: the device, the block, its
@@ -111,15 +133,21 @@ class last_writes {
   unsigned shift_ = 0;
 };
 
-// A verified copy's state: its tag, its writes so far, its last write of
-// each block and its counts.
+// A verified copy's state: who it is, its writes so far, its last write
+// of each block and its counts. Its run's moment is known only once it
+// has waited for it, before the first operation.
 struct verifier {
-  verifier(std::uint64_t tag_, std::uint64_t blocks) : tag(tag_), last(blocks) { c.on = true; }
-  std::uint64_t tag;
+  verifier(std::uint64_t tag, std::uint64_t blocks) : self{tag, 0}, last(blocks) { c.on = true; }
+  checker self;
   std::uint32_t writes = 0;
   last_writes last;
   rec::checks c;
 };
+
+// The line a copy that checked less than it was asked to says at its end
+// (sectors read that held no stamp, writes its memory could not keep); ""
+// where it checked everything.
+std::string unchecked_line(const rec::checks& c);
 
 // PLOMET_VERIFY's text (nullptr when unset): on for "1", off for unset or
 // ""; false with one line in `why` for anything else.

@@ -14,15 +14,28 @@ namespace {
 
 constexpr std::size_t blk = 4096;
 constexpr std::uint64_t off = 5 * blk;
-constexpr std::uint64_t self = 0x1111, other = 0x2222;
+constexpr std::uint64_t other = 0x2222;
+// This run's moment, and one of a run that ended a moment before this one
+// began: its start allowance apart.
+constexpr std::int64_t now = 1798761600000000000, before = now - 3000000000;
+const plm::checker self{0x1111, now};
 
 using block = std::vector<std::byte>;
 
-// A block of `writer`'s write `seq`, to be written at `at`.
-block written(std::uint64_t writer, std::uint64_t seq, std::uint64_t at = off) {
+// A block of `writer`'s write `seq` in the run of moment `run`, to be
+// written at `at`.
+block written(std::uint64_t writer, std::uint64_t seq, std::uint64_t at = off,
+              std::int64_t run = now) {
   block b(blk);
   plm::fill_random(writer ^ seq, b.data(), blk);
-  plm::stamp_sectors(b.data(), blk, at, writer, seq);
+  plm::stamp_sectors(b.data(), blk, at, writer, seq, writer == plm::layout_writer ? 0 : run);
+  return b;
+}
+
+// The block with the first `n` bytes of each sector zeroed, as a device
+// that loses the start of a sector leaves it.
+block zeroed(block b, std::size_t n) {
+  for (std::size_t s = 0; s < blk; s += 512) std::memset(b.data() + s, 0, n);
   return b;
 }
 
@@ -39,12 +52,13 @@ TEST(check_block, verdicts) {
     std::uint64_t last;  // this copy's last write of the block; 0 none
     std::uint64_t unstamped, corrupt, misplaced, stale;
     std::string line;  // "" for a block that passes
+    std::uint64_t at = off;  // where it was read
   } cases[] = {
-      {"its own last write", [] { return written(self, 42); }, 42, 0, 0, 0, 0, ""},
+      {"its own last write", [] { return written(self.tag, 42); }, 42, 0, 0, 0, 0, ""},
       {"another copy's later write", [] { return written(other, 3); }, 42, 0, 0, 0, 0, ""},
       {"torn between two writers, each sector whole",
        [] {
-         block b = written(self, 42), o = written(other, 9);
+         block b = written(self.tag, 42), o = written(other, 9);
          std::memcpy(b.data() + 3 * 512, o.data() + 3 * 512, 5 * 512);
          return b;
        },
@@ -54,7 +68,7 @@ TEST(check_block, verdicts) {
       {"never stamped, never written by it", [] { return block(blk); }, 0, 8, 0, 0, 0, ""},
       {"a byte of a sector's data changed",
        [] {
-         block b = written(self, 42);
+         block b = written(self.tag, 42);
          flip(b, 3 * 512 + 100);
          return b;
        },
@@ -93,19 +107,19 @@ TEST(check_block, verdicts) {
        "1052672: misplaced"},
       {"half of it another block's",
        [] {
-         block b = written(self, 42), o = written(self, 41, 0);
+         block b = written(self.tag, 42), o = written(self.tag, 41, 0);
          std::memcpy(b.data() + 4 * 512, o.data() + 4 * 512, 4 * 512);
          return b;
        },
        42, 0, 0, 4, 0,
        "x.img: block 5 at offset 20480, sector 4 (offset 22528): holds the data of offset "
        "2048: misplaced"},
-      {"its own older write", [] { return written(self, 17); }, 42, 0, 0, 0, 8,
+      {"its own older write", [] { return written(self.tag, 17); }, 42, 0, 0, 0, 8,
        "x.img: block 5 at offset 20480, sector 0 (offset 20480): holds this copy's write 17, "
        "not its later write 42: stale"},
       {"its last write lost on one sector",
        [] {
-         block b = written(self, 42), o = written(self, 17);
+         block b = written(self.tag, 42), o = written(self.tag, 17);
          std::memcpy(b.data() + 6 * 512, o.data() + 6 * 512, 512);
          return b;
        },
@@ -119,13 +133,34 @@ TEST(check_block, verdicts) {
       {"no stamp after its own write", [] { return block(blk); }, 42, 0, 0, 0, 8,
        "x.img: block 5 at offset 20480, sector 0 (offset 20480): holds no stamp, not its later "
        "write 42: stale"},
+      {"another copy's write of this run, its clock a few ms behind",
+       [] { return written(other, 3, off, now - 20000000); }, 42, 0, 0, 0, 0, ""},
+      {"an earlier run's write, never written by it",
+       [] { return written(other, 3, off, before); }, 0, 0, 0, 0, 0, ""},
+      {"an earlier run's write after its own",
+       [] { return written(other, 3, off, before); }, 42, 0, 0, 0, 8,
+       "x.img: block 5 at offset 20480, sector 0 (offset 20480): holds a write of an earlier "
+       "run, not its later write 42: stale"},
+      {"a magic zeroed", [] { return zeroed(written(other, 1), 8); }, 0, 0, 8, 0, 0,
+       "x.img: block 5 at offset 20480, sector 0 (offset 20480): its stamp is damaged: corrupt"},
+      {"a magic zeroed in another block's sectors",
+       [] { return zeroed(written(other, 1, off + 252 * blk), 8); }, 0, 0, 8, 0, 0,
+       "x.img: block 5 at offset 20480, sector 0 (offset 20480): its stamp is damaged: corrupt"},
+      {"a magic and its checksum zeroed, its offset left",
+       [] { return zeroed(written(other, 1), 16); }, 0, 0, 8, 0, 0,
+       "x.img: block 5 at offset 20480, sector 0 (offset 20480): its stamp is damaged: corrupt"},
+      {"a magic and its checksum zeroed at offset 0",
+       [] { return zeroed(written(other, 1, 0), 16); }, 0, 0, 8, 0, 0,
+       "x.img: block 0 at offset 0, sector 0 (offset 0): its stamp is damaged: corrupt", 0},
+      {"zeros at offset 0, whose offset field is its own", [] { return block(blk); }, 0, 8, 0,
+       0, 0, "", 0},
   };
   for (const auto& c : cases) {
     const block b = c.make();
     rec::checks n;
     plm::finding bad;
     std::size_t at = 99;
-    const bool ok = plm::check_block(b.data(), blk, off, self, c.last, n, bad, at);
+    const bool ok = plm::check_block(b.data(), blk, c.at, self, c.last, n, bad, at);
     EXPECT_EQ(ok, c.line.empty()) << c.name;
     EXPECT_EQ(n.checked, 8u) << c.name;
     EXPECT_EQ(n.unstamped, c.unstamped) << c.name;
@@ -133,7 +168,7 @@ TEST(check_block, verdicts) {
     EXPECT_EQ(n.misplaced, c.misplaced) << c.name;
     EXPECT_EQ(n.stale, c.stale) << c.name;
     if (!ok) {
-      EXPECT_EQ(plm::check_line("x.img", 5, off, at, bad, c.last), c.line) << c.name;
+      EXPECT_EQ(plm::check_line("x.img", c.at / blk, c.at, at, bad, c.last), c.line) << c.name;
     }
   }
 }
@@ -147,13 +182,24 @@ TEST(stamp_sectors, layout) {
   block plain(len), stamped(len);
   plm::fill_layout(key, 1 << 20, plain.data(), len);
   plm::fill_layout(key, 1 << 20, stamped.data(), len);
-  plm::stamp_sectors(stamped.data(), len, 1 << 20, plm::layout_writer, 0);
+  plm::stamp_sectors(stamped.data(), len, 1 << 20, plm::layout_writer, 0, 0);
   for (std::size_t s = 0; s < len; s += 512) {
     EXPECT_EQ(0, std::memcmp(plain.data() + s + plm::stamp_size,
                              stamped.data() + s + plm::stamp_size, 512 - plm::stamp_size));
     const plm::finding f = plm::check_sector(stamped.data() + s, (1 << 20) + s, self, 0);
     EXPECT_EQ(f.v, plm::verdict::sound) << s;
     EXPECT_EQ(f.writer, plm::layout_writer);
+  }
+}
+
+// A byte changed anywhere a stamp's checksum covers: the offset, the
+// writer, the write number, the run's moment, and each end of the body.
+TEST(check_sector, every_byte_covered) {
+  for (std::size_t at : {16u, 23u, 24u, 31u, 32u, 39u, 40u, 47u, 48u, 300u, 511u}) {
+    block b = written(other, 1);
+    flip(b, 512 + at, 7);
+    EXPECT_EQ(plm::check_sector(b.data() + 512, off + 512, self, 0).v, plm::verdict::corrupt)
+        << at;
   }
 }
 
