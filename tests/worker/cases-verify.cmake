@@ -1,11 +1,13 @@
 # Worker cases: checked data (PLOMET_VERIFY=1). worker_case() is in
 # CMakeLists.txt; the cases are in cases-verify.sh.
 worker_case(verify_refused verify_refused)
-worker_case(verify_corrupt verify_corrupt)
+worker_case(verify_corrupt verify_corrupt byte)
+worker_case(verify_magic verify_corrupt magic)
 worker_case(verify_misplaced verify_misplaced)
 if(NOT WIN32)
   worker_case(verify_clean verify_clean)
   worker_case(verify_untracked verify_untracked)
+  worker_case(verify_unstamped verify_unstamped)
   # The heaviest sharing, on a loop device of 512-byte sectors and on files.
   foreach(on loop file tmpfs)
     worker_case(verify_shared_${on} verify_shared ${on})
@@ -18,4 +20,7 @@ if(NOT WIN32)
   add_library(lose SHARED ${CMAKE_CURRENT_SOURCE_DIR}/lose.cc)
   target_link_libraries(lose PRIVATE ${CMAKE_DL_LIBS})
   worker_case(verify_stale verify_stale $<TARGET_FILE:lose>)
+  foreach(on file loop)
+    worker_case(verify_earlier_${on} verify_earlier $<TARGET_FILE:lose> ${on})
+  endforeach()
 endif()

@@ -69,18 +69,27 @@ case_verify_refused() {
   pass
 }
 
-# A byte changed between two verified runs: the read run fails naming the
-# block and the sector, and its record says the same.
+# A sector damaged between two verified runs, a byte of its data changed
+# or its magic zeroed (a device that zeroes the start of a sector): the
+# read run fails naming the block and the sector, and its record says the
+# same.
 case_verify_corrupt() {
   mkdir recs
   PLOMET_VERIFY=1 driver 100 0 4096 0 512 7 512 2 x.img
   ((status == 0)) || fail "the layout: status $status"
-  harm x.img $((257 * 4096 + 3 * 512 + 100))
+  local at=$((257 * 4096 + 3 * 512)) what
+  if [[ $1 == byte ]]; then
+    harm x.img $((at + 100))
+    what="checksum does not match: corrupt"
+  else
+    dd if=/dev/zero of=x.img bs=1 seek=$at count=8 conv=notrunc status=none
+    what="its stamp is damaged: corrupt"
+  fi
   # Sequential reads of 10 blocks from one of them: each block once.
   PLOMET_RECORDS=recs PLOMET_VERIFY=1 driver 100 0 4096 250 260 7 10 1 x.img
   ((status == 1)) || fail "status $status"
   want_failed 1
-  local said="x.img: block 257 at offset 1052672, sector 3 (offset 1054208): checksum does not match: corrupt"
+  local said="x.img: block 257 at offset 1052672, sector 3 (offset 1054208): $what"
   grep -qxF "plomet.exe: $said" err && [[ $(lines err) == 1 ]] || fail "message"
   checks_of recs
   [[ $(cat recs.txt) =~ ^failed\ on=1\ reads=[0-9]+\ checked=[0-9]+\ unstamped=0\ corrupt=1\ misplaced=0\ stale=0\ untracked=0\ error=(.*)$ &&
@@ -122,17 +131,43 @@ case_verify_clean() {
 }
 
 # More blocks written than the copy keeps the last writes of: the record
-# counts the writes left untracked, and the run is not failed for it.
+# counts the writes left untracked, and the run is not failed for it, but
+# the copy says so, a record kept or not.
 case_verify_untracked() {
   need_root
   mount_at "$scratch/fs" -t tmpfs -o size=128m tmpfs
   mkdir recs
+  local said="plomet.exe: checked less than asked: 8928 writes went untracked (its memory of 131072 blocks' last writes was full)"
   # One write of each block: the bound's 131072 kept, the rest not.
   PLOMET_RECORDS=recs PLOMET_VERIFY=1 driver 0 0 512 0 140000 7 140000 1 fs/x.img
   ((status == 0)) || fail "status $status"
+  want_line 1
+  # Beside the line that tmpfs is written buffered.
+  [[ $(grep -cxF "$said" err) == 1 && $(lines err) == 2 ]] || fail "standard error"
   checks_of recs
   [[ $(cat recs.txt) == "ok on=1 reads=0 checked=0 unstamped=0 corrupt=0 misplaced=0 stale=0 untracked=8928 error=" ]] ||
     fail "record: $(cat recs.txt)"
+  PLOMET_VERIFY=1 driver 0 0 512 0 140000 7 140000 1 fs/x.img
+  ((status == 0)) || fail "without a record: status $status"
+  [[ $(grep -cxF "$said" err) == 1 && $(lines err) == 2 ]] || fail "standard error without a record"
+  pass
+}
+
+# A device never written with stamps, read by the driver alone: the copies
+# check nothing, pass, and each says so in one line.
+case_verify_unstamped() {
+  need_root
+  truncate -s 64K backing.img
+  attach --sector-size 512 backing.img
+  mkdir recs
+  PLOMET_RECORDS=recs PLOMET_VERIFY=1 driver 100 0 4096 0 16 7 16 2 "$loop"
+  ((status == 0)) || fail "status $status"
+  want_line 2
+  [[ $(grep -cxF "plomet.exe: checked less than asked: 128 of the 128 sectors read held no stamp (never written with one)" err) == 2 &&
+    $(lines err) == 2 ]] || fail "standard error"
+  checks_of recs
+  [[ $(grep -cxF "ok on=1 reads=16 checked=128 unstamped=128 corrupt=0 misplaced=0 stale=0 untracked=0 error=" recs.txt) == 2 ]] ||
+    fail "records: $(cat recs.txt)"
   pass
 }
 
@@ -188,5 +223,44 @@ case_verify_stale() {
   checks_of recs
   [[ $(cat recs.txt) =~ ^failed\ on=1\ reads=[0-9]+\ checked=[0-9]+\ unstamped=0\ corrupt=0\ misplaced=0\ stale=8\ untracked=0\ error=(.*)$ &&
     ${BASH_REMATCH[1]} == "$said" ]] || fail "record: $(cat recs.txt)"
+  pass
+}
+
+# A device that acknowledges every write and keeps its old data, over data
+# an earlier verified run wrote (sound stamps of another writer): each
+# copy's first read of a block it wrote finds that earlier run's sector,
+# stale. The run before it, over the same earlier data and losing
+# nothing, is clean: a run's data is not taken for a later one's.
+case_verify_earlier() {
+  local shim=$1 dev=x.img
+  if [[ $2 == loop ]]; then
+    need_root
+    truncate -s 256K backing.img
+    attach --sector-size 512 backing.img
+    dev=$loop
+  fi
+  mkdir recs clean
+  PLOMET_VERIFY=1 driver 0 0 4096 0 64 7 64 1 "$dev"
+  ((status == 0)) || fail "the earlier run: status $status"
+  PLOMET_RECORDS=clean PLOMET_VERIFY=1 driver 50 100 4096 0 64 7 2000 4 "$dev"
+  ((status == 0)) || fail "nothing lost: status $status"
+  all_clean clean 4
+  local before
+  before=$(sha256sum <"$dev")
+  local asan="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
+  ASAN_OPTIONS=$asan LD_PRELOAD=$shim LOSE_PATH=$(realpath "$dev") LOSE_FROM=1 LOSE_COUNT=1000000000 \
+    PLOMET_RECORDS=recs PLOMET_VERIFY=1 driver 50 100 4096 0 64 7 2000 4 "$dev"
+  [[ $(sha256sum <"$dev") == "$before" ]] || fail "the shim let a write through"
+  ((status == 1)) || fail "status $status"
+  want_failed 4
+  local line
+  while read -r line; do
+    [[ $line =~ ^plomet.exe:\ ${dev//\//\\/}:\ block\ [0-9]+\ at\ offset\ [0-9]+,\ sector\ 0\ \(offset\ [0-9]+\):\ holds\ a\ write\ of\ an\ earlier\ run,\ not\ its\ later\ write\ [0-9]+:\ stale$ ]] ||
+      fail "message: $line"
+  done <err
+  [[ $(lines err) == 4 ]] || fail "messages"
+  checks_of recs
+  [[ $(grep -Ec '^failed on=1 .* corrupt=0 misplaced=0 stale=8 untracked=0 error=.*: stale$' recs.txt) == 4 ]] ||
+    fail "records: $(cat recs.txt)"
   pass
 }
