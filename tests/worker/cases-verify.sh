@@ -264,3 +264,56 @@ case_verify_earlier() {
     fail "records: $(cat recs.txt)"
   pass
 }
+
+# A read handed a sector half copied, as a buffered read racing a write
+# whose writer is held off the processor mid-copy: while the writer is
+# held (100 ms), every reread of it is torn too, and once it runs the
+# data is whole again: not corrupt, the run clean. Held for good, it is a
+# damage that stays: corrupt.
+case_verify_torn() {
+  local shim=$1
+  mkdir recs
+  PLOMET_VERIFY=1 driver 0 0 4096 0 64 7 64 1 x.img
+  ((status == 0)) || fail "the layout: status $status"
+  local asan="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
+  ASAN_OPTIONS=$asan LD_PRELOAD=$shim TEAR_PATH=$(realpath x.img) TEAR_AT=50 TEAR_MS=100 \
+    PLOMET_RECORDS=recs PLOMET_VERIFY=1 driver 100 100 4096 0 64 7 200 1 x.img
+  ((status == 0)) || fail "torn a while: status $status"
+  all_clean recs 1
+  ASAN_OPTIONS=$asan LD_PRELOAD=$shim TEAR_PATH=$(realpath x.img) TEAR_AT=50 TEAR_MS=100000000 \
+    PLOMET_VERIFY=1 driver 100 100 4096 0 64 7 200 1 x.img
+  ((status == 1)) || fail "torn for good: status $status"
+  [[ $(lines err) == 1 && $(cat err) =~ ^plomet.exe:\ x.img:\ block\ [0-9]+\ at\ offset\ [0-9]+,\ sector\ 0\ \(offset\ [0-9]+\):\ checksum\ does\ not\ match:\ corrupt$ ]] ||
+    fail "torn for good: message"
+  pass
+}
+
+# The same on a block device read buffered (blocks of 1536 bytes, not
+# whole sectors of a device of 4096-byte ones): 64 copies half writing 8
+# blocks on 3 processors kept busy by 16 spinning processes, so that a
+# writer is held off the processor mid-copy now and then. Runs of this
+# showed a sound device corrupt in one of three before the rereads
+# waited; eight runs, each clean.
+case_verify_torn_loop() {
+  need_root
+  truncate -s 64K backing.img
+  attach --sector-size 4096 backing.img
+  PLOMET_VERIFY=1 driver 0 0 1536 0 8 7 8 1 "$loop"
+  ((status == 0)) || fail "the write pass: status $status"
+  # This shell, its spinners and its drivers' copies on the same few
+  # processors.
+  local cpus=$(($(nproc) < 3 ? $(nproc) : 3)) i
+  taskset -pc 0-$((cpus - 1)) $$ >/dev/null
+  for ((i = 0; i < 16; i++)); do
+    sh -c 'while :; do :; done' &
+    drivers+=($!)
+  done
+  for ((i = 1; i <= 8; i++)); do
+    mkdir recs$i
+    PLOMET_RECORDS=recs$i PLOMET_VERIFY=1 driver 50 100 1536 0 8 7 40000 64 "$loop"
+    ((status == 0)) || fail "run $i: status $status"
+    want_line 64
+    all_clean recs$i 64 3
+  done
+  pass
+}
