@@ -136,14 +136,6 @@ std::vector<lock_line> parse_locks(std::string_view text) {
   return out;
 }
 
-bool holds_record_lock(std::string_view fdinfo) {
-  // "lock:\t1: POSIX  ADVISORY  WRITE 4711 08:01:1234 0 EOF"; the other
-  // lines of fdinfo have no lock's shape.
-  for (const lock_line& l : parse_locks(fdinfo))
-    if (!l.waiting && (l.kind == "POSIX" || l.kind == "OFDLCK")) return true;
-  return false;
-}
-
 std::size_t pid_levels(std::string_view status) {
   // "NSpid:\t4711\t1\n"
   while (!status.empty()) {

@@ -37,11 +37,6 @@ struct lock_line {
 // The locks of a text of such lines; lines of another shape are left out.
 std::vector<lock_line> parse_locks(std::string_view text);
 
-// Whether the text of /proc/PID/fdinfo/FD lists a POSIX (fcntl) or OFD
-// lock the open file holds: a "lock:" line of that kind not marked "->",
-// which is a lock waited for.
-bool holds_record_lock(std::string_view fdinfo);
-
 // How many PID namespaces lie from the one of the /proc the text of
 // /proc/PID/status was read from to the process's own, counting both: the
 // fields of its "NSpid:" line (1: that /proc is of its own namespace); 0

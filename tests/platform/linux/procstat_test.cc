@@ -41,24 +41,22 @@ TEST(parse_proc_stat, name_and_start) {
   }
 }
 
-TEST(holds_record_lock, posix_and_ofd_held_not_waited_for_nor_flock) {
-  const char* head = "pos:\t0\nflags:\t0100002\nmnt_id:\t29\nino:\t1234\n";
-  struct row {
-    const char* locks;
-    bool held;
-  };
-  const row rows[] = {
-      {"lock:\t1: POSIX  ADVISORY  WRITE 4711 08:01:1234 0 EOF\n", true},
-      {"lock:\t1: OFDLCK ADVISORY  READ -1 08:01:1234 0 4095\n", true},
-      {"lock:\t1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF\n", false},
-      {"lock:\t1: -> POSIX  ADVISORY  WRITE 4712 08:01:1234 0 EOF\n", false},
-      {"lock:\t1: FLOCK  ADVISORY  READ 4711 08:01:1234 0 EOF\n"
-       "lock:\t2: POSIX  ADVISORY  WRITE 4711 08:01:1234 0 EOF",
-       true},
-      {"", false},
-  };
-  for (const row& r : rows)
-    EXPECT_EQ(plat::holds_record_lock(std::string(head) + r.locks), r.held) << r.locks;
+// A whole fdinfo text: its other lines are no locks; the locks the open
+// file holds, and those waiting for them, come as /proc/locks has them.
+TEST(parse_locks, of_an_open_file) {
+  const std::string head = "pos:\t0\nflags:\t0100002\nmnt_id:\t29\nino:\t1234\n";
+  EXPECT_TRUE(plat::parse_locks(head).empty());
+  const auto ls = plat::parse_locks(head +
+                                    "lock:\t1: FLOCK  ADVISORY  READ 4711 08:01:1234 0 EOF\n"
+                                    "lock:\t2: -> POSIX  ADVISORY  WRITE 4712 08:01:1234 0 EOF\n"
+                                    "lock:\t3: OFDLCK ADVISORY  READ -1 08:01:1234 0 4095");
+  ASSERT_EQ(ls.size(), 3u);
+  EXPECT_EQ(ls[0].kind, "FLOCK");
+  EXPECT_FALSE(ls[0].waiting);
+  EXPECT_EQ(ls[1].kind, "POSIX");
+  EXPECT_TRUE(ls[1].waiting);
+  EXPECT_EQ(ls[2].kind, "OFDLCK");
+  EXPECT_EQ(ls[2].pid, -1);
 }
 
 // The lines of /proc/locks, and of fdinfo after "lock:", as the guard
