@@ -624,6 +624,42 @@ case_guard_locked() {
   pass
 }
 
+# A copy's shared flock, which it holds for an instant as it waits for
+# another program's exclusive one, is the run's own: a sibling that sees
+# it does not refuse the file, however long the instant lasts. Here it
+# lasts, made so: one copy (A), started by this shell as the driver starts
+# its copies, stops itself before it becomes plomet.exe, is traced from
+# then on with its flock's release held back, and holds its shared flock
+# while its sibling (B) sets up and runs. A is late for its own start, and
+# is not what this is about.
+case_guard_sibling_flock() {
+  command -v strace >/dev/null || fail "strace missing (scripts/install-deps --tests)"
+  pattern disk.img $((4 << 20))
+  local w=(0 50 4096 0 1024 7 20 disk.img) a
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" bash -c 'kill -STOP $$ && exec "$@"' _ ./plomet.exe "${w[@]}" >a.out 2>a.err &
+  a=$!
+  holders+=("$a")
+  guard_traps
+  stopped() { [[ $(sed 's/.*) //' /proc/"$1"/stat 2>/dev/null) == T* ]]; }
+  await "copy A stopped" stopped "$a"
+  # Its second flock is the release of its first.
+  strace -qq -o /dev/null -e trace=flock -e inject=flock:delay_enter=30000000:when=2 -p "$a" &
+  local tracer=$!
+  holders+=("$tracer")
+  await "copy A traced" grep -q "^TracerPid:[[:space:]]*[1-9]" /proc/"$a"/status
+  kill -CONT "$a"
+  await "copy A's shared flock" grep -q "^[0-9]*: FLOCK  *ADVISORY  *READ  *$a " /proc/locks
+  worker "${w[@]}"
+  ((status == 0)) || fail "copy B: status $status"
+  [[ ! -s err ]] || fail "copy B: standard error not empty"
+  grep -q "^[0-9]*: FLOCK  *ADVISORY  *READ  *$a " /proc/locks || fail "copy A let its flock go early"
+  # The tracer first: a traced copy's end is told to its parent only once
+  # the tracer has seen it.
+  kill -KILL "$tracer"
+  wait "$tracer" || true
+  pass
+}
+
 # A regular file that a mounted file system stands on is its blocks,
 # though the kernel sees no block device there. <how>: "fuse", an ext4
 # image mounted by fuse2fs, which the mount table names only by the
