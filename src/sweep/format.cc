@@ -104,6 +104,13 @@ std::string checks_json(const rec::checks& c) {
          ",\"stale\":" + std::to_string(c.stale) + ",\"untracked\":" + std::to_string(c.untracked) + "}";
 }
 
+// What the user asked, beside the workload a run did.
+std::string given_json(const request& q) {
+  const auto secs = [](std::int64_t v) { return v > 0 ? std::to_string(v) : std::string("null"); };
+  return "{\"iters\":" + std::to_string(q.iters) + ",\"seconds\":" + secs(q.seconds) +
+         ",\"ramp\":" + secs(q.ramp) + "}";
+}
+
 }  // namespace
 
 std::string series_json(const timeline& t) {
@@ -266,15 +273,14 @@ const char* col_name(csv_col c) {
       "read_lat_p50_ms", "read_lat_p90_ms", "read_lat_p99_ms", "read_lat_p999_ms", "read_lat_p9999_ms",
       "write_lat_p50_ms", "write_lat_p90_ms", "write_lat_p99_ms", "write_lat_p999_ms", "write_lat_p9999_ms",
       "verify_checked", "verify_unstamped", "verify_corrupt", "verify_misplaced", "verify_stale",
-      "verify_untracked"};
-  static_assert(std::size(names) == static_cast<std::size_t>(csv_col::verify_count));
+      "verify_untracked", "given_iters", "given_seconds", "given_ramp"};
+  static_assert(std::size(names) == static_cast<std::size_t>(csv_col::count));
   return names[static_cast<std::size_t>(c)];
 }
 
-std::string csv_head(bool verify) {
+std::string csv_head() {
   std::string s;
-  const csv_col end = verify ? csv_col::verify_count : csv_col::count;
-  for (std::size_t c = 0; c < static_cast<std::size_t>(end); ++c)
+  for (std::size_t c = 0; c < static_cast<std::size_t>(csv_col::count); ++c)
     s += std::string(c ? "," : "") + col_name(static_cast<csv_col>(c));
   return s + "\n";
 }
@@ -307,9 +313,12 @@ std::string csv_row(const run_result& r) {
     for (const std::uint64_t v : {p.p50, p.p90, p.p99, p.p999, p.p9999})
       f.push_back(r.ok && d->lat.n > 0 ? ms6(v) : "");
   }
-  if (const rec::checks& v = r.verify; v.on)
-    for (const std::uint64_t n : {v.checked, v.unstamped, v.corrupt, v.misplaced, v.stale, v.untracked})
-      f.push_back(std::to_string(n));
+  const rec::checks& v = r.verify;
+  for (const std::uint64_t n : {v.checked, v.unstamped, v.corrupt, v.misplaced, v.stale, v.untracked})
+    f.push_back(v.on ? std::to_string(n) : "");
+  f.push_back(std::to_string(r.asked.iters));
+  for (const std::int64_t given : {r.asked.seconds, r.asked.ramp})
+    f.push_back(given > 0 ? std::to_string(given) : "");
   std::string s;
   for (std::size_t i = 0; i < f.size(); ++i) s += (i ? "," : "") + csv_field(f[i]);
   return s + "\n";
@@ -322,7 +331,8 @@ std::string json_row(const run_result& r) {
   std::string s = "{\"format\":\"ravelor-sweep-run\",\"version\":1,\"time\":" + quote(utc(r.time_ns)) +
                   ",\"host\":" + quote(r.host) + ",\"ravelor_version\":" + quote(RAVELOR_VERSION) + ",\"args\":[";
   for (std::size_t i = 0; i < r.args.size(); ++i) s += (i ? "," : "") + quote(r.args[i]);
-  s += "],\"workload\":" + workload_json(r.args) + ",\"hosts\":" + (r.about.empty() ? "null" : r.about);
+  s += "],\"workload\":" + workload_json(r.args) + ",\"given\":" + given_json(r.asked) +
+       ",\"hosts\":" + (r.about.empty() ? "null" : r.about);
   s += ",\"copies\":" + std::to_string(r.copies) + ",\"repeat\":" + std::to_string(r.repeat) +
        ",\"status\":" + quote(r.ok ? "ok" : "failed") + ",\"error\":" + quote(r.why);
   if (!r.ok) {

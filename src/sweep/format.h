@@ -47,8 +47,9 @@ std::string unsteady_line(const std::vector<count_row>& rows);
 // The hosts' clock offsets against the first, as measured (ns).
 std::string clocks_line(const std::vector<std::string>& names, const std::vector<std::int64_t>& offsets);
 
-// The CSV's columns, in their order; the workload's seven come third to
-// ninth, as on the command line.
+// The CSV's columns, in their order, the same whatever the options (a
+// feature's empty where it was off); the workload's seven come third to
+// ninth, as on the command line, with the iters a run did.
 enum class csv_col {
   time, host, version, read_pct, rand_pct, blksz, begin_blk, end_blk, seed, iters, devices,
   copies, repeat, ms_per_op, ops_per_sec, kib_per_sec,
@@ -56,17 +57,19 @@ enum class csv_col {
   begin_spread_ms, slowest_ops_per_sec, fastest_ops_per_sec, status, error, steady, cpu_us_per_op,
   // Reads and writes apart: empty for a direction the run did not do.
   read_lat_p50_ms, read_lat_p90_ms, read_lat_p99_ms, read_lat_p999_ms, read_lat_p9999_ms,
-  write_lat_p50_ms, write_lat_p90_ms, write_lat_p99_ms, write_lat_p999_ms, write_lat_p9999_ms, count,
-  // Of checked runs alone, after all the others.
-  verify_checked = count, verify_unstamped, verify_corrupt, verify_misplaced, verify_stale, verify_untracked,
-  verify_count
+  write_lat_p50_ms, write_lat_p90_ms, write_lat_p99_ms, write_lat_p999_ms, write_lat_p9999_ms,
+  // Of checked runs: empty for others.
+  verify_checked, verify_unstamped, verify_corrupt, verify_misplaced, verify_stale, verify_untracked,
+  // What the user asked: the iters given, --seconds and --ramp (empty
+  // where not given).
+  given_iters, given_seconds, given_ramp,
+  count
 };
 // A column's name in the header.
 const char* col_name(csv_col c);
 
-// The header, of checked runs with `verify`; a run's row, with the
-// columns of checked runs where it was one.
-std::string csv_head(bool verify = false);
+// The header, and a run's row.
+std::string csv_head();
 std::string csv_row(const run_result& r);
 std::string json_row(const run_result& r);
 // A run's operations a second over time, as its JSON line carries them:

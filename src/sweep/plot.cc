@@ -77,7 +77,29 @@ constexpr csv_col needed[] = {csv_col::read_pct, csv_col::rand_pct,   csv_col::b
 
 // What the charts read of a row if its CSV has it: an earlier version's
 // has not.
-constexpr csv_col optional[] = {csv_col::read_lat_p99_ms, csv_col::write_lat_p99_ms};
+constexpr csv_col optional[] = {csv_col::read_lat_p99_ms, csv_col::write_lat_p99_ms, csv_col::given_iters,
+                                csv_col::given_seconds};
+
+// The workload the user gave, by which a series is known and named: the
+// seven values (`run`, with the iters a run did), the given iters and
+// --seconds. With --seconds each count's runs take iters of their own, so
+// its series is "for S s" and its name leaves the iters out. `told`
+// false: a line of an earlier version, which did not say; its series is
+// the first six values.
+struct asked {
+  std::string key;
+  std::vector<std::string> fields;
+};
+asked asked_of(const std::vector<std::string>& run, bool told, const std::string& iters,
+               const std::string& seconds) {
+  asked a;
+  a.fields = run;
+  for (std::size_t k = 0; k + 1 < rav::workload_fields; ++k) a.key += (k ? " " : "") + run[k];
+  if (!told) return a;
+  a.key += " " + iters + (seconds.empty() ? "" : " for " + seconds + " s");
+  a.fields.back() = seconds.empty() ? iters : "";
+  return a;
+}
 
 // The copies of one run and its figures, as the CSV gives them.
 struct run_figs {
@@ -467,6 +489,12 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
   std::size_t opt[std::size(optional)];
   for (std::size_t k = 0; k < std::size(optional); ++k)
     opt[k] = static_cast<std::size_t>(std::find(head.begin(), head.end(), col_name(optional[k])) - head.begin());
+  const bool told = opt[2] < head.size() && opt[3] < head.size();
+  // An earlier version wrote the checked runs' six columns after the
+  // others whatever the header above them said: its rows may be of either
+  // width.
+  const std::size_t plain = static_cast<std::size_t>(csv_col::verify_checked),
+                    checked = static_cast<std::size_t>(csv_col::given_iters);
   // Runs by workload and devices, in the order they first appear, then by
   // copy count.
   std::vector<std::pair<std::string, std::string>> order;
@@ -477,7 +505,9 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
     ++line;
     if (f.size() == 1 && f[0].empty()) continue;  // a blank line
     if (f == head) continue;                      // a file appended to by another version
-    if (!ok || f.size() != head.size()) {
+    const bool fits = f.size() == head.size() || (!told && (f.size() == plain || f.size() == checked) &&
+                                                  head.size() >= plain && head.size() <= checked);
+    if (!ok || !fits) {
       why = "line " + std::to_string(line) + " is not a row of the header's " +
             std::to_string(head.size()) + " columns";
       return false;
@@ -489,13 +519,10 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
       return f[at[k]];
     };
     if (field(csv_col::status) != "ok") continue;
-    std::string w;
     std::vector<std::string> wf;
-    for (std::size_t k = 0; k < rav::workload_fields; ++k) {
-      w += (k ? " " : "") + f[at[k]];
-      wf.push_back(f[at[k]]);
-    }
-    const std::pair<std::string, std::string> id{w, field(csv_col::devices)};
+    for (std::size_t k = 0; k < rav::workload_fields; ++k) wf.push_back(f[at[k]]);
+    const asked a = asked_of(wf, told, told ? f[opt[2]] : "", told ? f[opt[3]] : "");
+    const std::pair<std::string, std::string> id{a.key, field(csv_col::devices)};
     run_figs r;
     const double copies = number(field(csv_col::copies));
     r.ops = number(field(csv_col::ops_per_sec));
@@ -519,7 +546,11 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
     r.copies = static_cast<int>(copies);
     if (runs.find(id) == runs.end()) {
       order.push_back(id);
-      fields[id] = wf;
+      fields[id] = a.fields;
+    } else if (fields[id].back() != a.fields.back()) {
+      // An earlier version's series of runs of several iters, as with
+      // --seconds: named without them.
+      fields[id].back().clear();
     }
     runs[id][r.copies].push_back(r);
   }
@@ -598,8 +629,9 @@ std::string script(const std::vector<series>& all, const std::string& prefix) {
 namespace {
 
 // One run of a sweep's JSON lines, as far as every chart of them reads
-// it: the workload's first six values and the devices each joined by
-// blanks, its seven values, its copies, whether it was good.
+// it: the workload the user gave (asked_of's key) and the devices joined
+// by blanks, its seven values as named, the iters it did, its copies,
+// whether it was good.
 struct json_run {
   const rec::json::value* v = nullptr;
   std::string workload, devices, iters;
@@ -647,15 +679,22 @@ bool each_run(std::string_view text, F each, std::string& why) {
         why = at + " is not a run of the sweep";
         return false;
       }
-      if (i < rav::workload_fields) t.fields.push_back(a.text);
-      if (i == rav::workload_fields - 1) {
-        t.iters = a.text;
+      if (i < rav::workload_fields) {
+        t.fields.push_back(a.text);
+        if (i == rav::workload_fields - 1) t.iters = a.text;
         continue;
       }
-      std::string& to = i < rav::workload_fields ? t.workload : t.devices;
-      const bool first = i == 0 || i == rav::workload_fields;
-      to += (first ? "" : " ") + a.text;
+      t.devices += (i == rav::workload_fields ? "" : " ") + a.text;
     }
+    // What the user asked, where the line says.
+    const rec::json::value* given = v.get("given");
+    const rec::json::value* gi = given ? given->get("iters") : nullptr;
+    const rec::json::value* gs = given ? given->get("seconds") : nullptr;
+    std::int64_t g = 0;
+    const bool told = gi && gi->as_i64(g) && gs && (gs->t == type::null || gs->as_i64(g));
+    const asked a = asked_of(t.fields, told, told ? gi->text : "", told && gs->t != type::null ? gs->text : "");
+    t.workload = a.key;
+    t.fields = a.fields;
     t.copies = static_cast<int>(c);
     t.ok = status->text == "ok";
     if (!each(t, at, why)) return false;

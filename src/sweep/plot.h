@@ -28,8 +28,13 @@ struct point {
 
 // The points of one workload on its devices, by copy count.
 struct series {
-  std::string workload;  // the seven values, blank between
-  std::vector<std::string> fields;  // the same, each
+  // The workload the user gave: the seven values as given, blank
+  // between, then "for S s" with --seconds; of an earlier version's CSV,
+  // which does not say, the first six.
+  std::string workload;
+  // The seven, each, as words() names them: the iters "" where the runs
+  // took iters of their own.
+  std::vector<std::string> fields;
   std::string devices;
   std::vector<point> pts;
   saturation sat;
@@ -84,10 +89,11 @@ std::string script(const std::vector<series>& s, const std::string& prefix);
 // One run's operations a second over time, as the JSON line of its
 // sweep carries them: the first good run of a count of a workload.
 struct time_line {
-  // The workload's first six values: its iters, which --seconds sets for
-  // each count, are apart.
+  // The workload the user gave, as a series' (an earlier version's lines:
+  // the first six values); the iters the run did, which --seconds sets
+  // for each count, apart.
   std::string workload, devices;
-  std::vector<std::string> fields;  // all seven
+  std::vector<std::string> fields;  // all seven, as a series' are
   std::string iters;
   int copies = 0;
   double slot_s = 0;

@@ -61,6 +61,13 @@ host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wal
 std::string encode(const host_part& h);
 bool decode(std::string_view text, host_part& h, std::string& why);
 
+// What the user asked of every run: the iters given, and --seconds and
+// --ramp (0 where not given), beside what a run then did.
+struct request {
+  std::int32_t iters = 0;
+  std::int64_t seconds = 0, ramp = 0;
+};
+
 // One run of one copy count on every host, judged.
 struct run_result {
   int copies = 0, repeat = 0;
@@ -91,6 +98,7 @@ struct run_result {
   // Where it was made: the hosts' systems and devices, a JSON array of
   // hosts_json; "" not told.
   std::string about;
+  request asked;                  // set by the sweep
 };
 
 // Good when every host's driver ran, ended with status 0 and printed its

@@ -144,6 +144,18 @@ std::string tool(const std::string& here, const char* name) {
   return plat::is_file(installed) ? installed : beside;
 }
 
+// Why the rows cannot go into CSV file `name`, or "": its header is not
+// this version's, and rows of other columns under it would be read
+// wrongly. A FIFO or a device is a stream, with no header of ours to read.
+std::string csv_mismatch(const std::string& name) {
+  std::string text;
+  if (!plat::is_file(name) || !plat::read_file(name, text)) return "";
+  std::string first = text.substr(0, text.find('\n'));
+  if (!first.empty() && first.back() == '\r') first.pop_back();  // Windows' text mode
+  if (first + "\n" == csv_head()) return "";
+  return name + " has a header other than this version's (its rows have other columns): start a new CSV file";
+}
+
 bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string& why) {
   const std::string here = plat::program_dir(argv0);
   s.ravelor = p.ravelor.empty() ? tool(here, rav::driver_file) : plat::absolute(p.ravelor);
@@ -171,15 +183,15 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
       return false;
     }
     // Each opened once, for the whole sweep; the CSV's header first if it
-    // is empty.
+    // is empty, and rows only under this version's header: a CSV refused
+    // leaves the JSON lines unmade.
     for (const auto& [name, out] : {std::pair{&p.csv, &s.csv}, std::pair{&p.json, &s.json}}) {
-      if (name->empty() || out->open(*name, why)) continue;
-      why = "cannot write to " + *name + ": " + why;
-      return false;
-    }
-    if (s.csv.is_open() && !s.csv.begin(csv_head(p.verify), why)) {
-      why = "cannot write to " + p.csv + ": " + why;
-      return false;
+      if (name->empty()) continue;
+      if (!out->open(*name, why) || (out == &s.csv && !out->begin(csv_head(), why))) {
+        why = "cannot write to " + *name + ": " + why;
+        return false;
+      }
+      if (out == &s.csv && !(why = csv_mismatch(*name)).empty()) return false;
     }
   }
   // Named for the host and process, so that sweeps side by side, or hosts
@@ -218,7 +230,7 @@ class sweeper {
         // column; the others get none, nor offsets.
         names_(told_apart(h.gather(s.host))), offs_(h.offsets()),
         shown_(p.copies, p.repeats, p.seconds > 0, p.iters, many_ && !names_.empty() ? names_[0] : "", h.lead()),
-        plot_(!p.plot.empty()), csv_(plot_ ? csv_head(p.verify) : "") {
+        plot_(!p.plot.empty()), csv_(plot_ ? csv_head() : "") {
     if (many_)
       for (const std::string& n : names_) w_ = std::max({w_, n.size(), std::size_t{3}});
     for (const std::int64_t o : offs_) skew_ = std::max(skew_, o < 0 ? -o : o);
@@ -252,6 +264,7 @@ class sweeper {
       if (!lead_) continue;
       runs.push_back(judge(parts, copies, r, offs_));
       runs.back().about = about_;
+      runs.back().asked = {p_.iters, p_.seconds, p_.ramp};
       over_time(runs.back(), ramp_ns());
       const run_result& all = runs.back();
       good_ = good_ && all.ok;

@@ -83,7 +83,7 @@ done
 # it: the first count slow and with the highest latencies, at the top
 # left; counts of one throughput close together.
 corner() { # corner COPIES OPS P50 P99 P999
-  printf '2024-03-05T14:07:09Z,node7,1.03,70,100,4096,0,25600,7,1000,/d/a.img,%s,1,0.5,%s,%s,0.4,%s,0.6,%s,%s,2.0,3.0,0.1,900.0,1100.0,ok,,-,,,,,,,,,,,\n' \
+  printf '2024-03-05T14:07:09Z,node7,1.03,70,100,4096,0,25600,7,1000,/d/a.img,%s,1,0.5,%s,%s,0.4,%s,0.6,%s,%s,2.0,3.0,0.1,900.0,1100.0,ok,,-,,,,,,,,,,,,,,,,,,1000,,\n' \
     "$1" "$2" "$(($2 * 4))" "$3" "$4" "$5"
 }
 { head -1 out.csv; corner 1 600 20.0 100.0 130.0; corner 2 5000 2.0 3.0 4.0; corner 4 5100 3.0 5.0 6.0
@@ -122,12 +122,14 @@ for ((b = 0; b < 256; b++)); do printf "\\x$(printf %02x $b)"; done >>payload
 # The payload as a quoted CSV field, quotes doubled.
 { printf '"'; sed 's/"/""/g' payload; printf '"'; } >payload.csv
 shown=$'x\xef\xbf\xbdsystem("touch pwned")\xef\xbf\xbd#'
-row() { # row FIELD COPIES OPS: a good run with field FIELD (3-10) the payload
+row() { # row FIELD COPIES OPS: a good run with field FIELD (3-10) the payload; the iters
+  # asked (46) with the iters (9)
   local f=(2024-03-05T14:07:09Z node7 1.03 70 100 4096 0 25600 7 1000 /d/a.img "$2" 1 0.5 "$3" 4000.0
-           0.4 0.1 0.6 0.2 0.3 2.0 3.0 0.1 900.0 1100.0 ok "" - "" "" "" "" "" "" "" "" "" "" "") i
+           0.4 0.1 0.6 0.2 0.3 2.0 3.0 0.1 900.0 1100.0 ok "" - "" "" "" "" "" "" "" "" "" "" ""
+           "" "" "" "" "" "" 1000 "" "") i
   for ((i = 0; i < ${#f[@]}; i++)); do
     ((i)) && printf ','
-    if ((i == $1)); then cat payload.csv; else printf '%s' "${f[i]}"; fi
+    if ((i == $1 || ($1 == 9 && i == 46))); then cat payload.csv; else printf '%s' "${f[i]}"; fi
   done
   printf '\n'
 }

@@ -178,6 +178,7 @@ sweep::run_result good_run() {
     c->slots = {{2, 1, 12288, 1400000, 1000000}};
   }
   r.line = sweep::timeline_of({a, b}, false);
+  r.asked = {3, 0, 0};
   return r;
 }
 
@@ -189,6 +190,8 @@ sweep::run_result failed_run() {
   return r;
 }
 
+// The same columns whatever the options: a feature that was off leaves
+// its own empty.
 TEST(csv, golden) {
   sweep::run_result comma = good_run();
   comma.args[5] = "rec,lat=1:2";
@@ -198,7 +201,9 @@ TEST(csv, golden) {
             "lat_p99_ms,lat_p999_ms,lat_p9999_ms,lat_max_ms,begin_spread_ms,"
             "slowest_ops_per_sec,fastest_ops_per_sec,status,error,steady,cpu_us_per_op,"
             "read_lat_p50_ms,read_lat_p90_ms,read_lat_p99_ms,read_lat_p999_ms,read_lat_p9999_ms,"
-            "write_lat_p50_ms,write_lat_p90_ms,write_lat_p99_ms,write_lat_p999_ms,write_lat_p9999_ms\n");
+            "write_lat_p50_ms,write_lat_p90_ms,write_lat_p99_ms,write_lat_p999_ms,write_lat_p9999_ms,"
+            "verify_checked,verify_unstamped,verify_corrupt,verify_misplaced,verify_stale,verify_untracked,"
+            "given_iters,given_seconds,given_ramp\n");
   // Per copy: 3 operations in 1.4 and 2 ms. Percentiles are bucket
   // midpoints kept within min and max: the median, 300 us, is in [299008,
   // 303103]; the top ones, 1 ms, in [999424, 1007615], above the max.
@@ -206,16 +211,40 @@ TEST(csv, golden) {
             "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,7,3,\"/s/x.img /s/y \"\"2\"\".img\",2,1,"
             "0.500,4000.000,16000.000,0.466667,0.301055,1.000000,1.000000,1.000000,1.000000,"
             "1.000000,0.250000,1500.000,2142.857,ok,,-,500.000,"
-            "0.100000,0.300000,0.300000,0.300000,0.300000,1.000000,1.000000,1.000000,1.000000,1.000000\n");
+            "0.100000,0.300000,0.300000,0.300000,0.300000,1.000000,1.000000,1.000000,1.000000,1.000000,"
+            ",,,,,,3,,\n");
   EXPECT_EQ(sweep::csv_row(failed_run()),
             "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,7,3,\"/s/x.img /s/y \"\"2\"\".img\",2,2,"
             ",,,,,,,,,,,,,failed,\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, "
-            "\"\"y\"\"\",,,,,,,,,,,,\n");
+            "\"\"y\"\"\",,,,,,,,,,,,,,,,,,,3,,\n");
   EXPECT_EQ(sweep::csv_row(comma).rfind(
                 "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,\"rec,lat=1:2\",3,", 0),
             0u);
+  // A run of a time-based sweep: the iters it did, and what was asked,
+  // which every run of its workload shares.
+  sweep::run_result timed = good_run();
+  timed.args[6] = "48211";
+  timed.asked = {1000, 10, 2};
+  const std::string t = sweep::csv_row(timed);
+  EXPECT_EQ(t.rfind("2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,7,48211,", 0), 0u) << t;
+  EXPECT_EQ(t.substr(t.size() - 17), ",,,,,,,1000,10,2\n") << t;
+  // Checked runs fill their six, a failed one's too.
+  sweep::run_result checked = good_run();
+  checked.verify = {true, 48, 2, 0, 0, 0, 9};
+  sweep::run_result bad = failed_run();
+  bad.verify = {true, 40, 0, 0, 1, 0, 0};
+  sweep::run_result unread = failed_run();
+  unread.verify = {true};
+  const auto with = [](const sweep::run_result& r, const std::string& six) {
+    const std::string row = sweep::csv_row(r), tail = ",,,,,,,3,,\n";
+    EXPECT_EQ(row.substr(row.size() - tail.size()), tail);
+    return row.substr(0, row.size() - tail.size()) + "," + six + ",3,,\n";
+  };
+  EXPECT_EQ(sweep::csv_row(checked), with(good_run(), "48,2,0,0,0,9"));
+  EXPECT_EQ(sweep::csv_row(bad), with(failed_run(), "40,0,0,1,0,0"));
+  EXPECT_EQ(sweep::csv_row(unread), with(failed_run(), "0,0,0,0,0,0"));
   // As many fields in every row as in the header.
-  for (const sweep::run_result& r : {good_run(), failed_run()}) {
+  for (const sweep::run_result& r : {good_run(), failed_run(), timed, checked, bad}) {
     const std::string row = sweep::csv_row(r);
     std::size_t fields = 1;
     bool quoted = false;
@@ -223,28 +252,17 @@ TEST(csv, golden) {
       if (c == '"') quoted = !quoted;
       if (c == ',' && !quoted) ++fields;
     }
-    EXPECT_EQ(fields, 40u) << row;
+    EXPECT_EQ(fields, 49u) << row;
   }
 }
 
-// Checked runs' rows have six columns more, after all others, of a failed
-// run too; their JSON lines the same counts.
-TEST(csv, checked_runs) {
-  EXPECT_EQ(sweep::csv_head(true), sweep::csv_head().substr(0, sweep::csv_head().size() - 1) +
-                                       ",verify_checked,verify_unstamped,verify_corrupt,verify_misplaced,"
-                                       "verify_stale,verify_untracked\n");
+// Checked runs' JSON lines end with their counts, a failed run's too;
+// others have none.
+TEST(json, checked_runs) {
   sweep::run_result good = good_run();
   good.verify = {true, 48, 2, 0, 0, 0, 9};
   sweep::run_result failed = failed_run();
   failed.verify = {true, 40, 0, 0, 1, 0, 0};
-  sweep::run_result unread = failed_run();
-  unread.verify = {true};
-  EXPECT_EQ(sweep::csv_row(good), sweep::csv_row(good_run()).substr(0, sweep::csv_row(good_run()).size() - 1) +
-                                      ",48,2,0,0,0,9\n");
-  EXPECT_EQ(sweep::csv_row(failed), sweep::csv_row(failed_run()).substr(0, sweep::csv_row(failed_run()).size() - 1) +
-                                        ",40,0,0,1,0,0\n");
-  EXPECT_EQ(sweep::csv_row(unread), sweep::csv_row(failed_run()).substr(0, sweep::csv_row(failed_run()).size() - 1) +
-                                        ",0,0,0,0,0,0\n");
   const std::string tail = ",\"verify\":{\"checked\":48,\"unstamped\":2,\"corrupt\":0,\"misplaced\":0,"
                            "\"stale\":0,\"untracked\":9}}\n";
   const std::string j = sweep::json_row(good), plain = sweep::json_row(good_run());
@@ -284,7 +302,7 @@ TEST(csv, free_text_is_never_a_formula) {
     r.why = c.why;
     EXPECT_EQ(sweep::csv_row(r), "2023-11-14T22:13:20Z," + std::string(c.want[0]) +
                                      ",1.03,70,100,4096,0,25600,7,3," + c.want[1] +
-                                     ",2,2,,,,,,,,,,,,,,failed," + c.want[2] + ",,,,,,,,,,,,\n")
+                                     ",2,2,,,,,,,,,,,,,,failed," + c.want[2] + ",,,,,,,,,,,,,,,,,,,3,,\n")
         << c.host;
     const std::string j = sweep::json_row(r);
     for (const char* t : {c.host, c.dev, c.why})
@@ -299,7 +317,8 @@ TEST(json, golden) {
       "\"ravelor_version\":\"1.03\","
       "\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"3\",\"/s/x.img\",\"/s/y \\\"2\\\".img\"],"
       "\"workload\":{\"read_pct\":70,\"rand_pct\":100,\"blksz\":4096,\"begin_blk\":0,\"end_blk\":25600,"
-      "\"seed\":7,\"iters\":3,\"devices\":[\"/s/x.img\",\"/s/y \\\"2\\\".img\"]},\"hosts\":null,"
+      "\"seed\":7,\"iters\":3,\"devices\":[\"/s/x.img\",\"/s/y \\\"2\\\".img\"]},"
+      "\"given\":{\"iters\":3,\"seconds\":null,\"ramp\":null},\"hosts\":null,"
       "\"copies\":2,\"repeat\":1,\"status\":\"ok\",\"error\":\"\","
       "\"driver\":{\"ms_per_op\":0.500,\"ops_per_sec\":4000.000,\"kib_per_sec\":16000.000},"
       "\"latency_ms\":{\"mean\":0.466667,\"p50\":0.301055,\"p90\":1.000000,\"p99\":1.000000,"
@@ -318,11 +337,18 @@ TEST(json, golden) {
             "\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"3\",\"/s/x.img\",\"/s/y "
             "\\\"2\\\".img\"],\"workload\":{\"read_pct\":70,\"rand_pct\":100,\"blksz\":4096,\"begin_blk\":0,"
             "\"end_blk\":25600,\"seed\":7,\"iters\":3,\"devices\":[\"/s/x.img\",\"/s/y \\\"2\\\".img\"]},"
-            "\"hosts\":null,\"copies\":2,\"repeat\":2,\"status\":\"failed\","
+            "\"given\":{\"iters\":3,\"seconds\":null,\"ramp\":null},\"hosts\":null,\"copies\":2,\"repeat\":2,\"status\":\"failed\","
             "\"error\":\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, \\\"y\\\"\","
             "\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,\"end_spread_ms\":null,"
             "\"window_ms\":null,\"copy_ops_per_sec\":null,\"read\":null,\"write\":null,"
             "\"steady\":null,\"cpu_us_per_op\":null,\"series\":null}\n");
+  // What a time-based sweep asked, beside the workload the run did.
+  sweep::run_result timed = good_run();
+  timed.args[6] = "48211";
+  timed.asked = {1000, 10, 2};
+  const std::string t = sweep::json_row(timed);
+  EXPECT_NE(t.find("\"seed\":7,\"iters\":48211,\"devices\""), std::string::npos) << t;
+  EXPECT_NE(t.find(",\"given\":{\"iters\":1000,\"seconds\":10,\"ramp\":2},"), std::string::npos) << t;
   // A ramp that left every operation out leaves no mean, which JSON has
   // no number for.
   sweep::run_result all_ramp = good_run();

@@ -11,13 +11,25 @@
 namespace {
 
 // Rows as the sweep writes them, of the columns the charts read; the
-// rest are left empty.
+// rest are left empty but what was asked: 100 iters (`asked`, the
+// columns after the reads' and writes' latencies: "" for an earlier
+// version's rows).
+const std::string unchecked = ",,,,,,,100,,";
 std::string row(const std::string& seed, const std::string& devs, int copies, int repeat, const char* ops,
-                const char* kib, const char* p50, const char* p99, const char* p999, const char* status = "ok") {
+                const char* kib, const char* p50, const char* p99, const char* p999, const char* status = "ok",
+                const std::string& asked = unchecked) {
   return "2024-03-05T14:07:09Z,node7,1.03,70,100,4096,0,25600," + seed + ",100," + devs + "," +
          std::to_string(copies) + "," + std::to_string(repeat) + ",0.5," + ops + "," + kib +
          ",0.4," + p50 + ",0.6," + p99 + "," + p999 + ",2.0,3.0,0.1,900.0,1100.0," + status + "," +
-         (std::string(status) == "ok" ? "" : "\"it failed, so\"") + ",-," + std::string(10, ',') + "\n";
+         (std::string(status) == "ok" ? "" : "\"it failed, so\"") + ",-," + std::string(10, ',') + asked + "\n";
+}
+
+// `r`, a row without quotes, with field `i` (from 0) set to `v`.
+std::string with_field(const std::string& r, std::size_t i, const std::string& v) {
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < i; ++k) from = r.find(',', from) + 1;
+  const std::size_t to = std::min(r.find(',', from), r.find('\n', from));
+  return r.substr(0, from) + v + r.substr(to);
 }
 
 // Two workloads, the second on two devices; repeats of a count with a
@@ -74,21 +86,99 @@ TEST(plot, series_of_a_csv) {
   EXPECT_EQ(s[1].sat.copies, 4);
 }
 
-// A checked sweep's CSV, with its columns at the end, draws as any.
+// A checked sweep's CSV draws as any.
 TEST(plot, series_of_a_checked_csv) {
-  std::string checked = sweep::csv_head(true);
-  std::size_t pos = fixture.find('\n') + 1;
-  while (pos < fixture.size()) {
-    const std::size_t nl = fixture.find('\n', pos);
-    const std::string l = fixture.substr(pos, nl - pos);
-    checked += (l + "\n" == sweep::csv_head() ? sweep::csv_head(true) : l + ",80,0,0,0,0,0\n");
-    pos = nl + 1;
-  }
+  std::string checked = fixture;
+  for (std::size_t at; (at = checked.find(unchecked + "\n")) != std::string::npos;)
+    checked.replace(at, unchecked.size(), ",80,0,0,0,0,0,100,,");
   std::vector<sweep::series> a, b;
   std::string why;
   ASSERT_TRUE(sweep::read_csv(checked, a, why)) << why;
   ASSERT_TRUE(sweep::read_csv(fixture, b, why)) << why;
   EXPECT_EQ(sweep::script(a, "/c/out"), sweep::script(b, "/c/out"));
+}
+
+// A series is the workload the user gave: the runs of a --seconds sweep,
+// each count's of its own iters, are one, named without iters; the same
+// workload asked for other iters or seconds is another.
+TEST(plot, series_of_what_was_asked) {
+  const auto run = [](int copies, const char* iters, const char* asked) {
+    return with_field(row("7", "/d/a.img", copies, 1, "1000.000", "4000.000", "0.1", "0.2", "0.3", "ok", asked),
+                      9, iters);
+  };
+  const std::string text = sweep::csv_head() + run(1, "4012", ",,,,,,,100,2,") + run(2, "7151", ",,,,,,,100,2,") +
+                           run(4, "9977", ",,,,,,,100,2,1") + run(1, "100", ",,,,,,,100,,") +
+                           run(2, "100", ",,,,,,,100,,1") + run(1, "30877", ",,,,,,,100,10,") +
+                           run(1, "7788", ",,,,,,,50,2,");
+  std::vector<sweep::series> s;
+  std::string why;
+  ASSERT_TRUE(sweep::read_csv(text, s, why)) << why;
+  struct {
+    const char* workload;
+    const char* iters;  // as the name says them
+    std::vector<int> copies;
+  } want[] = {{"70 100 4096 0 25600 7 100 for 2 s", "", {1, 2, 4}},
+              {"70 100 4096 0 25600 7 100", "100", {1, 2}},
+              {"70 100 4096 0 25600 7 100 for 10 s", "", {1}},
+              {"70 100 4096 0 25600 7 50 for 2 s", "", {1}}};
+  ASSERT_EQ(s.size(), std::size(want));
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    EXPECT_EQ(s[i].workload, want[i].workload);
+    EXPECT_EQ(s[i].fields.back(), want[i].iters) << want[i].workload;
+    std::vector<int> copies;
+    for (const sweep::point& p : s[i].pts) copies.push_back(p.copies);
+    EXPECT_EQ(copies, want[i].copies) << want[i].workload;
+  }
+  // One series, one title without the runs' iters.
+  s.resize(1);
+  const std::string t = sweep::script(s, "/c/out");
+  EXPECT_NE(t.find("ravelor-sweep throughput: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, on /d/a.img\n"),
+            std::string::npos)
+      << t;
+}
+
+// An earlier version's CSV, which did not say what was asked: a series
+// is the workload's first six values, named with its iters where its
+// runs share them. Its checked runs' rows may be wider or narrower than
+// its header (it wrote them so).
+TEST(plot, series_of_an_earlier_csv) {
+  const std::string head =
+      "time,host,version,read_pct,rand_pct,blksz,begin_blk,end_blk,seed,iters,devices,copies,repeat,"
+      "ms_per_op,ops_per_sec,kib_per_sec,lat_mean_ms,lat_p50_ms,lat_p90_ms,lat_p99_ms,lat_p999_ms,"
+      "lat_p9999_ms,lat_max_ms,begin_spread_ms,slowest_ops_per_sec,fastest_ops_per_sec,status,error,"
+      "steady,cpu_us_per_op,read_lat_p50_ms,read_lat_p90_ms,read_lat_p99_ms,read_lat_p999_ms,"
+      "read_lat_p9999_ms,write_lat_p50_ms,write_lat_p90_ms,write_lat_p99_ms,write_lat_p999_ms,"
+      "write_lat_p9999_ms\n";
+  const std::string checked_head = head.substr(0, head.size() - 1) +
+                                   ",verify_checked,verify_unstamped,verify_corrupt,verify_misplaced,"
+                                   "verify_stale,verify_untracked\n";
+  const auto run = [](const char* seed, int copies, const char* iters, const std::string& tail = "") {
+    return with_field(row(seed, "/d/a.img", copies, 1, "1000.000", "4000.000", "0.1", "0.2", "0.3", "ok", tail),
+                      9, iters);
+  };
+  const std::string checks = ",80,0,0,0,0,0";
+  for (const std::string& h : {head, checked_head}) {
+    // A --seconds sweep, a checked run appended; a sweep of one iters.
+    const std::string text = h + run("7", 1, "4012") + run("7", 2, "7151") + run("7", 4, "9977", checks) +
+                             run("9", 1, "100", checks) + run("9", 2, "100");
+    std::vector<sweep::series> s;
+    std::string why;
+    ASSERT_TRUE(sweep::read_csv(text, s, why)) << why;
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].workload, "70 100 4096 0 25600 7");
+    EXPECT_EQ(s[0].fields.back(), "");
+    EXPECT_EQ(s[0].pts.size(), 3u);
+    EXPECT_EQ(s[1].workload, "70 100 4096 0 25600 9");
+    EXPECT_EQ(s[1].fields.back(), "100");
+    EXPECT_EQ(s[1].pts.size(), 2u);
+  }
+  // Rows of no width it wrote are still refused.
+  std::vector<sweep::series> s;
+  std::string why;
+  EXPECT_FALSE(sweep::read_csv(head + run("7", 1, "100", ",80,0"), s, why));
+  EXPECT_EQ(why, "line 2 is not a row of the header's 40 columns");
+  EXPECT_FALSE(sweep::read_csv(sweep::csv_head() + run("7", 1, "100"), s, why));
+  EXPECT_EQ(why, "line 2 is not a row of the header's 49 columns");
 }
 
 TEST(plot, not_a_csv_of_the_sweep) {
@@ -98,9 +188,9 @@ TEST(plot, not_a_csv_of_the_sweep) {
   } cases[] = {
       {"", "no header line"},
       {"time,host\n1,2\n", "no column read_pct in its header"},
-      {sweep::csv_head() + "1,2,3\n", "line 2 is not a row of the header's 40 columns"},
+      {sweep::csv_head() + "1,2,3\n", "line 2 is not a row of the header's 49 columns"},
       {sweep::csv_head() + row("\"7", "/d/a.img", 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3"),
-       "line 2 is not a row of the header's 40 columns"},
+       "line 2 is not a row of the header's 49 columns"},
       {sweep::csv_head() + row("7", "/d/a.img", 0, 1, "1.000", "4.000", "0.1", "0.2", "0.3"),
        "line 2 has no copy count"},
       {sweep::csv_head(), "no good runs in it"},
