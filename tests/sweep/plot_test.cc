@@ -385,6 +385,43 @@ TEST(plot, time_lines_of_json_lines) {
   EXPECT_TRUE(t.empty());
 }
 
+// A line that says what was asked is of the workload the user gave: a
+// --seconds sweep's counts, each of its own iters, one workload named
+// without them, apart from the same workload of the given iters.
+TEST(plot, json_lines_of_what_was_asked) {
+  const auto line = [](int copies, const char* iters, const char* seconds) {
+    std::string l = jline("\"/d/a.img\"", copies, "ok", "{\"slot_ms\":100.000000,\"whole\":1,\"ops_per_sec\":[1.000]}");
+    const std::string given = "\"7\",\"100\"";
+    l.replace(l.find(given), given.size(), "\"7\",\"" + std::string(iters) + "\"");
+    return l.substr(0, l.size() - 2) + ",\"given\":{\"iters\":100,\"seconds\":" + seconds + ",\"ramp\":null}}\n";
+  };
+  const std::string text = line(1, "4012", "2") + line(2, "7151", "2") + line(1, "100", "null") + line(1, "30877", "10");
+  std::vector<sweep::time_line> t;
+  std::string why;
+  ASSERT_TRUE(sweep::read_json_lines(text, t, why)) << why;
+  ASSERT_EQ(t.size(), 4u);
+  struct {
+    const char* workload;
+    int copies;
+    const char* iters;       // the run's
+    const char* named;       // the iters its name says
+  } want[] = {{"70 100 4096 0 25600 7 100 for 2 s", 1, "4012", ""},
+              {"70 100 4096 0 25600 7 100 for 2 s", 2, "7151", ""},
+              {"70 100 4096 0 25600 7 100", 1, "100", "100"},
+              {"70 100 4096 0 25600 7 100 for 10 s", 1, "30877", ""}};
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    EXPECT_EQ(t[i].workload, want[i].workload) << i;
+    EXPECT_EQ(t[i].copies, want[i].copies) << i;
+    EXPECT_EQ(t[i].iters, want[i].iters) << i;
+    EXPECT_EQ(t[i].fields.back(), want[i].named) << i;
+  }
+  // Of the --seconds sweep alone: one title, the iters in the keys.
+  t.resize(2);
+  const std::string s = sweep::time_script(t, "/charts/out");
+  EXPECT_NE(s.find("\n1 copy, 4012 iters\n2 copies, 7151 iters\nravelor-sweep throughput over time: "
+                   "70% reads, 100% random, 4 KiB blocks, blocks 0-25599, on /d/a.img\n"), std::string::npos) << s;
+}
+
 // The time chart's script: the user's texts (a device's name that tries
 // to end the data block) only in the texts' block, shown as one line.
 TEST(plot, time_script_golden) {
