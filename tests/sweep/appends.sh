@@ -16,7 +16,9 @@ fail() {
   echo "$*" >&2
   failed=1
 }
-w=(100 100 4096 0 2048 7 500)
+# Runs of some 100 ms: long enough for the driver to time, so that every
+# run has a rate to draw.
+w=(100 100 4096 0 2048 7 2000)
 run() { # run NAME ARGS...: a sweep appending to s.csv and s.jsonl
   local name=$1 st
   shift
@@ -39,12 +41,12 @@ if bad:
     sys.exit(f'rows of another width than the header\'s {len(head)}, or a second header: {bad}')
 got = [(r[head.index('devices')].endswith('v.img'), r[head.index('verify_checked')] != '', r[head.index('given_iters')],
         r[head.index('given_seconds')], r[head.index('given_ramp')]) for r in body]
-want = [(False, False, '500', '', '')] * 2 + [(False, False, '500', '2', '1')] * 2 + [(True, True, '500', '', '')] + \
-       [(False, False, '500', '', '')]
+want = [(False, False, '2000', '', '')] * 2 + [(False, False, '2000', '2', '1')] * 2 + [(True, True, '2000', '', '')] + \
+       [(False, False, '2000', '', '')]
 if got != want:
     sys.exit(f'(on v.img, checked, given iters, seconds, ramp) of the rows: {got}, want {want}')
 timed = [r[head.index('iters')] for r in body[2:4]]
-if '500' in timed:
+if '2000' in timed:
     sys.exit(f'the --seconds runs did the given iters: {timed}')
 EOF
 
@@ -69,13 +71,13 @@ for c in throughput latency; do
   [[ $(title "csv/c-$c.svg") == *": 3 workloads" ]] || fail "csv/c-$c.svg is not of 3 workloads: $(title "csv/c-$c.svg")"
 done
 # The time chart's lines, one a count of each workload: 1 and 2 copies of
-# 500 iters (the first run of each count) and for 2 s, 1 copy checked.
+# 2000 iters (the first run of each count) and for 2 s, 1 copy checked.
 k=$(keys json/j-time.svg)
-want="1 copy: $words, 500 ops per copy, on $scratch/x.img
-2 copies: $words, 500 ops per copy, on $scratch/x.img
+want="1 copy: $words, 2000 ops per copy, on $scratch/x.img
+2 copies: $words, 2000 ops per copy, on $scratch/x.img
 1 copy: $words, on $scratch/x.img
 2 copies: $words, on $scratch/x.img
-1 copy: $words, 500 ops per copy, on $scratch/v.img"
+1 copy: $words, 2000 ops per copy, on $scratch/v.img"
 [[ $k == "$want" ]] || fail "json/j-time.svg has the lines
 $k
 want

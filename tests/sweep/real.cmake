@@ -30,7 +30,9 @@ if(NOT status STREQUAL "0")
   string(APPEND failures "status: got '${status}', want 0\nstdout:\n${out}\nstderr:\n${err}\n")
 endif()
 foreach(copies 1 3)
-  if(NOT out MATCHES "\n +${copies} +1/1 +[0-9]")
+  # ops/s inf where the run ended within the driver's millisecond of its
+  # start allowance, as it must print an interval of 0.
+  if(NOT out MATCHES "\n +${copies} +1/1 +([0-9]|inf )")
     string(APPEND failures "no good row for ${copies} copies in\n${out}\n")
   endif()
   # A checked row ends with the sectors checked and none failed.

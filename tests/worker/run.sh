@@ -266,9 +266,12 @@ untouched() {
   [[ -z $io ]] || fail "data moved on $2: $(head -3 <<<"$io")"
 }
 
-# The result line for n copies, and nothing else on standard output.
+# The result line for n copies, and nothing else on standard output. A
+# run that ends within the driver's millisecond of its start allowance
+# has an interval of 0, which the driver prints as 0.000 inf inf.
 want_line() {
-  grep -Eq "^    $1"$'\t            [0-9.]+\t [0-9.]+\t   [0-9.]+$' out && [[ $(wc -l <out) == 1 ]] ||
+  local f='([0-9]+\.[0-9]{3}|inf)'
+  grep -Eq "^    $1"$'\t            '"$f"$'\t '"$f"$'\t   '"$f"'$' out && [[ $(wc -l <out) == 1 ]] ||
     fail "no lone result line for $1 copies"
 }
 
