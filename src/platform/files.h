@@ -45,6 +45,9 @@ bool own_dir(const std::string& p);
 // The whole of file `p` in `text`; false if it cannot be opened (errno
 // says why) or read.
 bool read_file(const std::string& p, std::string& text);
+// The first `max` bytes of file `p` (all of a shorter one) in `text`;
+// false as read_file.
+bool read_start(const std::string& p, std::size_t max, std::string& text);
 
 // A new file of our own in folder `dir`, holding `text`, under a name that
 // begins with `stem` and is hard to guess; made exclusively, never over

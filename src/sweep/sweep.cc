@@ -148,11 +148,14 @@ std::string tool(const std::string& here, const char* name) {
 // this version's, and rows of other columns under it would be read
 // wrongly. A FIFO or a device is a stream, with no header of ours to read.
 std::string csv_mismatch(const std::string& name) {
+  const std::string head = csv_head();
   std::string text;
-  if (!plat::is_file(name) || !plat::read_file(name, text)) return "";
+  // As much as this version's header and a carriage return: a file of any
+  // size is told by its start.
+  if (!plat::is_file(name) || !plat::read_start(name, head.size() + 1, text)) return "";
   std::string first = text.substr(0, text.find('\n'));
   if (!first.empty() && first.back() == '\r') first.pop_back();  // Windows' text mode
-  if (first + "\n" == csv_head()) return "";
+  if (first + "\n" == head) return "";
   return name + " has a header other than this version's (its rows have other columns): start a new CSV file";
 }
 

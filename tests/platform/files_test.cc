@@ -180,6 +180,24 @@ TEST_F(scratch, a_header_only_into_an_empty_file) {
   EXPECT_FALSE(none.is_open());
 }
 
+// A file's start, however large the file; all of a shorter one.
+TEST_F(scratch, the_start_of_a_file) {
+  const std::string p = plat::join(dir, "big.csv");
+  write(p, "head\r\n" + std::string(100000, 'x'));
+  struct {
+    std::size_t max;
+    std::string want;
+  } cases[] = {{0, ""}, {4, "head"}, {7, "head\r\nx"}, {100006, "head\r\n" + std::string(100000, 'x')},
+               {200000, "head\r\n" + std::string(100000, 'x')}};
+  for (const auto& c : cases) {
+    std::string text = "left over";
+    ASSERT_TRUE(plat::read_start(p, c.max, text)) << c.max;
+    EXPECT_EQ(text, c.want) << c.max;
+  }
+  std::string text;
+  EXPECT_FALSE(plat::read_start(plat::join(dir, "none.csv"), 10, text));
+}
+
 TEST_F(scratch, paths_made_absolute) {
   const std::string here = plat::absolute(".");
   EXPECT_TRUE(plat::is_dir(here));

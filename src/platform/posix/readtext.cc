@@ -23,6 +23,18 @@ bool read_text(const char* path, std::string& out) {
 
 bool read_file(const std::string& p, std::string& text) { return read_text(p.c_str(), text); }
 
+bool read_start(const std::string& p, std::size_t max, std::string& text) {
+  text.clear();
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[4096];
+  ssize_t n = 0;
+  while (text.size() < max && (n = ::read(fd, buf, std::min(sizeof buf, max - text.size()))) > 0)
+    text.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  return n >= 0;
+}
+
 bool list_dir(const std::string& p, std::vector<std::string>& names) {
   struct closer {
     void operator()(DIR* d) const { ::closedir(d); }

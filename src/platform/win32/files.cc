@@ -289,4 +289,13 @@ bool read_file(const std::string& p, std::string& text) {
   return opened && !in.bad();
 }
 
+bool read_start(const std::string& p, std::size_t max, std::string& text) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  text.assign(max, '\0');
+  in.read(&text[0], static_cast<std::streamsize>(max));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return !in.bad();
+}
+
 }  // namespace plat
