@@ -152,9 +152,9 @@ std::string table_row(const count_row& c) {
   } else {
     std::vector<std::string> cells = {
         std::to_string(c.copies), runs, num(c.ops, 1), pct(c.ops_spread), num(c.kib, 1),
-        pct(c.kib_spread), ms3(c.lat.mean), ms3(static_cast<double>(c.lat.p50)),
+        pct(c.kib_spread), c.lat_unknown ? "-" : ms3(c.lat.mean), ms3(static_cast<double>(c.lat.p50)),
         ms3(static_cast<double>(c.lat.p99)), ms3(static_cast<double>(c.lat.p999)),
-        ms3(static_cast<double>(c.lat.max)), ms3(static_cast<double>(c.begin_spread)),
+        c.lat_unknown ? "-" : ms3(static_cast<double>(c.lat.max)), ms3(static_cast<double>(c.begin_spread)),
         num(c.slowest, 1), steady_text(c.steady), std::isfinite(c.cpu_us) ? num(c.cpu_us, 3) : "-"};
     if (c.verify.on) {
       cells.push_back(std::to_string(c.verify.checked));
@@ -242,17 +242,58 @@ std::string unsteady_line(const std::vector<count_row>& rows) {
          " (it still changed over the runs' last five windows): run longer (--seconds)\n";
 }
 
-std::string warmup_line(int copies, double rate, std::int32_t given, std::int32_t iters, const std::string& why) {
-  const std::string lead = std::string(cols[0].w + 1, ' ') + "warm-up of " + std::to_string(copies) +
-                           (copies == 1 ? " copy" : " copies") + ", not counted: ";
-  if (!why.empty()) return lead + "failed, so its runs took the given " + std::to_string(given) + " iters: " + why + "\n";
-  return lead + num(rate, 1) + " ops/s a copy at " + std::to_string(given) + " iters, so its runs took " +
+std::string warmup_line(int copies, const std::vector<warm_run>& runs, std::int32_t given, std::int32_t iters) {
+  std::string s = std::string(cols[0].w + 1, ' ') + "warm-up of " + std::to_string(copies) +
+                  (copies == 1 ? " copy" : " copies") + ", not counted:";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const warm_run& w = runs[i];
+    s += (i ? "," : "") + std::string(" ") + std::to_string(w.iters) + " iters ";
+    s += w.why.empty() ? "in " + ms3(static_cast<double>(w.window_ns)) + " ms" : "failed: " + w.why;
+  }
+  return s + (iters == given ? ", so its first run took the given " : ", so its first run took ") +
          std::to_string(iters) + " iters\n";
+}
+
+std::string ends_line(const std::vector<count_row>& rows) {
+  std::string which;
+  for (const count_row& c : rows)
+    if (c.good > 0 && c.ends_apart > 0.1)
+      which += (which.empty() ? "" : ", ") + std::to_string(c.copies) + " (" +
+               ms3(static_cast<double>(c.end_spread)) + " ms of a " + ms3(static_cast<double>(c.end_window)) +
+               " ms run)";
+  if (which.empty()) return "";
+  return "the copies' ends were more than a tenth of a run apart at copy counts " + which +
+         ": steady was judged only while every copy ran\n";
+}
+
+std::string missed_line(const std::vector<count_row>& rows, std::int64_t seconds) {
+  if (seconds <= 0) return "";
+  const double want = static_cast<double>(seconds) * 1e9;
+  std::string which;
+  for (const count_row& c : rows)
+    for (const auto& [repeat, ns] : c.windows)
+      if (std::fabs(static_cast<double>(ns) - want) > 0.25 * want)
+        which += (which.empty() ? "" : ", ") + std::to_string(c.copies) + (c.copies == 1 ? " copy" : " copies") +
+                 " run " + std::to_string(repeat) + " (" + ms3(static_cast<double>(ns)) + " ms)";
+  if (which.empty()) return "";
+  return "runs whose window missed the " + std::to_string(seconds) + " s asked for by more than 25%: " + which +
+         "\n";
+}
+
+std::string in_ramp_line(const std::vector<count_row>& rows, std::int64_t ramp) {
+  std::string which;
+  for (const count_row& c : rows)
+    if (c.in_ramp > 0)
+      which += (which.empty() ? "" : ", ") + std::to_string(c.copies) + " (" + std::to_string(c.in_ramp) + " of " +
+               std::to_string(c.good) + (c.good == 1 ? " run)" : " runs)");
+  if (which.empty()) return "";
+  return "runs that ended within the " + std::to_string(ramp) + " s ramp at copy counts " + which +
+         ": nothing was left after it, so their mean ms, max ms and steady are empty\n";
 }
 
 std::string ramp_line(std::int64_t seconds) {
   return "the first " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
-         " of each run left out of mean ms, max ms and steady (the percentiles and the driver's figures "
+         " of each run left out of mean ms, max ms and steady (the percentiles, ops/s and KiB/s "
          "hold the whole run)\n";
 }
 
@@ -296,8 +337,10 @@ std::string csv_row(const run_result& r) {
   if (r.ok) {
     const rec::percentiles p = rec::percentiles_of(r.sum.all);
     for (const rav::printed& t : r.figs) f.push_back(t.text);
-    f.push_back(num(lat_mean(r, p) / 1e6, 6));
-    for (const std::uint64_t v : {p.p50, p.p90, p.p99, p.p999, p.p9999, lat_max(r, p)}) f.push_back(ms6(v));
+    // Nothing after a ramp the run ended within.
+    f.push_back(r.in_ramp ? "" : num(lat_mean(r, p) / 1e6, 6));
+    for (const std::uint64_t v : {p.p50, p.p90, p.p99, p.p999, p.p9999}) f.push_back(ms6(v));
+    f.push_back(r.in_ramp ? "" : ms6(lat_max(r, p)));
     f.push_back(ms6(r.sum.begin_spread()));
     f.push_back(num(r.sum.slowest, 3));
     f.push_back(num(r.sum.fastest, 3));
@@ -347,9 +390,10 @@ std::string json_row(const run_result& r) {
        ",\"ops_per_sec\":" + json_fig(r.figs[1]) +
        ",\"kib_per_sec\":" + json_fig(r.figs[2]) + "}";
   const double mean = lat_mean(r, p);
-  s += ",\"latency_ms\":{\"mean\":" + (std::isfinite(mean) ? num(mean / 1e6, 6) : "null") +
+  s += ",\"latency_ms\":{\"mean\":" + (std::isfinite(mean) && !r.in_ramp ? num(mean / 1e6, 6) : "null") +
        ",\"p50\":" + ms6(p.p50) + ",\"p90\":" + ms6(p.p90) + ",\"p99\":" + ms6(p.p99) +
-       ",\"p999\":" + ms6(p.p999) + ",\"p9999\":" + ms6(p.p9999) + ",\"max\":" + ms6(lat_max(r, p)) + "}";
+       ",\"p999\":" + ms6(p.p999) + ",\"p9999\":" + ms6(p.p9999) +
+       ",\"max\":" + (r.in_ramp ? std::string("null") : ms6(lat_max(r, p))) + "}";
   s += ",\"begin_spread_ms\":" + ms6(m.begin_spread()) + ",\"end_spread_ms\":" + ms6(m.end_spread()) +
        ",\"window_ms\":" + ms6(m.last_end - m.first_begin);
   s += ",\"copy_ops_per_sec\":{\"slowest\":" + json_rate(m.slowest) +

@@ -36,9 +36,25 @@ std::string busy_line(const count_row& c, std::size_t w);
 // Under a count's row of checked runs: the sectors that held no stamp,
 // and the writes whose staleness went unchecked, where there were any.
 std::string checks_line(const count_row& c, std::size_t w);
-// Under a count's row, with --seconds: its warm-up's median copy rate at
-// the given iters and the iters its runs took, or why it failed.
-std::string warmup_line(int copies, double rate, std::int32_t given, std::int32_t iters, const std::string& why);
+// A warm-up run of --seconds on this host: its iters a copy, and its
+// window or why it failed.
+struct warm_run {
+  std::int32_t iters = 0;
+  std::int64_t window_ns = 0;
+  std::string why;
+};
+// Under a count's row, with --seconds: its warm-up's runs and the iters
+// its first run took (`given` where they told nothing).
+std::string warmup_line(int copies, const std::vector<warm_run>& runs, std::int32_t given, std::int32_t iters);
+// Under the table: the counts whose copies' ends were more than a tenth
+// of a run apart, with the worst run's spread and window; "" when none.
+std::string ends_line(const std::vector<count_row>& rows);
+// Under the table, with --seconds S: the runs whose window missed S by
+// more than 25%; "" when none.
+std::string missed_line(const std::vector<count_row>& rows, std::int64_t seconds);
+// Under the table, with --ramp: the counts with runs that ended within
+// it, whose figures after it are empty; "" when none.
+std::string in_ramp_line(const std::vector<count_row>& rows, std::int64_t ramp);
 // The table's heading with --ramp: which figures leave it out.
 std::string ramp_line(std::int64_t seconds);
 // Under the table, when a count's runs were not steady: which, and the

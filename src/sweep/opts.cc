@@ -159,6 +159,10 @@ parsed parse(const std::vector<std::string>& args) {
     return r;
   }
   if (!parse_counts(copies, p.copies, err)) return bad("--copies " + q(copies) + ": " + err);
+  // A ramp as long as the runs leaves nothing after it to judge.
+  if (p.seconds > 0 && p.ramp >= p.seconds)
+    return bad("--ramp " + std::to_string(p.ramp) + " leaves nothing of runs of --seconds " +
+               std::to_string(p.seconds) + ": a ramp must be shorter than the runs");
   if (pos.size() < rav::copy_min_args)
     return bad("a workload of 7 values and at least one device are needed, got " +
                std::to_string(pos.size()) + " argument" + (pos.size() == 1 ? "" : "s") +

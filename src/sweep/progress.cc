@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/run.h"
 #include "common/text.h"
 #include "platform/terminal.h"
 
@@ -20,33 +21,82 @@ std::string clock_text(double s) {
   return b;
 }
 
-std::string progress_text(const step_shown& s) {
-  // Repeat 0 is the warm-up of --seconds.
+namespace {
+
+std::string text(const step_shown& s, bool steps, bool elapsed) {
+  // Repeat 0 is a warm-up of --seconds.
   const std::string run =
       s.repeat == 0 ? "warm-up" : "run " + std::to_string(s.repeat) + " of " + std::to_string(s.repeats);
-  std::string t = "copies " + std::to_string(s.copies) + ", " + run + ": step " + std::to_string(s.done + 1) +
-                  " of " + std::to_string(s.total) + ", ";
-  if (s.ops >= 0 && std::isfinite(s.ops)) {
+  std::string t = "copies " + std::to_string(s.copies) + ", " + run;
+  std::string rest;
+  if (steps) rest += "step " + std::to_string(s.done + 1) + " of " + std::to_string(s.total);
+  // The copies wait out the start allowance before their first operation:
+  // no rate then, which would read as a stall.
+  if (s.starting) {
+    rest += (rest.empty() ? "" : ", ") + std::string("starting");
+  } else if (s.ops >= 0 && std::isfinite(s.ops)) {
     char b[64];
     std::snprintf(b, sizeof b, "%.0f ops/s", s.ops);
-    t += b + (s.host.empty() ? "" : " on " + s.host) + ", ";
+    rest += (rest.empty() ? "" : ", ") + std::string(b) + (s.host.empty() ? "" : " on " + s.host);
   }
-  t += clock_text(s.elapsed_s) + " elapsed";
-  if (s.left_s >= 0 && std::isfinite(s.left_s)) t += ", about " + clock_text(s.left_s) + " left";
-  return t;
+  if (elapsed) rest += (rest.empty() ? "" : ", ") + clock_text(s.elapsed_s) + " elapsed";
+  if (s.left_s >= 0 && std::isfinite(s.left_s))
+    rest += (rest.empty() ? "about " : ", about ") + clock_text(s.left_s) + " left";
+  return rest.empty() ? t : t + ": " + rest;
 }
 
-double time_left(const std::vector<double>& work, int done, double done_s, double now_s) {
-  const std::size_t d = std::min(static_cast<std::size_t>(std::max(done, 0)), work.size());
-  double behind = 0, ahead = 0;
-  for (std::size_t i = 0; i < work.size(); ++i) {
-    if (i < d) behind += work[i];
-    if (i > d) ahead += work[i];
+}  // namespace
+
+std::string progress_text(const step_shown& s, int width) {
+  const std::size_t room = width > 1 ? static_cast<std::size_t>(width - 1) : 0;
+  std::string t = text(s, true, true);
+  if (room == 0 || t.size() <= room) return t;
+  if ((t = text(s, false, true)).size() <= room) return t;
+  if ((t = text(s, false, false)).size() <= room) return t;
+  return t.substr(0, room);
+}
+
+std::vector<step_plan> steps_of(const std::vector<int>& copies, int repeats, std::int64_t seconds,
+                                std::int32_t iters) {
+  std::vector<step_plan> v;
+  for (const int c : copies) {
+    const double work = static_cast<double>(c) * iters;
+    if (seconds > 0) {
+      v.push_back({work, 0});
+      v.push_back({0, static_cast<double>(seconds) / 2});
+    }
+    for (int r = 1; r <= repeats; ++r) v.push_back(seconds > 0 ? step_plan{0, static_cast<double>(seconds)} : step_plan{work, 0});
   }
-  if (!(behind > 0)) return -1;
-  const double pace = done_s / behind;
-  const double current = d < work.size() ? std::max(0.0, work[d] * pace - (now_s - done_s)) : 0;
-  return ahead * pace + current;
+  return v;
+}
+
+double time_left(const std::vector<step_plan>& plan, const std::vector<double>& took, double in_s,
+                 double allowance) {
+  const std::size_t d = std::min(took.size(), plan.size());
+  double work = 0, work_s = 0, secs = 0, secs_s = 0;
+  for (std::size_t i = 0; i < d; ++i) {
+    const double io = std::max(0.0, took[i] - allowance);
+    if (plan[i].secs > 0) {
+      secs += plan[i].secs;
+      secs_s += io;
+    } else {
+      work += plan[i].work;
+      work_s += io;
+    }
+  }
+  const double secs_pace = secs > 0 ? secs_s / secs : 1;
+  double left = 0;
+  for (std::size_t i = d; i < plan.size(); ++i) {
+    double len = allowance;
+    if (plan[i].secs > 0) {
+      len += plan[i].secs * secs_pace;
+    } else if (plan[i].work > 0) {
+      if (!(work > 0)) return -1;
+      len += plan[i].work * work_s / work;
+    }
+    left += i == d ? std::max(0.0, len - in_s) : len;
+  }
+  return left;
 }
 
 double ops_rate(const std::vector<plat::io_count>& before, const std::vector<plat::io_count>& now, double secs) {
@@ -81,37 +131,28 @@ std::string erase(std::size_t& shown) {
   return s;
 }
 
-progress::progress(const std::vector<int>& copies, int repeats, bool warm, std::int32_t iters,
+progress::progress(const std::vector<int>& copies, int repeats, std::int64_t seconds, std::int32_t iters,
                    const std::string& host, bool on)
-    : repeats_(repeats), host_(host), on_(on && plat::err_terminal()), start_(std::chrono::steady_clock::now()) {
-  for (const int c : copies) {
-    for (int r = warm ? 0 : 1; r <= repeats; ++r) {
-      copies_.push_back(c);
-      warm_.push_back(r == 0);
-      iters_.push_back(iters);
-    }
-  }
-}
+    : plan_(steps_of(copies, repeats, seconds, iters)), repeats_(repeats), host_(host),
+      on_(on && plat::err_terminal()), start_(std::chrono::steady_clock::now()) {}
 
 double progress::secs() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-void progress::runs_take(int from, std::int32_t iters) {
-  for (std::size_t i = from > 0 ? static_cast<std::size_t>(from) : 0; i < iters_.size(); ++i)
-    if (!warm_[i]) iters_[i] = iters;
-}
-
 void progress::show(int copies, int repeat, int done) {
   if (!on_) return;
   began_s_ = secs();
+  starts_.resize(static_cast<std::size_t>(std::max(done, 0)), began_s_);
+  starts_.push_back(began_s_);
   last_s_ = -1;
   now_ = step_shown{};
   now_.copies = copies;
   now_.repeat = repeat;
   now_.repeats = repeats_;
   now_.done = done;
-  now_.total = static_cast<int>(copies_.size());
+  now_.total = static_cast<int>(plan_.size());
+  now_.starting = true;
   draw();
 }
 
@@ -120,6 +161,8 @@ void progress::tick(std::int64_t driver) {
   std::vector<plat::io_count> counts;
   const double at = secs();
   if (!plat::children_io(driver, counts)) counts.clear();
+  // A rate only over a tick wholly after the start allowance.
+  now_.starting = !(last_s_ >= began_s_ + rav::start_allowance);
   if (last_s_ >= 0) now_.ops = ops_rate(last_, counts, at - last_s_);
   last_ = std::move(counts);
   last_s_ = at;
@@ -127,14 +170,15 @@ void progress::tick(std::int64_t driver) {
 }
 
 void progress::draw() {
-  std::vector<double> work;
-  for (std::size_t i = 0; i < copies_.size(); ++i) work.push_back(copies_[i] * iters_[i]);
   const double at = secs();
+  std::vector<double> took;
+  for (std::size_t i = 0; i + 1 < starts_.size(); ++i) took.push_back(starts_[i + 1] - starts_[i]);
   now_.elapsed_s = at;
-  now_.left_s = time_left(work, now_.done, began_s_, at);
-  now_.host = host_;
-  // The host is a name of the user's: shown escaped, as every name.
-  std::fputs(redraw(rav::escaped(progress_text(now_)), shown_).c_str(), stderr);
+  now_.left_s = time_left(plan_, took, at - began_s_, rav::start_allowance);
+  // The host is a name of the user's: shown escaped, as every name,
+  // before the line is fitted to the terminal.
+  now_.host = rav::escaped(host_);
+  std::fputs(redraw(progress_text(now_, plat::err_columns()), shown_).c_str(), stderr);
   std::fflush(stderr);
 }
 

@@ -13,28 +13,50 @@ namespace sweep {
 
 // What the line says of the run under way.
 struct step_shown {
-  int copies = 0, repeat = 0, repeats = 0;  // repeat 0: the warm-up of --seconds
+  int copies = 0, repeat = 0, repeats = 0;  // repeat 0: a warm-up of --seconds
   int done = 0, total = 0;                  // steps done, and all of them
   double elapsed_s = 0;
   double left_s = -1;   // the time left; below 0 not known
+  bool starting = false;  // within the run's start allowance: its copies wait
   double ops = -1;      // the run's operations a second now; below 0 not known
   std::string host;     // whose copies those are, with several hosts; "" alone
 };
 
 // "copies 8, run 2 of 3: step 5 of 21, 15234 ops/s, 0:12 elapsed, about
 // 0:40 left": the step under way, the steps done and all of them, the
-// run's rate (on the lead host, named, with several), the time.
-std::string progress_text(const step_shown& s);
+// run's rate (on the lead host, named, with several) or "starting", the
+// time. Within `width` columns less one, where that is more than 0 (a
+// line that fills a terminal's last column wraps on some): the steps go
+// first, then the elapsed time, then the end is cut.
+std::string progress_text(const step_shown& s, int width = 0);
 
 // Seconds as "m:ss", or "h:mm:ss" from an hour on.
 std::string clock_text(double s);
 
-// The seconds left of steps whose work is `work` (copies x operations,
-// one a step), of which the first `done` were done `done_s` seconds in and
-// `now_s` have gone: the work of the steps after the one under way at the
-// pace of those done, and what that pace leaves of the one under way (none
-// once it has taken longer). Below 0 before a step with work is done.
-double time_left(const std::vector<double>& work, int done, double done_s, double now_s);
+// The warm-up runs of each count with --seconds: one of the given iters,
+// which says little but the pace's order, and one sized from it to last
+// half the seconds, whose pace sets the first counted run's iters.
+inline constexpr int warm_runs = 2;
+
+// A step of the sweep as planned: its copies' work (copies x iters), or
+// the seconds its window is to last (a run of --seconds, above 0).
+struct step_plan {
+  double work = 0, secs = 0;
+};
+// The steps in the order the sweep runs them: for each count its warm-up
+// runs with `seconds`, then its `repeats` runs.
+std::vector<step_plan> steps_of(const std::vector<int>& copies, int repeats, std::int64_t seconds,
+                                std::int32_t iters);
+
+// The seconds left of the steps `plan`, of which the first took.size()
+// were done, each in those seconds of wall time, and the one after them
+// has run `in_s`. A step takes `allowance` and its length: its seconds
+// at the pace the done steps of seconds kept (as planned before one is
+// done), or its work at the pace of the done steps of work; the step
+// under way what of that it has not had yet. Below 0 while a step of work
+// is to come and none with work is done.
+double time_left(const std::vector<step_plan>& plan, const std::vector<double>& took, double in_s,
+                 double allowance);
 
 // Operations a second over `secs` between two readings of the copies'
 // counters, by the copies in both (one that began or ended between them
@@ -51,19 +73,16 @@ std::string erase(std::size_t& shown);
 // The line on standard error, only when it is a terminal.
 class progress {
  public:
-  // The steps: for each count of `copies` in turn, a warm-up of `iters`
-  // with `warm`, then `repeats` runs of `iters` until a warm-up says
-  // otherwise. `host` names this host's copies with several hosts.
-  progress(const std::vector<int>& copies, int repeats, bool warm, std::int32_t iters, const std::string& host,
-           bool on);
+  // The steps of steps_of. `host` names this host's copies with several
+  // hosts.
+  progress(const std::vector<int>& copies, int repeats, std::int64_t seconds, std::int32_t iters,
+           const std::string& host, bool on);
   ~progress() { clear(); }
   progress(const progress&) = delete;
   progress& operator=(const progress&) = delete;
   bool on() const { return on_; }
   // The run about to begin; `done` steps are behind it.
   void show(int copies, int repeat, int done);
-  // The iters of the runs from step `from` on, as a warm-up found them.
-  void runs_take(int from, std::int32_t iters);
   // During the run: the line again, with the rate of the copies the
   // process `driver` started.
   void tick(std::int64_t driver);
@@ -74,9 +93,8 @@ class progress {
   double secs() const;
   void draw();
 
-  std::vector<int> copies_;
-  std::vector<bool> warm_;
-  std::vector<double> iters_;
+  std::vector<step_plan> plan_;
+  std::vector<double> starts_;         // when each step began
   int repeats_;
   std::string host_;
   bool on_;

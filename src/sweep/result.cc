@@ -123,8 +123,9 @@ std::string fault(const host_run& h, int copies, std::int32_t iters, bool verify
 
 }  // namespace
 
-std::int32_t iters_for(double rate, std::int64_t seconds, std::int32_t given) {
-  const double want = std::ceil(rate * static_cast<double>(seconds));
+std::int32_t iters_for(std::int32_t iters, std::int64_t window_ns, std::int64_t want_ns, std::int32_t given) {
+  if (window_ns <= 0 || iters <= 0) return std::max(iters, given);
+  const double want = std::ceil(static_cast<double>(iters) * static_cast<double>(want_ns) / static_cast<double>(window_ns));
   if (!(want > given)) return given;
   return want >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(want);
 }
@@ -300,20 +301,35 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
 
 void over_time(run_result& r, std::int64_t ramp_ns) {
   if (!r.ok) return;
-  r.steady = steady(r.line, ramp_ns);
-  const std::size_t from = ramp_bins(r.line, ramp_ns);
-  if (from == 0) return;
+  // While every copy runs: a copy that ended early, or began late, takes
+  // its share of the rate out of the bins it missed.
+  const std::int64_t begin = r.sum.first_begin;
+  const std::int64_t from = std::max(r.sum.last_begin, begin + ramp_ns), to = r.sum.first_end;
+  r.judged_from_ns = from - begin;
+  r.judged_to_ns = to - begin;
+  r.steady = steady(r.line, from, to);
+  const std::size_t first = ramp_bins(r.line, ramp_ns);
+  if (first == 0) return;
+  r.ramp_left_out = true;
+  if (r.sum.last_end - begin <= ramp_ns || first >= r.line.bins.size()) {
+    r.in_ramp = true;
+    r.lat_mean_ns = std::nan("");
+    r.lat_max_ns = 0;
+    r.lat_n = 0;
+    return;
+  }
+  const std::size_t from_bin = first;
   double ops = 0, lat = 0;
   std::uint64_t max = 0;
-  for (std::size_t i = from; i < r.line.bins.size(); ++i) {
+  for (std::size_t i = from_bin; i < r.line.bins.size(); ++i) {
     ops += r.line.bins[i].ops;
     lat += r.line.bins[i].lat_sum_ns;
     max = std::max(max, r.line.bins[i].lat_max_ns);
   }
+  r.in_ramp = !(ops > 0);
   r.lat_mean_ns = ops > 0 ? lat / ops : std::nan("");
   r.lat_max_ns = max;
   r.lat_n = ops;
-  r.ramp_left_out = true;
 }
 
 double cpu_us_per_op(const run_result& r) {
@@ -345,6 +361,14 @@ count_row tally(const std::vector<run_result>& runs) {
     reads.merge(r.sum.read.lat);
     writes.merge(r.sum.write.lat);
     c.begin_spread = first ? r.sum.begin_spread() : std::max(c.begin_spread, r.sum.begin_spread());
+    const std::int64_t window = r.sum.last_end - r.sum.first_begin;
+    c.windows.emplace_back(r.repeat, window);
+    if (window > 0 && static_cast<double>(r.sum.end_spread()) / static_cast<double>(window) > c.ends_apart) {
+      c.ends_apart = static_cast<double>(r.sum.end_spread()) / static_cast<double>(window);
+      c.end_spread = r.sum.end_spread();
+      c.end_window = window;
+    }
+    c.in_ramp += r.in_ramp ? 1 : 0;
     c.slowest = first ? r.sum.slowest : std::min(c.slowest, r.sum.slowest);
     first = false;
     judged = judged || r.steady != steadiness::too_short;
@@ -376,6 +400,7 @@ count_row tally(const std::vector<run_result>& runs) {
   if (left_out) {
     c.lat.mean = lat_ops > 0 ? lat_sum / lat_ops : std::nan("");
     c.lat.max = lat_max;
+    c.lat_unknown = !(lat_ops > 0);
   }
   c.steady = !judged ? steadiness::too_short : unsteady ? steadiness::no : steadiness::yes;
   c.cpu_us = cpu.empty() ? std::nan("") : median(cpu);

@@ -85,15 +85,19 @@ struct run_result {
   // The largest share of its processors a host's copies kept busy over
   // the run's window; 0 not known.
   double busy = 0;
-  // Set by over_time: whether the throughput after the ramp was steady,
-  // and the latencies' mean and largest after it, where the slots tell
-  // them (the histogram's percentiles cannot leave the ramp out); with no
-  // ramp, or no slots, the histogram's.
+  // Set by over_time: whether the throughput was steady while every copy
+  // ran, after the ramp, and the window it was judged over (ns from the
+  // run's first begin; to <= from: none); the latencies' mean and largest
+  // after the ramp, where the slots tell them (the histogram's
+  // percentiles cannot leave the ramp out); with no ramp, or no slots,
+  // the histogram's.
   steadiness steady = steadiness::too_short;
+  std::int64_t judged_from_ns = 0, judged_to_ns = 0;
   double lat_mean_ns = 0;
   std::uint64_t lat_max_ns = 0;
   double lat_n = 0;               // the operations of that mean
   bool ramp_left_out = false;     // the two above leave the ramp out
+  bool in_ramp = false;           // the run ended within its ramp: the two above are not known
   rec::checks verify;             // every host's, a failed run's too; on where asked for
   // Where it was made: the hosts' systems and devices, a JSON array of
   // hosts_json; "" not told.
@@ -114,9 +118,9 @@ run_result judge(const std::vector<host_run>& hosts, int copies, int repeat, std
 run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
                  const std::vector<std::int64_t>& offsets = {});
 
-// The figures of a good run's time line: its steadiness after the first
-// `ramp_ns`, and the latencies' mean and largest after it where it has
-// slots; the operations' CPU time.
+// The figures of a good run's time line: its steadiness from the latest
+// copy's begin to the earliest one's end, after the first `ramp_ns`, and
+// the latencies' mean and largest after the ramp where it has slots.
 void over_time(run_result& r, std::int64_t ramp_ns);
 
 // CPU microseconds an operation, or NaN if not known.
@@ -131,12 +135,20 @@ struct count_row {
   double ops = 0, ops_spread = 0;  // spread: (max - min) / median
   double kib = 0, kib_spread = 0;
   rec::percentiles lat;  // mean and max without the ramp where the runs' slots allow
+  bool lat_unknown = false;  // every good run ended within the ramp: no mean or max
+  int in_ramp = 0;           // good runs that ended within the ramp
   // Reads and writes apart, of every operation of the good runs (the
   // slots do not tell them apart, so the ramp is in); ops 0 for a
   // direction they did not do.
   std::uint64_t read_ops = 0, write_ops = 0;
   rec::percentiles read_lat, write_lat;
   std::int64_t begin_spread = 0;
+  // The good runs' windows, first begin to last end (ns), by repeat; the
+  // largest share of one its copies' ends were apart, and that run's
+  // spread and window.
+  std::vector<std::pair<int, std::int64_t>> windows;
+  double ends_apart = 0;
+  std::int64_t end_spread = 0, end_window = 0;
   double slowest = 0;
   // Steady when every good run that could be judged was, and one could.
   steadiness steady = steadiness::too_short;
@@ -147,9 +159,11 @@ struct count_row {
 };
 count_row tally(const std::vector<run_result>& runs);
 
-// The iters that `rate` operations a second take `seconds` to do: at
-// least `given`, at most 2147483647.
-std::int32_t iters_for(double rate, std::int64_t seconds, std::int32_t given);
+// The iters a copy needs for a run's window to last `want_ns`, where
+// `iters` a copy gave a window of `window_ns`: at that pace, rounded up,
+// at least `given`, at most 2147483647; `iters` where the window tells
+// nothing.
+std::int32_t iters_for(std::int32_t iters, std::int64_t window_ns, std::int64_t want_ns, std::int32_t given);
 
 // The middle value of `v` (not empty), or the mean of the two in the middle.
 double median(std::vector<double> v);

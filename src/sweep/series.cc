@@ -112,9 +112,14 @@ steadiness steady(const std::vector<double>& v) {
   return worst <= 0.2 * mean && rise <= 0.1 * mean ? steadiness::yes : steadiness::no;
 }
 
-steadiness steady(const timeline& t, std::int64_t ramp_ns) {
-  const std::size_t from = ramp_bins(t, ramp_ns), to = whole_bins(t);
-  if (t.slot_ns <= 0 || from >= to) return steadiness::too_short;
+steadiness steady(const timeline& t, std::int64_t from_ns, std::int64_t to_ns) {
+  if (t.slot_ns <= 0 || to_ns <= from_ns) return steadiness::too_short;
+  // Bin i holds [begin + i w, begin + (i + 1) w).
+  const std::int64_t w = t.slot_ns;
+  const std::int64_t a = from_ns - t.begin_ns, b = std::min(to_ns, t.end_ns) - t.begin_ns;
+  const std::size_t from = a <= 0 ? 0 : static_cast<std::size_t>((a + w - 1) / w);
+  const std::size_t to = b <= 0 ? 0 : std::min(t.bins.size(), static_cast<std::size_t>(b / w));
+  if (from >= to) return steadiness::too_short;
   const std::vector<double> all = rates(t);
   return steady(std::vector<double>(all.begin() + static_cast<std::ptrdiff_t>(from),
                                     all.begin() + static_cast<std::ptrdiff_t>(to)));

@@ -57,8 +57,11 @@ enum class steadiness { too_short, yes, no };
 // first window to the last, by at most 10% of it. Fewer than five values
 // are too short.
 steadiness steady(const std::vector<double>& rates);
-// The rule on a run's whole bins after its ramp.
-steadiness steady(const timeline& t, std::int64_t ramp_ns);
+// The rule on a run's bins that lie wholly from `from_ns` to `to_ns` on
+// its clock (as over_time picks them: while every copy ran, after the
+// ramp); a bin that only part of the run's copies filled would read as a
+// change of rate.
+steadiness steady(const timeline& t, std::int64_t from_ns, std::int64_t to_ns);
 // "yes", "no" or "-".
 const char* steady_text(steadiness s);
 

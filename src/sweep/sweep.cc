@@ -232,7 +232,7 @@ class sweeper {
         // The lead host learns the hosts' names first, for the table's host
         // column; the others get none, nor offsets.
         names_(told_apart(h.gather(s.host))), offs_(h.offsets()),
-        shown_(p.copies, p.repeats, p.seconds > 0, p.iters, many_ && !names_.empty() ? names_[0] : "", h.lead()),
+        shown_(p.copies, p.repeats, p.seconds, p.iters, many_ && !names_.empty() ? names_[0] : "", h.lead()),
         plot_(!p.plot.empty()), csv_(plot_ ? csv_head() : "") {
     if (many_)
       for (const std::string& n : names_) w_ = std::max({w_, n.size(), std::size_t{3}});
@@ -256,7 +256,8 @@ class sweeper {
   }
 
   // Every repeat of one copy count, then its row; with --seconds a
-  // warm-up first, which sets the iters of its runs.
+  // warm-up first, which sets the iters of its first run, and each run's
+  // window those of the next.
   void count(int copies) {
     std::vector<run_result> runs;
     std::vector<std::vector<run_result>> each(names_.size());
@@ -264,6 +265,7 @@ class sweeper {
     if (p_.seconds > 0) warm_up(copies);
     for (int r = 1; r <= p_.repeats; ++r) {
       const std::vector<host_part> parts = run_once(copies, r);
+      if (p_.seconds > 0 && mine_.why.empty()) iters_ = iters_for(iters_, window(mine_), seconds_ns(), p_.iters);
       if (!lead_) continue;
       runs.push_back(judge(parts, copies, r, offs_));
       runs.back().about = about_;
@@ -287,6 +289,9 @@ class sweeper {
   int close() {
     shown_.clear();
     if (lead_) {
+      put(stdout, missed_line(counts_, p_.seconds));
+      put(stdout, in_ramp_line(counts_, p_.ramp));
+      put(stdout, ends_line(counts_));
       put(stdout, unsteady_line(counts_));
       put(stdout, saturation_line(counts_));
       std::fflush(stdout);
@@ -308,6 +313,8 @@ class sweeper {
 
  private:
   std::int64_t ramp_ns() const { return p_.ramp * 1000000000; }
+  std::int64_t seconds_ns() const { return p_.seconds * 1000000000; }
+  static std::int64_t window(const host_part& h) { return h.sum.last_end - h.sum.first_begin; }
 
   // Asked to stop: the folders go, then this host and the others end.
   [[noreturn]] void stop() {
@@ -317,20 +324,23 @@ class sweeper {
     plat::end_stopped();
   }
 
-  // A run of the given iters (repeat 0, not counted) whose copies' own
-  // median rate sets the iters of the count's runs on this host: each
-  // host its own, as its device allows. A warm-up that fails leaves them
-  // as given.
+  // Runs not counted (repeat 0) whose windows on this host set the iters
+  // of the count's first run there: each host its own, as its device
+  // allows. The first, of the given iters, lasts a few ms and says little
+  // but the pace's order, startup and first touches in it; the second,
+  // sized from it to last half the seconds, measures the pace. Every host
+  // runs both, whatever its own found, for the runs to stay together; a
+  // failed one leaves the iters as they were.
   void warm_up(int copies) {
-    const std::vector<host_part> parts = run_once(copies, 0);
-    if (!mine_.why.empty() || !(mine_.sum.median > 0)) {
-      if (lead_) warm_line_ = warmup_line(copies, 0, p_.iters, iters_, mine_.why);
-      return;
+    std::vector<warm_run> seen;
+    for (int k = 1; k <= warm_runs; ++k) {
+      run_once(copies, 0);
+      seen.push_back({iters_, window(mine_), mine_.why});
+      if (!mine_.why.empty()) continue;
+      const std::int64_t want = k < warm_runs ? seconds_ns() / 2 : seconds_ns();
+      iters_ = iters_for(iters_, window(mine_), want, p_.iters);
     }
-    iters_ = iters_for(mine_.sum.median, p_.seconds, p_.iters);
-    // The time left, from here on, with the runs' iters as this count's.
-    shown_.runs_take(step_, iters_);
-    if (lead_) warm_line_ = warmup_line(copies, mine_.sum.median, p_.iters, iters_, "");
+    if (lead_) warm_line_ = warmup_line(copies, seen, p_.iters, iters_);
   }
 
   // One run on every host together; on the lead host, each host's part.

@@ -362,4 +362,41 @@ TEST(json, golden) {
   EXPECT_NE(s.find("\"ops_per_sec\":null,"), std::string::npos) << s;
 }
 
+// The lines under a count's row and under the table that say what the
+// runs' lengths and ends were, and what a ramp left empty.
+TEST(lines, of_lengths_ends_and_ramps) {
+  const std::int64_t s = 1000000000;
+  sweep::count_row a, b;
+  a.copies = 1;
+  a.good = a.runs = 2;
+  a.windows = {{1, 2 * s}, {2, 2 * s + s / 2}};      // 25% over: within
+  b.copies = 8;
+  b.good = b.runs = 2;
+  b.windows = {{1, 2 * s + s / 2 + 1}, {2, 3 * s / 2 - 1000000}};  // both past 25%
+  b.ends_apart = 0.25;
+  b.end_spread = s / 2;
+  b.end_window = 2 * s;
+  b.in_ramp = 1;
+  a.ends_apart = 0.1;  // a tenth is not more than a tenth
+  EXPECT_EQ(sweep::missed_line({a, b}, 2),
+            "runs whose window missed the 2 s asked for by more than 25%: 8 copies run 1 (2500.000 ms), "
+            "8 copies run 2 (1499.000 ms)\n");
+  EXPECT_EQ(sweep::missed_line({a}, 2), "");
+  EXPECT_EQ(sweep::missed_line({a, b}, 0), "");
+  EXPECT_EQ(sweep::ends_line({a, b}),
+            "the copies' ends were more than a tenth of a run apart at copy counts 8 (500.000 ms of a 2000.000 ms "
+            "run): steady was judged only while every copy ran\n");
+  EXPECT_EQ(sweep::ends_line({a}), "");
+  EXPECT_EQ(sweep::in_ramp_line({a, b}, 5),
+            "runs that ended within the 5 s ramp at copy counts 8 (1 of 2 runs): nothing was left after it, so "
+            "their mean ms, max ms and steady are empty\n");
+  EXPECT_EQ(sweep::in_ramp_line({a}, 5), "");
+  EXPECT_EQ(sweep::warmup_line(2, {{1000, s / 100, ""}, {100000, 900 * s / 1000, ""}}, 1000, 222223),
+            "       warm-up of 2 copies, not counted: 1000 iters in 10.000 ms, 100000 iters in 900.000 ms, so its "
+            "first run took 222223 iters\n");
+  EXPECT_EQ(sweep::warmup_line(1, {{10, 0, "copy 7 failed: full"}, {10, 0, "copy 8 failed: full"}}, 10, 10),
+            "       warm-up of 1 copy, not counted: 10 iters failed: copy 7 failed: full, 10 iters failed: copy 8 "
+            "failed: full, so its first run took the given 10 iters\n");
+}
+
 }  // namespace

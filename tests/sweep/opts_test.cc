@@ -99,6 +99,7 @@ TEST(options, seconds_and_ramp) {
   EXPECT_EQ(r.p.ramp, 2);
   EXPECT_EQ(r.p.iters, 10000);  // the warm-up's
   const sweep::parsed e = sweep::parse(with({"--seconds=86400", "--ramp", "0"}));
+  EXPECT_EQ(sweep::parse(with({"--ramp", "4", "--seconds", "5"})).v, sweep::verdict::run);
   ASSERT_EQ(e.v, sweep::verdict::run) << e.error;
   EXPECT_EQ(e.p.seconds, 86400);
   EXPECT_EQ(e.p.ramp, 0);
@@ -201,6 +202,11 @@ TEST(options, bad_ones_get_one_line) {
       {with({"--ramp=86401"}), "ravelor-sweep: --ramp '86401': not a whole number of seconds from 0 to 86400"},
       {with({}, {"d", "--seconds"}), "ravelor-sweep: --seconds needs the seconds a run should last"},
       {with({}, {"d", "--ramp"}), "ravelor-sweep: --ramp needs the seconds to leave out"},
+      // A ramp as long as the runs, or longer, in either order.
+      {with({"--seconds", "5", "--ramp", "5"}),
+       "ravelor-sweep: --ramp 5 leaves nothing of runs of --seconds 5: a ramp must be shorter than the runs"},
+      {with({"--ramp=9", "--seconds=5"}),
+       "ravelor-sweep: --ramp 9 leaves nothing of runs of --seconds 5: a ramp must be shorter than the runs"},
       {with({"--csv="}), "ravelor-sweep: --csv needs a file name"},
       {with({}, {"d", "--json"}), "ravelor-sweep: --json needs a file name"},
       {with({"--workdir="}), "ravelor-sweep: --workdir needs a folder"},

@@ -370,23 +370,190 @@ TEST(tally, medians_of_good_runs_and_the_worst_copies) {
   EXPECT_EQ(none.failed.size(), 1u);
 }
 
-// The iters a rate says take the seconds asked: rounded up, never fewer
-// than given nor more than the worker takes.
-TEST(iters_for, within_given_and_the_largest) {
+// The iters that make a run's window last what is asked, from the window
+// of the run before: at its pace, rounded up, never fewer than given nor
+// more than the worker takes; as they were where the window tells nothing.
+TEST(iters_for, at_the_last_runs_pace) {
+  const std::int64_t s = 1000000000;
   struct {
-    double rate;
-    std::int64_t seconds;
-    std::int32_t given, want;
+    std::int32_t iters;
+    std::int64_t window, want;
+    std::int32_t given, got;
   } cases[] = {
-      {100, 2, 10, 200},
-      {100.2, 2, 10, 201},
-      {100, 2, 500, 500},
-      {0, 2, 10, 10},
-      {std::nan(""), 2, 10, 10},
-      {1e9, 86400, 10, 2147483647},
-      {HUGE_VAL, 1, 10, 2147483647},
+      {1000, s / 100, 2 * s, 1000, 200000},   // a warm-up of 10 ms
+      {200000, 4 * s, 2 * s, 1000, 100000},   // a run twice too long
+      {100000, 3 * s / 2, 2 * s, 1000, 133334},  // rounded up
+      {10, s, s, 500, 500},                   // never below the given
+      {10, 0, s, 5, 10},                      // a window of no time
+      {10, -s, s, 50, 50},
+      {1000, 1, 86400 * s, 1000, 2147483647},  // never above an int
   };
-  for (const auto& c : cases) EXPECT_EQ(sweep::iters_for(c.rate, c.seconds, c.given), c.want) << c.rate;
+  for (const auto& c : cases)
+    EXPECT_EQ(sweep::iters_for(c.iters, c.window, c.want, c.given), c.got) << c.iters << " in " << c.window;
+}
+
+// A copy with one operation count per slot of 100 ms (reads of 10 us),
+// its operations begun at `begin` ms and ended at `end` ms.
+rec::record slotted(std::int64_t pid, std::int64_t begin_ms, std::int64_t end_ms, std::vector<std::uint64_t> ops) {
+  rec::record r;
+  r.host = "node7";
+  r.pid = pid;
+  r.args = args;
+  r.ok = true;
+  r.clock = {0, begin_ms * 1000000, end_ms * 1000000};
+  r.wall = r.clock;
+  r.slot_ns = 100000000;
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    r.slots.push_back({ops[i], 0, ops[i] * 4096, ops[i] * 10000, 10000 + i});
+    r.read.ops += ops[i];
+    r.read.bytes += ops[i] * 4096;
+    for (std::uint64_t k = 0; k < ops[i]; ++k) r.read.lat.add(10000);
+  }
+  return r;
+}
+
+std::vector<std::uint64_t> flat(std::size_t n, std::uint64_t v) { return std::vector<std::uint64_t>(n, v); }
+std::vector<std::uint64_t> rising(std::size_t n, std::uint64_t from, std::uint64_t by) {
+  std::vector<std::uint64_t> v;
+  for (std::size_t i = 0; i < n; ++i) v.push_back(from + by * i);
+  return v;
+}
+
+// Steady is judged while every copy runs, after the ramp: copies of
+// different speeds that end apart leave a flat rate flat, and a rate that
+// drifts while they all run is not steady.
+TEST(over_time, steady_while_every_copy_runs) {
+  using sweep::steadiness;
+  struct {
+    const char* what;
+    std::vector<rec::record> copies;
+    std::int64_t ramp_ms;
+    steadiness want;
+    std::int64_t from_ms, to_ms;
+  } cases[] = {
+      {"one copy, flat", {slotted(1, 0, 2000, flat(20, 100))}, 0, steadiness::yes, 0, 2000},
+      // The fast copy ends at 1 s; the slow one goes on alone at its own
+      // flat rate: the all-copies rate falls by a third there.
+      {"copies of different speeds",
+       {slotted(1, 0, 1000, flat(10, 100)), slotted(2, 0, 2000, flat(20, 50))}, 0, steadiness::yes, 0, 1000},
+      // One begins half a second late, within a bin.
+      {"a late copy",
+       {slotted(1, 0, 2000, flat(20, 100)), slotted(2, 450, 2000, flat(16, 100))}, 0, steadiness::yes, 450, 2000},
+      {"drift in one copy", {slotted(1, 0, 2000, rising(20, 50, 5))}, 0, steadiness::no, 0, 2000},
+      {"drift while both run",
+       {slotted(1, 0, 1000, rising(10, 50, 10)), slotted(2, 0, 2000, flat(20, 100))}, 0, steadiness::no, 0, 1000},
+      // Together for four bins only.
+      {"too little together",
+       {slotted(1, 0, 400, flat(4, 100)), slotted(2, 0, 2000, flat(20, 100))}, 0, steadiness::too_short, 0, 400},
+      // A slow first half second, left out by the ramp.
+      {"a ramp that leaves the slow start out",
+       {slotted(1, 0, 2000, {10, 20, 30, 40, 50, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100})},
+       500, steadiness::yes, 500, 2000},
+      {"the slow start judged", {slotted(1, 0, 2000, {10, 20, 30, 40, 50, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100})},
+       0, steadiness::no, 0, 2000},
+      {"a ramp past the run", {slotted(1, 0, 2000, flat(20, 100))}, 3000, steadiness::too_short, 3000, 2000},
+  };
+  for (const auto& c : cases) {
+    sweep::run_result r;
+    r.ok = true;
+    r.sum = rec::summarize(c.copies);
+    r.line = sweep::timeline_of(c.copies, false);
+    sweep::over_time(r, c.ramp_ms * 1000000);
+    EXPECT_EQ(r.steady, c.want) << c.what;
+    EXPECT_EQ(r.judged_from_ns, c.from_ms * 1000000) << c.what;
+    EXPECT_EQ(r.judged_to_ns, c.to_ms * 1000000) << c.what;
+  }
+}
+
+// Figures after the ramp: the latencies' mean and largest of the bins
+// after it; none at all where the run ended within it, which the count's
+// row then shows empty unless another run has them.
+TEST(over_time, a_run_within_its_ramp) {
+  auto judged = [](std::int64_t end_ms, std::int64_t ramp_ms) {
+    const std::size_t n = static_cast<std::size_t>(end_ms / 100);
+    const std::vector<rec::record> rs = {slotted(1, 0, end_ms, flat(n, 10))};
+    sweep::run_result r;
+    r.ok = true;
+    r.repeat = 1;
+    r.copies = 1;
+    r.sum = rec::summarize(rs);
+    r.line = sweep::timeline_of(rs, false);
+    sweep::over_time(r, ramp_ms * 1000000);
+    return r;
+  };
+  const sweep::run_result after = judged(2000, 500);
+  EXPECT_TRUE(after.ramp_left_out);
+  EXPECT_FALSE(after.in_ramp);
+  EXPECT_DOUBLE_EQ(after.lat_n, 150);
+  EXPECT_DOUBLE_EQ(after.lat_mean_ns, 10000);
+  EXPECT_EQ(after.lat_max_ns, 10019u);
+  for (const std::int64_t ramp : {2000, 5000}) {
+    const sweep::run_result within = judged(2000, ramp);
+    EXPECT_TRUE(within.in_ramp) << ramp;
+    EXPECT_EQ(within.steady, sweep::steadiness::too_short) << ramp;
+    const sweep::count_row c = sweep::tally({within});
+    EXPECT_TRUE(c.lat_unknown) << ramp;
+    EXPECT_EQ(c.in_ramp, 1) << ramp;
+    // The row says "-", never nan nor a max below its p50.
+    const std::string row = sweep::table_row(c);
+    EXPECT_EQ(row.find("nan"), std::string::npos) << row;
+    EXPECT_NE(row.find("        -     0.010     0.010     0.010         -"), std::string::npos) << row;
+    const std::string csv = sweep::csv_row(within), json = sweep::json_row(within);
+    EXPECT_NE(csv.find(",ok,"), std::string::npos) << csv;
+    EXPECT_NE(json.find("\"latency_ms\":{\"mean\":null,"), std::string::npos) << json;
+    EXPECT_NE(json.find(",\"max\":null}"), std::string::npos) << json;
+  }
+  // A count of one run within the ramp and one after it: the latter's.
+  sweep::run_result second = judged(2000, 500);
+  second.repeat = 2;
+  const sweep::count_row mixed = sweep::tally({judged(400, 500), second});
+  EXPECT_FALSE(mixed.lat_unknown);
+  EXPECT_EQ(mixed.in_ramp, 1);
+  EXPECT_DOUBLE_EQ(mixed.lat.mean, 10000);
+  EXPECT_EQ(mixed.lat.max, 10019u);
+}
+
+// A count's verdict from its runs': not steady if any judged run was not,
+// steady if every judged one was, too short only if none could be judged;
+// a failed run is no verdict.
+TEST(tally, steady_of_the_count_from_every_run) {
+  using sweep::steadiness;
+  const steadiness y = steadiness::yes, n = steadiness::no, t = steadiness::too_short;
+  struct {
+    std::vector<steadiness> runs;
+    steadiness want;
+  } cases[] = {
+      {{n, y}, n}, {{y, n}, n}, {{y, t}, y}, {{t, y}, y}, {{t, n}, n},
+      {{n, t}, n}, {{t, t}, t}, {{y, y}, y}, {{n, n}, n},
+  };
+  for (const auto& c : cases) {
+    std::vector<sweep::run_result> runs;
+    for (const steadiness s : c.runs) {
+      runs.push_back(run(static_cast<int>(runs.size()) + 1, 1000, 4000, {copy(11, 0)}));
+      runs.back().steady = s;
+    }
+    EXPECT_EQ(sweep::tally(runs).steady, c.want) << sweep::steady_text(c.runs[0]) << ", " << sweep::steady_text(c.runs[1]);
+    // A failed run after them changes nothing.
+    sweep::run_result failed;
+    failed.repeat = 3;
+    failed.steady = steadiness::no;
+    runs.push_back(failed);
+    EXPECT_EQ(sweep::tally(runs).steady, c.want) << "with a failed run";
+  }
+}
+
+// The windows of a count's runs, and the worst share of a run its copies'
+// ends were apart: what the lines under the table say.
+TEST(tally, windows_and_ends_apart) {
+  sweep::run_result a = run(1, 1000, 4000, {copy(11, 0, 10), copy(12, 0, 10)});
+  sweep::run_result b = run(2, 1000, 4000, {copy(11, 0, 10), copy(12, 0, 14)});
+  const sweep::count_row c = sweep::tally({a, b});
+  ASSERT_EQ(c.windows.size(), 2u);
+  EXPECT_EQ(c.windows[0], (std::pair<int, std::int64_t>{1, 1000000}));
+  EXPECT_EQ(c.windows[1], (std::pair<int, std::int64_t>{2, 1400000}));
+  EXPECT_EQ(c.end_spread, 400000);
+  EXPECT_EQ(c.end_window, 1400000);
+  EXPECT_DOUBLE_EQ(c.ends_apart, 400000.0 / 1400000);
 }
 
 // The copies' CPU time: over their operations, and the share

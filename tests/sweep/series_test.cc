@@ -132,21 +132,35 @@ TEST(steady, the_rule_at_its_edges) {
   for (const auto& c : cases) EXPECT_EQ(sweep::steady(c.v), c.want) << c.what;
 }
 
-// A run's own judgement: its whole bins after the ramp; the last bin, of
-// which the run held only part, is not one.
-TEST(steady, whole_bins_after_the_ramp) {
+// The judgement of the bins wholly within a window: from a bin's edge or
+// the next one, to the run's last end at most (the last bin, of which the
+// run held only part, is not one).
+TEST(steady, the_bins_within_a_window) {
   const std::int64_t w = 100000000;
   // Two slow bins, eight steady ones, and a last one a tenth held.
   const sweep::timeline t = sweep::timeline_of(
       {copy(0, 10 * w + w / 10, {10, 10, 100, 100, 100, 100, 100, 100, 100, 100, 10})}, false);
   EXPECT_EQ(sweep::whole_bins(t), 10u);
-  EXPECT_EQ(sweep::steady(t, 0), steadiness::no);
   EXPECT_EQ(sweep::ramp_bins(t, 1), 1u);
   EXPECT_EQ(sweep::ramp_bins(t, w), 1u);
   EXPECT_EQ(sweep::ramp_bins(t, w + 1), 2u);
-  EXPECT_EQ(sweep::steady(t, 2 * w), steadiness::yes);
-  EXPECT_EQ(sweep::steady(t, 6 * w), steadiness::too_short);
-  EXPECT_EQ(sweep::steady(sweep::timeline(), 0), steadiness::too_short);
+  struct {
+    std::int64_t from, to;
+    steadiness want;
+  } cases[] = {
+      {0, 11 * w, steadiness::no},          // the slow bins in
+      {2 * w, 11 * w, steadiness::yes},     // the last, part-held bin out
+      {w + 1, 11 * w, steadiness::yes},     // from the next bin's edge
+      {2 * w, 10 * w + w / 10, steadiness::yes},
+      {0, 10 * w, steadiness::no},
+      {2 * w, 7 * w, steadiness::yes},      // five bins
+      {2 * w, 7 * w - 1, steadiness::too_short},
+      {6 * w, 11 * w, steadiness::too_short},  // four whole bins
+      {5 * w, 5 * w, steadiness::too_short},
+      {-w, 11 * w, steadiness::no},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sweep::steady(t, c.from, c.to), c.want) << c.from << " to " << c.to;
+  EXPECT_EQ(sweep::steady(sweep::timeline(), 0, w), steadiness::too_short);
 }
 
 }  // namespace
