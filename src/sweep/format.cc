@@ -293,7 +293,7 @@ std::string in_ramp_line(const std::vector<count_row>& rows, std::int64_t ramp) 
 
 std::string ramp_line(std::int64_t seconds) {
   return "the first " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
-         " of each run left out of mean ms, max ms and steady (the percentiles, ops/s and KiB/s "
+          " of each run left out of mean ms, max ms and steady (the percentiles and the driver's figures "
          "hold the whole run)\n";
 }
 

@@ -123,9 +123,10 @@ std::string fault(const host_run& h, int copies, std::int32_t iters, bool verify
 
 }  // namespace
 
-std::int32_t iters_for(std::int32_t iters, std::int64_t window_ns, std::int64_t want_ns, std::int32_t given) {
-  if (window_ns <= 0 || iters <= 0) return std::max(iters, given);
-  const double want = std::ceil(static_cast<double>(iters) * static_cast<double>(want_ns) / static_cast<double>(window_ns));
+std::int32_t iters_for(std::int64_t done, std::int64_t window_ns, std::int64_t want_ns, std::int32_t given) {
+  double want = static_cast<double>(done);
+  if (window_ns > 0 && done > 0)
+    want = std::ceil(static_cast<double>(done) * static_cast<double>(want_ns) / static_cast<double>(window_ns));
   if (!(want > given)) return given;
   return want >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(want);
 }

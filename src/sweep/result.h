@@ -160,10 +160,10 @@ struct count_row {
 count_row tally(const std::vector<run_result>& runs);
 
 // The iters a copy needs for a run's window to last `want_ns`, where
-// `iters` a copy gave a window of `window_ns`: at that pace, rounded up,
-// at least `given`, at most 2147483647; `iters` where the window tells
-// nothing.
-std::int32_t iters_for(std::int32_t iters, std::int64_t window_ns, std::int64_t want_ns, std::int32_t given);
+// copies that did `done` iters each took windows of `window_ns` in all:
+// at that pace, rounded up, at least `given`, at most 2147483647; `done`
+// (within those) where the windows tell nothing.
+std::int32_t iters_for(std::int64_t done, std::int64_t window_ns, std::int64_t want_ns, std::int32_t given);
 
 // The middle value of `v` (not empty), or the mean of the two in the middle.
 double median(std::vector<double> v);

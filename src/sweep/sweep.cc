@@ -265,7 +265,7 @@ class sweeper {
     if (p_.seconds > 0) warm_up(copies);
     for (int r = 1; r <= p_.repeats; ++r) {
       const std::vector<host_part> parts = run_once(copies, r);
-      if (p_.seconds > 0 && mine_.why.empty()) iters_ = iters_for(iters_, window(mine_), seconds_ns(), p_.iters);
+      if (p_.seconds > 0) pace();
       if (!lead_) continue;
       runs.push_back(judge(parts, copies, r, offs_));
       runs.back().about = about_;
@@ -332,15 +332,26 @@ class sweeper {
   // runs both, whatever its own found, for the runs to stay together; a
   // failed one leaves the iters as they were.
   void warm_up(int copies) {
+    static_assert(warm_runs == 2, "the steps the progress line plans");
     std::vector<warm_run> seen;
-    for (int k = 1; k <= warm_runs; ++k) {
-      run_once(copies, 0);
-      seen.push_back({iters_, window(mine_), mine_.why});
-      if (!mine_.why.empty()) continue;
-      const std::int64_t want = k < warm_runs ? seconds_ns() / 2 : seconds_ns();
-      iters_ = iters_for(iters_, window(mine_), want, p_.iters);
-    }
+    done_ = window_ = 0;
+    run_once(copies, 0);
+    seen.push_back({iters_, window(mine_), mine_.why});
+    if (mine_.why.empty()) iters_ = iters_for(iters_, window(mine_), seconds_ns() / 2, p_.iters);
+    run_once(copies, 0);
+    seen.push_back({iters_, window(mine_), mine_.why});
+    pace();
     if (lead_) warm_line_ = warmup_line(copies, seen, p_.iters, iters_);
+  }
+
+  // The next run's iters from the pace of this host's runs of the count
+  // so far, from the second warm-up on: all of them, so that one run a
+  // busy machine slowed sets the next no more than its share.
+  void pace() {
+    if (!mine_.why.empty() || window(mine_) <= 0) return;
+    done_ += iters_;
+    window_ += window(mine_);
+    iters_ = iters_for(done_, window_, seconds_ns(), p_.iters);
   }
 
   // One run on every host together; on the lead host, each host's part.
@@ -438,6 +449,7 @@ class sweeper {
   std::string csv_, json_;   // what the charts are drawn from
   std::vector<count_row> counts_;  // of all hosts together
   std::int32_t iters_ = 0;   // of this count's runs on this host
+  std::int64_t done_ = 0, window_ = 0;  // their iters a copy and windows so far, for the pace
   host_part mine_;           // this host's part of the last run
   std::string warm_line_;    // what the count's warm-up found
   bool warned_ = false, good_ = true, files_ok_ = true;

@@ -370,13 +370,14 @@ TEST(tally, medians_of_good_runs_and_the_worst_copies) {
   EXPECT_EQ(none.failed.size(), 1u);
 }
 
-// The iters that make a run's window last what is asked, from the window
-// of the run before: at its pace, rounded up, never fewer than given nor
-// more than the worker takes; as they were where the window tells nothing.
-TEST(iters_for, at_the_last_runs_pace) {
+// The iters that make a run's window last what is asked, from the iters
+// and windows of the runs before: at their pace, rounded up, never fewer
+// than given nor more than the worker takes; as they were where the
+// windows tell nothing.
+TEST(iters_for, at_the_runs_pace) {
   const std::int64_t s = 1000000000;
   struct {
-    std::int32_t iters;
+    std::int64_t iters;
     std::int64_t window, want;
     std::int32_t given, got;
   } cases[] = {
@@ -387,6 +388,8 @@ TEST(iters_for, at_the_last_runs_pace) {
       {10, 0, s, 5, 10},                      // a window of no time
       {10, -s, s, 50, 50},
       {1000, 1, 86400 * s, 1000, 2147483647},  // never above an int
+      {3000000000, 20 * s, 2 * s, 1, 300000000},  // runs that did more than an int in all
+      {3000000000, 0, 2 * s, 1, 2147483647},
   };
   for (const auto& c : cases)
     EXPECT_EQ(sweep::iters_for(c.iters, c.window, c.want, c.given), c.got) << c.iters << " in " << c.window;
