@@ -111,6 +111,13 @@ std::string given_json(const request& q) {
          ",\"ramp\":" + secs(q.ramp) + "}";
 }
 
+// What steady was judged over, from the run's first begin: while every
+// copy ran, after the ramp; null where that left no time.
+std::string steady_window(const run_result& r) {
+  if (r.judged_to_ns <= r.judged_from_ns) return "null";
+  return "{\"from\":" + ms6(r.judged_from_ns) + ",\"to\":" + ms6(r.judged_to_ns) + "}";
+}
+
 }  // namespace
 
 std::string series_json(const timeline& t) {
@@ -381,7 +388,8 @@ std::string json_row(const run_result& r) {
   if (!r.ok) {
     return s + ",\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,"
                "\"end_spread_ms\":null,\"window_ms\":null,\"copy_ops_per_sec\":null,"
-               "\"read\":null,\"write\":null,\"steady\":null,\"cpu_us_per_op\":null,\"series\":null" +
+               "\"read\":null,\"write\":null,\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":null,"
+               "\"series\":null" +
            checks_json(r.verify) + "}\n";
   }
   const rec::summary& m = r.sum;
@@ -401,7 +409,8 @@ std::string json_row(const run_result& r) {
   s += ",\"read\":" + rec::to_json(m.read) + ",\"write\":" + rec::to_json(m.write);
   const char* st = r.steady == steadiness::yes ? "true" : r.steady == steadiness::no ? "false" : "null";
   const double cpu = cpu_us_per_op(r);
-  s += std::string(",\"steady\":") + st + ",\"cpu_us_per_op\":" + (std::isfinite(cpu) ? num(cpu, 3) : "null");
+  s += std::string(",\"steady\":") + st + ",\"steady_window_ms\":" + steady_window(r) +
+       ",\"cpu_us_per_op\":" + (std::isfinite(cpu) ? num(cpu, 3) : "null");
   s += ",\"series\":" + series_json(r.line) + checks_json(r.verify) + "}\n";
   return s;
 }

@@ -329,7 +329,7 @@ TEST(json, golden) {
       "\"max\":300000,\"sum\":800000,\"sub_buckets\":64,\"buckets\":[[99328,2],[299008,2]]}},"
       "\"write\":{\"ops\":2,\"bytes\":8192,\"errors\":0,\"latency_ns\":{\"count\":2,\"min\":1000000,"
       "\"max\":1000000,\"sum\":2000000,\"sub_buckets\":64,\"buckets\":[[999424,2]]}},"
-      "\"steady\":null,\"cpu_us_per_op\":500.000,"
+      "\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":500.000,"
       "\"series\":{\"slot_ms\":1.000000,\"whole\":2,\"ops_per_sec\":[5250.000,750.000]}}\n");
   EXPECT_EQ(sweep::json_row(failed_run()),
             "{\"format\":\"ravelor-sweep-run\",\"version\":1,\"time\":\"2023-11-14T22:13:20Z\","
@@ -341,7 +341,7 @@ TEST(json, golden) {
             "\"error\":\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, \\\"y\\\"\","
             "\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,\"end_spread_ms\":null,"
             "\"window_ms\":null,\"copy_ops_per_sec\":null,\"read\":null,\"write\":null,"
-            "\"steady\":null,\"cpu_us_per_op\":null,\"series\":null}\n");
+            "\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":null,\"series\":null}\n");
   // What a time-based sweep asked, beside the workload the run did.
   sweep::run_result timed = good_run();
   timed.args[6] = "48211";
