@@ -1,8 +1,9 @@
 # --seconds with the real driver and worker on a small scratch file that
-# the first run lays out: each count's warm-up measures its copies' rate,
-# and the counted runs take the iters that rate gives for 2 s; the
-# warm-ups are in no row. How long the runs then last is the device's
-# business and a shared machine's, not this test's.
+# the first run lays out: each count's two warm-ups measure its copies'
+# pace, and each counted run takes the iters that the pace of the runs
+# before it gives for 2 s; the warm-ups are in no row. How long the runs
+# then last is the device's business and a shared machine's, not this
+# test's (bench/seconds-accuracy measures it).
 #
 #   SWEEP      the built sweep; EMULATOR runs it where needed
 #   SCRATCH    the folder, made anew and removed after a pass
@@ -24,13 +25,54 @@ set(failures "")
 if(NOT status STREQUAL "0")
   string(APPEND failures "status: got '${status}', want 0\nstdout:\n${out}\nstderr:\n${err}\n")
 endif()
+set(warm "warm-up of ([0-9]+) cop[a-z]+, not counted: ([0-9]+) iters in ([0-9]+)\\.([0-9]+) ms, ([0-9]+) iters in ([0-9]+)\\.([0-9]+) ms, so its first run took [a-z ]*([0-9]+) iters")
 foreach(copies 1 2)
   if(NOT out MATCHES "\n +${copies} +3/3 +[0-9]")
     string(APPEND failures "no good row of 3 runs for ${copies} copies in\n${out}\n")
   endif()
-  if(NOT out MATCHES "\n +warm-up of ${copies} cop(y|ies), not counted: [0-9.]+ ops/s a copy at ${iters} iters, so its runs took [0-9]+ iters\n")
-    string(APPEND failures "no warm-up line for ${copies} copies in\n${out}\n")
+endforeach()
+
+# ceil(done x seconds / window), at least the given iters: the iters at
+# the pace of iters `done` a copy over windows of `window` ns.
+function(paced done window want out)
+  math(EXPR n "(${done} * ${want} + ${window} - 1) / ${window}")
+  if(n LESS ${iters})
+    set(n ${iters})
   endif()
+  set(${out} ${n} PARENT_SCOPE)
+endfunction()
+# Within 2 of each other: the warm-up's windows are printed to the us.
+function(near got want what)
+  math(EXPR d "${got} - ${want}")
+  if(d GREATER 2 OR d LESS -2)
+    set(failures "${failures}${what}: ${got} iters, want ${want}\n" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Each count's warm-up: the given iters, then iters for half the seconds
+# at their pace, and the first run's at the second's pace.
+math(EXPR half "${seconds} * 500000000")
+math(EXPR whole_s "${seconds} * 1000000000")
+foreach(copies 1 2)
+  string(REGEX MATCH "warm-up of ${copies} cop(y|ies), not counted: [^\n]*" line "${out}")
+  if(NOT line MATCHES "${warm}")
+    string(APPEND failures "no warm-up line for ${copies} copies in\n${out}\n")
+    continue()
+  endif()
+  set(w1 "${CMAKE_MATCH_2}")
+  math(EXPR win1 "(${CMAKE_MATCH_3} * 1000 + ${CMAKE_MATCH_4}) * 1000")
+  set(w2 "${CMAKE_MATCH_5}")
+  math(EXPR win2 "(${CMAKE_MATCH_6} * 1000 + ${CMAKE_MATCH_7}) * 1000")
+  set(first_${copies} "${CMAKE_MATCH_8}")
+  if(NOT w1 EQUAL iters)
+    string(APPEND failures "${copies} copies: a first warm-up of ${w1} iters, not the given ${iters}\n")
+  endif()
+  paced(${w1} ${win1} ${half} want)
+  near(${w2} ${want} "${copies} copies: the second warm-up")
+  paced(${w2} ${win2} ${whole_s} want)
+  near(${first_${copies}} ${want} "${copies} copies: the first run")
+  set(done_${copies} ${w2})
+  set(window_${copies} ${win2})
 endforeach()
 
 if(EXISTS "${SCRATCH}/out.json")
@@ -42,42 +84,27 @@ list(LENGTH rows n)
 if(NOT n EQUAL 6)
   string(APPEND failures "out.json: got ${n} lines, want 6, the warm-ups in none\n")
 endif()
-# The counted runs take the iters that their count's warm-up line gives,
-# and those are the warm-up's rate times the seconds (as printed, the rate
-# rounded): what the runs' length rests on, read from the output, never
-# from the clock of a shared machine.
-foreach(copies 1 2)
-  string(REGEX MATCH "warm-up of ${copies} cop(y|ies), not counted: ([0-9.]+) ops/s a copy at ${iters} iters, so its runs took ([0-9]+) iters" line "${out}")
-  set(rate_${copies} "${CMAKE_MATCH_2}")
-  set(took_${copies} "${CMAKE_MATCH_3}")
-endforeach()
+# Each later run at the pace of the count's runs before it, the second
+# warm-up's too: what the runs' length rests on, read from the output,
+# never from the clock of a shared machine.
 foreach(row IN LISTS rows)
   string(JSON copies GET "${row}" copies)
   string(JSON repeat GET "${row}" repeat)
   string(JSON given GET "${row}" args 6)
-  if(repeat LESS 1 OR NOT given STREQUAL "${took_${copies}}")
-    string(APPEND failures "a row of repeat ${repeat} and ${given} iters, its warm-up said ${took_${copies}}:\n${row}\n")
-  endif()
-endforeach()
-foreach(copies 1 2)
-  if(rate_${copies} STREQUAL "")
+  # The text, six decimals: string(JSON) would drop a last 0.
+  string(REGEX MATCH "\"window_ms\":([0-9]+)\\.([0-9][0-9][0-9][0-9][0-9][0-9])" ms "${row}")
+  math(EXPR ns "${CMAKE_MATCH_1} * 1000000 + ${CMAKE_MATCH_2}")
+  if(NOT DEFINED done_${copies})
     continue()
   endif()
-  string(REGEX REPLACE "\\..*" "" whole "${rate_${copies}}")
-  math(EXPR want "${whole} * ${seconds}")
-  math(EXPR lo "${want} - ${seconds} * 2 - 1")
-  math(EXPR hi "${want} + ${seconds} * 2 + 1")
-  # Never fewer than the given iters, never more than an int holds.
-  if(hi LESS ${iters})
-    set(lo ${iters})
-    set(hi ${iters})
+  if(repeat EQUAL 1)
+    near(${given} ${first_${copies}} "${copies} copies, run 1")
+  else()
+    paced(${done_${copies}} ${window_${copies}} ${whole_s} want)
+    near(${given} ${want} "${copies} copies, run ${repeat}")
   endif()
-  if(want GREATER 2147483647)
-    set(lo 2147483647)
-  endif()
-  if(took_${copies} LESS lo OR took_${copies} GREATER hi)
-    string(APPEND failures "${copies} copies: ${rate_${copies}} ops/s for ${seconds} s is not ${took_${copies}} iters\n")
-  endif()
+  math(EXPR done_${copies} "${done_${copies}} + ${given}")
+  math(EXPR window_${copies} "${window_${copies}} + ${ns}")
 endforeach()
 
 if(failures)
