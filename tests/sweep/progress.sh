@@ -20,13 +20,14 @@ cmd="'$sweep' --workdir work --plomet '$standin' -c 1,2 -r 2 70 100 4096 0 25600
 script -qec "$cmd" /dev/null </dev/null >tty.txt 2>&1 || fail "the sweep failed under a terminal"
 t=$(<tty.txt)
 cr=$'\r'
-# Each step's line as its run begins; the times are the clock's, and how
-# they are worked out is the unit tests' (progress_test.cc).
+# Each step's line as its run begins, its copies starting; the times are
+# the clock's, and how they are worked out is the unit tests'
+# (progress_test.cc).
 time='[0-9]+:[0-9][0-9]'
-for step in "copies 1, run 1 of 2: step 1 of 4, $time elapsed$cr" \
-            "copies 1, run 2 of 2: step 2 of 4, $time elapsed, about $time left$cr" \
-            "copies 2, run 1 of 2: step 3 of 4, $time elapsed, about $time left$cr" \
-            "copies 2, run 2 of 2: step 4 of 4, $time elapsed, about $time left$cr"; do
+for step in "copies 1, run 1 of 2: step 1 of 4, starting, $time elapsed$cr" \
+            "copies 1, run 2 of 2: step 2 of 4, starting, $time elapsed, about $time left$cr" \
+            "copies 2, run 1 of 2: step 3 of 4, starting, $time elapsed, about $time left$cr" \
+            "copies 2, run 2 of 2: step 4 of 4, starting, $time elapsed, about $time left$cr"; do
   [[ $t =~ $cr$step ]] || fail "no progress line '$step' on the terminal"
 done
 # Erased, blanks over the whole of the last line drawn, then each row and
