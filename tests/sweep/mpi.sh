@@ -133,4 +133,22 @@ for c in 1 2; do
   grep -Eq "^all +$((c * 3)) +1/1 .* $((c * 3 * 20 * 8)) +0$" out.txt || fail "no checked row of all hosts for $((c * 3)) copies"
 done
 [[ -z $(ls work) ]] || fail "left behind: $(ls work)"
+
+# --seconds: every host runs both warm-ups and each run with the others,
+# whatever iters its own pace gave it; operations of 10 ms, so 1 s is
+# 100 iters a copy on every host.
+rm -f out.json
+STANDIN=rec,lat=10000 timeout 50 "${launch[@]}" -x STANDIN "$sweep" -c 1,2 -r 2 --seconds 1 --plomet "$standin" \
+  --workdir "$scratch/work" --json out.json "${workload[@]}" "$scratch/$dev" >out.txt 2>err.txt || {
+  cat out.txt err.txt >&2
+  fail "the sweep of --seconds failed"
+}
+cat out.txt
+for c in 1 2; do
+  grep -Eq "^all +$((c * 3)) +2/2 " out.txt || fail "no row of all hosts of 2 runs for $((c * 3)) copies"
+  grep -q "warm-up of $c cop.*, not counted: $iters iters in 400.000 ms, 50 iters in 500.000 ms, so its first run took 100 iters" \
+    out.txt || fail "no warm-up line for $c copies"
+done
+[[ $(jq -r '.args[6]' out.json | sort -u) == 100 ]] || fail "runs not of 100 iters: $(jq -c .args out.json)"
+[[ -z $(ls work) ]] || fail "left behind: $(ls work)"
 passed=1
