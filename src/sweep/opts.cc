@@ -205,7 +205,7 @@ std::string usage(const std::string& program, const std::string& about) {
          "      --seconds S     runs of S seconds: two first runs of each count (a\n"
          "                      warm-up, not counted), of the given iters and of half S,\n"
          "                      measure the copies' pace, and each run takes the iters\n"
-         "                      the pace of the count's runs so far says last S seconds\n"
+         "                      the pace of the runs before it says last S seconds\n"
          "                      (at least the given iters)\n"
          "      --ramp S        leave the first S seconds of every run out of the\n"
          "                      records' mean and max latency and the steady judgement\n"

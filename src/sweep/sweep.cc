@@ -335,18 +335,18 @@ class sweeper {
     static_assert(warm_runs == 2, "the steps the progress line plans");
     std::vector<warm_run> seen;
     done_ = window_ = 0;
-    run_once(copies, 0);
-    seen.push_back({iters_, window(mine_), mine_.why});
-    if (mine_.why.empty()) iters_ = iters_for(iters_, window(mine_), seconds_ns() / 2, p_.iters);
-    run_once(copies, 0);
-    seen.push_back({iters_, window(mine_), mine_.why});
-    pace();
+    for (const std::int64_t want : {seconds_ns() / 2, seconds_ns()}) {
+      run_once(copies, 0);
+      seen.push_back({iters_, window(mine_), mine_.why});
+      if (mine_.why.empty()) iters_ = iters_for(iters_, window(mine_), want, p_.iters);
+    }
     if (lead_) warm_line_ = warmup_line(copies, seen, p_.iters, iters_);
   }
 
-  // The next run's iters from the pace of this host's runs of the count
-  // so far, from the second warm-up on: all of them, so that one run a
-  // busy machine slowed sets the next no more than its share.
+  // The next run's iters from the pace of this host's counted runs of
+  // the count so far: all of them, so that one run a busy machine slowed
+  // sets the next no more than its share; the warm-up, shorter and in a
+  // device's first moments, is left behind once a run has a pace.
   void pace() {
     if (!mine_.why.empty() || window(mine_) <= 0) return;
     done_ += iters_;
@@ -449,7 +449,7 @@ class sweeper {
   std::string csv_, json_;   // what the charts are drawn from
   std::vector<count_row> counts_;  // of all hosts together
   std::int32_t iters_ = 0;   // of this count's runs on this host
-  std::int64_t done_ = 0, window_ = 0;  // their iters a copy and windows so far, for the pace
+  std::int64_t done_ = 0, window_ = 0;  // the counted runs' iters a copy and windows so far
   host_part mine_;           // this host's part of the last run
   std::string warm_line_;    // what the count's warm-up found
   bool warned_ = false, good_ = true, files_ok_ = true;

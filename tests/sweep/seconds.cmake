@@ -1,9 +1,10 @@
 # --seconds with the real driver and worker on a small scratch file that
 # the first run lays out: each count's two warm-ups measure its copies'
-# pace, and each counted run takes the iters that the pace of the runs
-# before it gives for 2 s; the warm-ups are in no row. How long the runs
-# then last is the device's business and a shared machine's, not this
-# test's (bench/seconds-accuracy measures it).
+# pace for the first counted run, and each later one takes the iters
+# that the pace of the counted runs before it gives for 2 s; the
+# warm-ups are in no row. How long the runs then last is the device's
+# business and a shared machine's, not this test's
+# (bench/seconds-accuracy measures it).
 #
 #   SWEEP      the built sweep; EMULATOR runs it where needed
 #   SCRATCH    the folder, made anew and removed after a pass
@@ -71,8 +72,8 @@ foreach(copies 1 2)
   near(${w2} ${want} "${copies} copies: the second warm-up")
   paced(${w2} ${win2} ${whole_s} want)
   near(${first_${copies}} ${want} "${copies} copies: the first run")
-  set(done_${copies} ${w2})
-  set(window_${copies} ${win2})
+  set(done_${copies} 0)
+  set(window_${copies} 0)
 endforeach()
 
 if(EXISTS "${SCRATCH}/out.json")
@@ -84,9 +85,9 @@ list(LENGTH rows n)
 if(NOT n EQUAL 6)
   string(APPEND failures "out.json: got ${n} lines, want 6, the warm-ups in none\n")
 endif()
-# Each later run at the pace of the count's runs before it, the second
-# warm-up's too: what the runs' length rests on, read from the output,
-# never from the clock of a shared machine.
+# Each later run at the pace of the count's counted runs before it: what
+# the runs' length rests on, read from the output, never from the clock
+# of a shared machine.
 foreach(row IN LISTS rows)
   string(JSON copies GET "${row}" copies)
   string(JSON repeat GET "${row}" repeat)
