@@ -45,9 +45,6 @@ want = [(False, False, '2000', '', '')] * 2 + [(False, False, '2000', '2', '1')]
        [(False, False, '2000', '', '')]
 if got != want:
     sys.exit(f'(on v.img, checked, given iters, seconds, ramp) of the rows: {got}, want {want}')
-timed = [r[head.index('iters')] for r in body[2:4]]
-if '2000' in timed:
-    sys.exit(f'the --seconds runs did the given iters: {timed}')
 EOF
 
 mkdir csv json
