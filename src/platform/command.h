@@ -30,9 +30,11 @@ using ticker = std::function<void(std::int64_t id)>;
 // Runs `prog` (a path) with `args` after its name, in folder `dir`, with
 // our environment changed by `env`, our standard input and error, and
 // waits for it, calling `tick` (if any) each second meanwhile. If we are
-// asked to stop meanwhile, it is asked too.
+// asked to stop meanwhile, `first` (if any) is called at once, before the
+// program is asked too and waited for: what must be done however it ends
+// (a launcher's SIGKILL may follow soon).
 outcome run(const std::string& prog, const std::vector<std::string>& args,
             const std::string& dir, const std::vector<env_change>& env,
-            const ticker& tick = nullptr);
+            const ticker& tick = nullptr, const std::function<void()>& first = nullptr);
 
 }  // namespace plat

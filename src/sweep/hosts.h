@@ -5,6 +5,7 @@
 // MPI job) into ravelor-sweep-mpi.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,11 +19,23 @@ class hosts {
   virtual int count() const = 0;
   // True on the host that reports.
   virtual bool lead() const = 0;
+  // Bounds the waits that follow (up to the next bound) on the lead host:
+  // they give up past `until`, and where `after_last` is not 0 also that
+  // long past the last report of a host that has reported.
+  using moment = std::chrono::steady_clock::time_point;
+  virtual void bound(moment until, std::chrono::nanoseconds after_last) = 0;
   // Returns once every host has reached it: runs start together.
   virtual void wait_all() = 0;
   // Every host's `mine`, in host order, on the lead host; nothing on the
   // others. Every host calls it, once a run.
   virtual std::vector<std::string> gather(const std::string& mine) = 0;
+  // Whether the last wait gave up: past the bound, a host gone, or told
+  // to by the lead host. The folders are to be removed then, and
+  // stop_all() said.
+  virtual bool gave_up() const = 0;
+  // What this host says of it, naming the hosts it waited for; "" where
+  // the lead host has said it.
+  virtual std::string why_given_up() const = 0;
   // Each host's wall clock less the lead host's, in ns and host order, as
   // measured when the hosts were opened; on the lead host.
   virtual std::vector<std::int64_t> offsets() const = 0;
@@ -30,9 +43,9 @@ class hosts {
   // host that ends before them makes the end of all hosts.
   virtual void running() = 0;
   virtual int end(int status) = 0;
-  // Said once this host has been stopped (Ctrl-C, a terminate signal)
-  // and has removed its folders: ends the other hosts with it, which may
-  // end this one too.
+  // Said once this host has been stopped (Ctrl-C, a terminate signal) or
+  // a wait gave up, and has removed its folders: ends the other hosts
+  // with it (status 1), which may end this one too.
   virtual void stop_all() = 0;
   // The program's name, as its --version gives it.
   virtual const char* program() const = 0;

@@ -9,8 +9,11 @@ class local final : public hosts {
  public:
   int count() const override { return 1; }
   bool lead() const override { return true; }
+  void bound(moment, std::chrono::nanoseconds) override {}
   void wait_all() override {}
   std::vector<std::string> gather(const std::string& mine) override { return {mine}; }
+  bool gave_up() const override { return false; }
+  std::string why_given_up() const override { return ""; }
   std::vector<std::int64_t> offsets() const override { return {0}; }
   void running() override {}
   int end(int status) override { return status; }

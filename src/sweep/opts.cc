@@ -138,6 +138,13 @@ parsed parse(const std::vector<std::string>& args) {
         return bad(a + " " + q(v) + ": not a whole number of seconds from " + (secs ? "1" : "0") + " to " +
                    std::to_string(max_seconds));
       (secs ? p.seconds : p.ramp) = n;
+    } else if (a == "--run-timeout") {
+      std::string v;
+      std::int64_t n = 0;
+      if (!value(v)) return bad(a + " needs the seconds a run may take on every host");
+      if (!whole(v, 1, max_seconds, n))
+        return bad(a + " " + q(v) + ": not a whole number of seconds from 1 to " + std::to_string(max_seconds));
+      p.run_timeout = n;
     } else if (a == "--keep-records" && flag()) {
       p.keep = true;
     } else if (a == "--verify" && flag()) {
@@ -212,6 +219,10 @@ std::string usage(const std::string& program, const std::string& about) {
          "      --verify        the copies check every sector they read (PLOMET_VERIFY=1):\n"
          "                      a run with a sector that fails its check fails, and\n"
          "                      each row counts the sectors checked and failed\n"
+         "      --run-timeout S with several hosts, give up on a run that some host has\n"
+         "                      not finished in S seconds: name those hosts, remove the\n"
+         "                      folders, status 1 (default: 2 minutes past the time the\n"
+         "                      run should take, as the last run's pace or --seconds say)\n"
          "      --ravelor FILE  the driver (default: ravelor.exe beside this program,\n"
          "                      else in ../lib/ravelor from it, as installed)\n"
          "      --plomet FILE   the worker (default: plomet.exe, found the same way)\n"

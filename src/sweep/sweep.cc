@@ -1,7 +1,9 @@
 #include "sweep/sweep.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "platform/host.h"
 #include "record/record.h"
 #include "common/run.h"
+#include "sweep/bound.h"
 #include "sweep/expand.h"
 #include "sweep/format.h"
 #include "sweep/origin.h"
@@ -43,9 +46,10 @@ bool clear(const std::string& dir, bool keep) {
 
 // One run on this host, in a folder of its own holding the two programs,
 // with the copies' records in a folder below it.
-// `tick` is called each second of it.
+// `tick` is called each second of it; `first` at once if the sweep is
+// told to stop meanwhile.
 host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::int32_t iters,
-                  const plat::ticker& tick) {
+                  const plat::ticker& tick, const std::function<void()>& first) {
   host_run h;
   h.host = s.host;
   h.procs = static_cast<int>(std::thread::hardware_concurrency());
@@ -72,7 +76,7 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::in
     // Checked data exactly where --verify asks for it, whatever the
     // sweep's own environment says: the rows say which runs were checked.
     plat::outcome o = plat::run(driver, args, dir,
-                                {{rec::records_env, recs}, {rec::verify_env, "1", !p.verify}}, tick);
+                                {{rec::records_env, recs}, {rec::verify_env, "1", !p.verify}}, tick, first);
     if (!o.started) h.problem = "cannot run ravelor.exe: " + o.why;
     h.status = o.status;
     h.ended = o.ended;
@@ -92,19 +96,22 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::in
   return h;
 }
 
-// Removes the sweep's folder, or all of it but the records; what a run
-// could not remove at once (a program's file still held) has a second
-// chance here.
-void finish(const plan& p, const setup& s) {
+// Removes the sweep's folder, or all of it but the records; false if
+// something is left.
+bool tidy(const plan& p, const setup& s) {
+  if (!p.keep) return plat::remove_tree(s.dir);
   bool ok = true;
-  if (p.keep) {
-    std::vector<std::string> runs;
-    plat::list_dir(s.dir, runs);
-    for (const std::string& r : runs) ok = clear(plat::join(s.dir, r), true) && ok;
-    say("records kept in " + s.dir);
-  } else {
-    ok = plat::remove_tree(s.dir);
-  }
+  std::vector<std::string> runs;
+  plat::list_dir(s.dir, runs);
+  for (const std::string& r : runs) ok = clear(plat::join(s.dir, r), true) && ok;
+  return ok;
+}
+
+// The same at the end, saying what it kept or left; what a run could not
+// remove at once (a program's file still held) has a second chance here.
+void finish(const plan& p, const setup& s) {
+  const bool ok = tidy(p, s);
+  if (p.keep) say("records kept in " + s.dir);
   if (!ok) say("could not remove all of " + s.dir);
 }
 
@@ -202,6 +209,7 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
   // sweep that was killed is in the way. Kept records are the user's: that
   // folder is not marked for a later sweep to remove.
   remove_gone(work, s.host);
+  s.work = work;
   const std::string base = folder_name(s.host, plat::self_id());
   for (int k = 1; k <= 100; ++k) {
     s.dir = plat::join(work, k == 1 ? base : base + "-" + std::to_string(k));
@@ -316,10 +324,16 @@ class sweeper {
   std::int64_t seconds_ns() const { return p_.seconds * 1000000000; }
   static std::int64_t window(const host_part& h) { return h.sum.last_end - h.sum.first_begin; }
 
-  // Asked to stop: the folders go, then this host and the others end.
+  // Asked to stop, or a wait for the other hosts gave up: the folders
+  // go, then this host and the others end.
   [[noreturn]] void stop() {
     shown_.clear();
+    const std::string why = h_.why_given_up();
+    if (!why.empty()) say(why);
     finish(p_, s_);
+    // And those of this host's sweeps that are gone: a rank of this host
+    // that was killed outright.
+    remove_gone(s_.work, s_.host);
     h_.stop_all();
     plat::end_stopped();
   }
@@ -355,18 +369,30 @@ class sweeper {
   }
 
   // One run on every host together; on the lead host, each host's part.
+  // Its wait for the other hosts is bounded by the time it should take.
   std::vector<host_part> run_once(int copies, int r) {
+    using steady = std::chrono::steady_clock;
     shown_.show(copies, r, step_++);
+    const limit l = run_limit(expected_ns(pace_, copies, r > 0 ? p_.seconds : 0), p_.run_timeout);
+    const steady::time_point begun = steady::now();
+    h_.bound(begun + std::chrono::nanoseconds(l.until_ns), std::chrono::nanoseconds(l.after_last_ns));
     h_.wait_all();
-    if (plat::stopped()) stop();
+    if (plat::stopped() || h_.gave_up()) stop();
+    const steady::time_point start = steady::now();
     // The line redrawn each second of the run, where it is drawn at all.
     const plat::ticker tick = shown_.on() ? plat::ticker([this](std::int64_t id) { shown_.tick(id); }) : nullptr;
-    mine_ = judge_host(run_here(p_, s_, copies, r, iters_, tick), copies, iters_, many_, p_.verify);
+    // Stopped in the run: the folders go first, whatever its programs do.
+    const auto first = [this] { tidy(p_, s_); };
+    mine_ = judge_host(run_here(p_, s_, copies, r, iters_, tick, first), copies, iters_, many_, p_.verify);
     const std::vector<std::string> got = h_.gather(encode(mine_));
     // What each host says of its system and devices, once, after the first
     // run: a file the copies laid out is there by then.
-    if (step_ == 1) about_ = hosts_json(names_, h_.gather(about_here(s_.args)));
-    if (plat::stopped()) stop();
+    if (step_ == 1 && !plat::stopped() && !h_.gave_up()) about_ = hosts_json(names_, h_.gather(about_here(s_.args)));
+    if (plat::stopped() || h_.gave_up()) stop();
+    // The pace of the given iters, on the slowest host, for the next
+    // run's bound.
+    if (iters_ == p_.iters)
+      pace_ = {copies, std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now() - start).count()};
     std::vector<host_part> parts(lead_ ? got.size() : 0);
     for (std::size_t i = 0; i < parts.size(); ++i) {
       std::string why;
@@ -451,6 +477,7 @@ class sweeper {
   std::int32_t iters_ = 0;   // of this count's runs on this host
   std::int64_t done_ = 0, window_ = 0;  // the counted runs' iters a copy and windows so far
   host_part mine_;           // this host's part of the last run
+  pace pace_;                // of the last run of the given iters
   std::string warm_line_;    // what the count's warm-up found
   bool warned_ = false, good_ = true, files_ok_ = true;
 };

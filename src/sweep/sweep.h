@@ -14,6 +14,7 @@ struct setup {
   std::string ravelor, plomet;    // the programs, absolute
   std::vector<std::string> args;  // the workload, then the devices made absolute
   std::string host;
+  std::string work;               // the folder it is made in
   std::string dir;                // the sweep's own folder, made by prepare
   std::string gnuplot;            // what draws the charts, for --plot
   plat::out_file csv, json;       // on the lead host, what --csv and --json name

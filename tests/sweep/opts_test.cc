@@ -105,6 +105,16 @@ TEST(options, seconds_and_ramp) {
   EXPECT_EQ(e.p.ramp, 0);
 }
 
+TEST(options, run_timeout) {
+  EXPECT_EQ(sweep::parse(with({})).p.run_timeout, 0);  // as each run's expected time says
+  for (const strings& args : {with({"--run-timeout", "5"}), with({}, {"scratch.img", "--run-timeout=5"})}) {
+    const sweep::parsed r = sweep::parse(args);
+    ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+    EXPECT_EQ(r.p.run_timeout, 5);
+    EXPECT_EQ(r.p.devs, strings{"scratch.img"});
+  }
+}
+
 TEST(options, every_option_in_both_spellings_and_anywhere) {
   struct {
     strings args;
@@ -207,6 +217,10 @@ TEST(options, bad_ones_get_one_line) {
        "ravelor-sweep: --ramp 5 leaves nothing of runs of --seconds 5: a ramp must be shorter than the runs"},
       {with({"--ramp=9", "--seconds=5"}),
        "ravelor-sweep: --ramp 9 leaves nothing of runs of --seconds 5: a ramp must be shorter than the runs"},
+      {with({"--run-timeout=0"}), "ravelor-sweep: --run-timeout '0': not a whole number of seconds from 1 to 86400"},
+      {with({"--run-timeout", "-3"}),
+       "ravelor-sweep: --run-timeout '-3': not a whole number of seconds from 1 to 86400"},
+      {with({}, {"d", "--run-timeout"}), "ravelor-sweep: --run-timeout needs the seconds a run may take on every host"},
       {with({"--csv="}), "ravelor-sweep: --csv needs a file name"},
       {with({}, {"d", "--json"}), "ravelor-sweep: --json needs a file name"},
       {with({"--workdir="}), "ravelor-sweep: --workdir needs a folder"},

@@ -40,7 +40,8 @@ struct failure {
 }  // namespace
 
 outcome run(const std::string& prog, const std::vector<std::string>& args,
-            const std::string& dir, const std::vector<env_change>& env, const ticker& tick) {
+            const std::string& dir, const std::vector<env_change>& env, const ticker& tick,
+            const std::function<void()>& first) {
   outcome o;
   default_sigchld();
 
@@ -121,13 +122,22 @@ outcome run(const std::string& prog, const std::vector<std::string>& args,
   char buf[4096];
   steady::time_point next = steady::now() + std::chrono::seconds(1);
   for (;;) {
-    // With a tick, the output is waited for a second at most.
+    if (stopped() && !asked && o.started) {
+      if (first) first();
+      // A program that was stopped (SIGSTOP, as its host hung) is let go
+      // on, to see the request.
+      ::kill(pid, SIGTERM);
+      ::kill(pid, SIGCONT);
+      asked = true;
+    }
+    // The output is waited for a second at most: a stop that came just
+    // before the wait began is seen within it.
     bool readable = true;
-    if (tick && o.started) {
+    if (o.started) {
       pollfd pf{out[0], POLLIN, 0};
       const int r = ::poll(&pf, 1, ms_until(next));
       if (r == 0) {
-        tick(pid);
+        if (tick) tick(pid);
         // Late (a slow tick, a stopped process) is a second from now.
         next = std::max(next, steady::now()) + std::chrono::seconds(1);
         continue;
@@ -139,9 +149,6 @@ outcome run(const std::string& prog, const std::vector<std::string>& args,
       o.out.append(buf, static_cast<std::size_t>(n));
     } else if (n == 0 || errno != EINTR) {
       break;
-    } else if (stopped() && !asked) {
-      ::kill(pid, SIGTERM);
-      asked = true;
     }
   }
   ::close(out[0]);

@@ -70,7 +70,10 @@ HANDLE tying_job() {
 }  // namespace
 
 outcome run(const std::string& prog, const std::vector<std::string>& args,
-            const std::string& dir, const std::vector<env_change>& env, const ticker& tick) {
+            const std::string& dir, const std::vector<env_change>& env, const ticker& tick,
+            const std::function<void()>& /*first*/) {
+  // Ctrl-C reaches the program and its copies too, which end at once; the
+  // caller removes what they held once they have.
   outcome o;
   std::string cmd = quoted(prog);
   for (const std::string& a : args) cmd += " " + quoted(a);
