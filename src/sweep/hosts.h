@@ -36,6 +36,8 @@ class hosts {
   // What this host says of it, naming the hosts it waited for; "" where
   // the lead host has said it.
   virtual std::string why_given_up() const = 0;
+  // Those hosts, by their place in host order.
+  virtual std::vector<int> missing() const = 0;
   // Each host's wall clock less the lead host's, in ns and host order, as
   // measured when the hosts were opened; on the lead host.
   virtual std::vector<std::int64_t> offsets() const = 0;

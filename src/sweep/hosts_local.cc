@@ -14,6 +14,7 @@ class local final : public hosts {
   std::vector<std::string> gather(const std::string& mine) override { return {mine}; }
   bool gave_up() const override { return false; }
   std::string why_given_up() const override { return ""; }
+  std::vector<int> missing() const override { return {}; }
   std::vector<std::int64_t> offsets() const override { return {0}; }
   void running() override {}
   int end(int status) override { return status; }

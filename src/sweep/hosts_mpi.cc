@@ -143,6 +143,7 @@ class ranks final : public hosts {
 
   bool gave_up() const override { return gave_up_; }
   std::string why_given_up() const override { return why_; }
+  std::vector<int> missing() const override { return missing_; }
 
   std::vector<std::int64_t> offsets() const override { return offsets_; }
 

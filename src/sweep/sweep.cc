@@ -115,6 +115,25 @@ void finish(const plan& p, const setup& s) {
   if (!ok) say("could not remove all of " + s.dir);
 }
 
+// The sweep's folder and, on the next line, its mark, for the lead host
+// to remove it should this host hang; "" where it is not marked (records
+// kept are the user's).
+std::string marked(const plan& p, const setup& s) {
+  std::string mark;
+  if (p.keep || !plat::read_file(plat::join(s.dir, mark_file), mark)) return "";
+  return s.dir + "\n" + mark;
+}
+
+// Removes the folder of another host's sweep that `theirs` names, if it is
+// there, marked as that sweep's own.
+void remove_theirs(const std::string& theirs) {
+  const std::size_t nl = theirs.find('\n');
+  if (nl == std::string::npos) return;
+  const std::string dir = theirs.substr(0, nl);
+  std::string mark;
+  if (plat::read_file(plat::join(dir, mark_file), mark) && mark == theirs.substr(nl + 1)) plat::remove_tree(dir);
+}
+
 }  // namespace
 
 int answer(const parsed& o, const hosts& h) {
@@ -239,7 +258,7 @@ class sweeper {
       : p_(p), s_(s), h_(h), lead_(h.lead()), many_(h.count() > 1),
         // The lead host learns the hosts' names first, for the table's host
         // column; the others get none, nor offsets.
-        names_(told_apart(h.gather(s.host))), offs_(h.offsets()),
+        names_(told_apart(h.gather(s.host))), offs_(h.offsets()), theirs_(h.gather(marked(p, s))),
         shown_(p.copies, p.repeats, p.seconds, p.iters, many_ && !names_.empty() ? names_[0] : "", h.lead()),
         plot_(!p.plot.empty()), csv_(plot_ ? csv_head() : "") {
     if (many_)
@@ -334,6 +353,11 @@ class sweeper {
     // And those of this host's sweeps that are gone: a rank of this host
     // that was killed outright.
     remove_gone(s_.work, s_.host);
+    // The lead host also those it can see of the hosts it gave up on,
+    // which hang or were killed: a folder all hosts share.
+    if (lead_)
+      for (const int i : h_.missing())
+        if (i >= 0 && static_cast<std::size_t>(i) < theirs_.size()) remove_theirs(theirs_[static_cast<std::size_t>(i)]);
     h_.stop_all();
     plat::end_stopped();
   }
@@ -466,6 +490,7 @@ class sweeper {
   const bool lead_, many_;
   const std::vector<std::string> names_;
   const std::vector<std::int64_t> offs_;
+  const std::vector<std::string> theirs_;  // each host's folder and its mark, as marked() says
   std::string about_;        // the hosts' systems and devices, for the JSON lines
   std::size_t w_ = 0;        // the host column's width, with several hosts
   std::int64_t skew_ = 0;    // the largest clock offset

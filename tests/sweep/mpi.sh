@@ -12,7 +12,8 @@
 # that one host's device that cannot be opened fails the sweep naming
 # that host, and that --verify has every host's copies check, their
 # checks summed in the row of all hosts (the stand-in worker checks as
-# plomet does where PLOMET_VERIFY=1). Namespaces need root and iproute2; without them it exits 77
+# plomet does where PLOMET_VERIFY=1), and that a host that hangs, or a
+# rank killed, ends the job with every folder gone that can go. Namespaces need root and iproute2; without them it exits 77
 # (ctest: skipped), unless RAVELOR_NO_SKIP=1 makes the skip a failure.
 # Every namespace and bridge it makes goes on every way out.
 set -euo pipefail
@@ -151,4 +152,11 @@ for c in 1 2; do
 done
 [[ $(jq -r '.args[6]' out.json | sort -u) == 100 ]] || fail "runs not of 100 iters: $(jq -c .args out.json)"
 [[ -z $(ls work) ]] || fail "left behind: $(ls work)"
+
+# A host that hangs in a run, and a rank killed while the others wait for
+# it: the job ends, naming the host, with no folder left that could go.
+for how in stop kill; do
+  STANDIN=rec,await=$scratch/go third_hangs "$how" timeout 60 "${launch[@]}" -x STANDIN "$sweep" -c 1 -r 1 \
+    --run-timeout 10 --plomet "$standin" --workdir "$scratch/work" "${workload[@]}" "$scratch/$dev"
+done
 passed=1
