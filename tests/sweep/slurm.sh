@@ -2,7 +2,7 @@
 # ravelor-sweep-mpi on three hosts of a Slurm cluster, started by srun as
 # the README says:
 #
-#   slurm.sh <ravelor-sweep-mpi> <scratch>
+#   slurm.sh <ravelor-sweep-mpi> <scratch> <stand-in worker>
 #
 # The cluster is this machine's: three network namespaces on a bridge of
 # their own stand for the nodes, each with its own host name, and each
@@ -13,13 +13,15 @@
 #
 # It checks that the row of all hosts adds up to the hosts' records, that
 # one host's device that cannot be opened fails the sweep naming that
-# host, and that a rank killed outright (srun -K), or stopped alone, ends
-# the job at once, not after the minutes of KillWait or never. Needs root,
+# host, that a rank killed outright (srun -K), or stopped alone, ends
+# the job at once, not after the minutes of KillWait or never, and that a
+# host that hangs in a run ends the job past its bound; with every folder
+# gone that can go. Needs root,
 # iproute2, util-linux, munge and Slurm; without them it exits 77 (ctest:
 # skipped), unless RAVELOR_NO_SKIP=1 makes the skip a failure. Every
 # daemon, namespace, bridge and the daemons' files go on every way out.
 set -euo pipefail
-sweep=$(readlink -f "$1") scratch=$2
+sweep=$(readlink -f "$1") scratch=$2 standin=$3
 
 # shellcheck source=SCRIPTDIR/../support/skip.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
@@ -233,12 +235,22 @@ stop_third() {
   done
 }
 
-# Killed outright: -K has the step's other ranks told to stop, and they
-# do though they wait for the dead one in MPI; they remove their folders,
-# only the killed one's is left.
+# Killed outright: -K has the step's other ranks told to stop, in their
+# runs; they remove their folders. The killed one's is left, unless the
+# lead rank saw that host3 had not reported (its run ended as the step's
+# signal reached its driver first) and removed it.
 stop_third -K KILL
 left=$(ls work)
-[[ $left == ravelor-sweep-host3-* ]] || fail "after host3 was killed, work/ holds: $left"
+[[ -z $left || $left == ravelor-sweep-host3-* ]] || fail "after host3 was killed, work/ holds: $left"
+rm -rf work/*
+
+# A host that hangs in a run, and a rank killed while the others wait for
+# it in MPI: the job ends, naming the host, with no folder left that could
+# go.
+for how in stop kill; do
+  STANDIN=rec,await=$scratch/go third_hangs "$how" timeout 60 "${client[@]}" "${launch[@]}" -K "$sweep" -c 1 -r 1 \
+    --run-timeout 10 --plomet "$standin" --workdir "$scratch/work" "${workload[@]}" "$dev"
+done
 rm -rf work/*
 
 # Stopped alone, without -K: the third host's rank removes its folder and
