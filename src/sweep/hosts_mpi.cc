@@ -61,7 +61,7 @@ std::string mpi_error(int rc) {
 }
 
 std::string seconds(nanoseconds d) {
-  return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(d).count()) + " s";
+  return std::to_string(std::chrono::round<std::chrono::seconds>(d).count()) + " s";
 }
 
 class ranks final : public hosts {

@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# stopped.sh SWEEP STANDIN SCRATCH int|term: a sweep stopped while a run is
-# under way still removes its folders, and then ends by the signal. int:
-# Ctrl-C, to the whole process group (sweep, driver, copies); term: the
-# sweep alone, which then stops its driver.
+# stopped.sh SWEEP STANDIN SCRATCH int|term|hung: a sweep stopped while a
+# run is under way still removes its folders, and then ends by the signal.
+# int: Ctrl-C, to the whole process group (sweep, driver, copies); term:
+# the sweep alone, which then stops its driver; hung: the sweep alone,
+# whose driver does not end when asked (a host stuck in the kernel): the
+# folders go first, while it still runs.
 set -uo pipefail
 sweep=$1 standin=$2 scratch=$3 how=$4
 rm -rf "$scratch"
 mkdir -p "$scratch/work"
 cd "$scratch"
+driver=()
+if [[ $how == hung ]]; then
+  # It says it runs, in the run's folder, and waits, deaf to SIGTERM.
+  printf '#!/bin/sh\ntrap "" TERM\n: >running\nexec sleep 600\n' >hung-driver
+  chmod +x hung-driver
+  driver=(--ravelor hung-driver)
+fi
 # Job control: the sweep gets a process group of its own, as at a terminal.
 set -m
-STANDIN=rec,sleep=1500 "$sweep" --workdir work --plomet "$standin" -c 2 -r 5 70 100 4096 0 25600 7 10 scratch.img \
-  >out.txt 2>err.txt &
+STANDIN=rec,sleep=1500 "$sweep" --workdir work --plomet "$standin" "${driver[@]}" -c 2 -r 5 70 100 4096 0 25600 7 10 \
+  scratch.img >out.txt 2>err.txt &
 pid=$!
 trap 'kill -KILL -- -$pid 2>/dev/null' EXIT
 
@@ -20,6 +29,34 @@ fail() {
   echo "(scratch folder kept: $scratch)" >&2
   exit 1
 }
+
+if [[ $how == hung ]]; then
+  for _ in $(seq 1200); do
+    compgen -G "work/*/*/running" >/dev/null && break
+    sleep 0.05
+  done
+  compgen -G "work/*/*/running" >/dev/null || fail "the driver never ran: $(cat err.txt)"
+  kill -TERM "$pid"
+  for _ in $(seq 600); do
+    [[ -z $(find work -mindepth 1) ]] && break
+    sleep 0.05
+  done
+  left=$(find work -mindepth 1)
+  [[ -z $left ]] || fail "left behind while the driver runs: $left"
+  pgrep -g "$pid" -x sleep >/dev/null || fail "the driver ended: the folders did not go before it"
+  # Its driver goes with it, however it ends.
+  kill -KILL "$pid"
+  wait "$pid"
+  for _ in $(seq 200); do
+    pgrep -g "$pid" >/dev/null || break
+    sleep 0.05
+  done
+  left=$(pgrep -a -g "$pid")
+  [[ -z $left ]] || fail "left running: $left"
+  trap - EXIT
+  cd / && rm -rf "$scratch"
+  exit 0
+fi
 
 # Stopped once the copies of the first run are under way.
 for _ in $(seq 1200); do
