@@ -41,13 +41,13 @@ _ravelor_sweep() {
       COMPREPLY=($(compgen -d -- "$cur"))
       return
       ;;
-    -c | --copies | -r | --repeats | --seconds | --ramp)
+    -c | --copies | -r | --repeats | --seconds | --ramp | --run-timeout)
       COMPREPLY=()
       return
       ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "-c --copies -r --repeats --csv --json --plot --seconds --ramp --ravelor --plomet --workdir --keep-records --verify -h --help -V --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "-c --copies -r --repeats --csv --json --plot --seconds --ramp --run-timeout --ravelor --plomet --workdir --keep-records --verify -h --help -V --version" -- "$cur"))
     return
   fi
   COMPREPLY=($(compgen -f -- "$cur"))

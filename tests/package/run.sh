@@ -140,6 +140,8 @@ completes() {
       "ravelor-sweep plot a.csv |--plot "
       "ravelor-sweep plot a.csv --p|--plot "
       "ravelor-sweep --se|--seconds "
+      "ravelor-sweep-mpi --ru|--run-timeout "
+      "ravelor-sweep-mpi --run-timeout |"
       "ravelor-sweep-mpi plot |a.csv b.jsonl runs "
       "ravelor-sweep -c 1,2 70 100 4096 0 256 7 100 d|dev.img "
       "ravelor --|--help --version "
