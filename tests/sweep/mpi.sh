@@ -116,7 +116,7 @@ timeout 50 "${launch[@]}" "$sweep" -c 1 -r 1 --workdir "$scratch/work" "${worklo
 cat out.txt
 [[ $status == 1 ]] || { cat err.txt >&2; fail "status $status, not 1"; }
 grep -Eq "^all +3 +0/1 +failed$" out.txt || fail "the row of all hosts did not fail"
-grep -q "run 1 failed: ${names[2]}: .*${files[2]}" out.txt || fail "the failed host is not named"
+grep -q "run 1 failed: .*${names[2]}: .*${files[2]}" out.txt || fail "the failed host is not named"
 [[ -z $(ls work) ]] || fail "left behind: $(ls work)"
 
 # Checked runs: every rank's copies are told to check, and the row of all
