@@ -11,18 +11,20 @@ namespace sweep {
 // host held up for a while, a device slower for a while.
 inline constexpr std::int64_t slack_ns = 120'000'000'000;
 
-// The last run of the given iters: its copies and how long it took on the
-// slowest host; ns 0 before any.
+// The last run: its copies, their iters (this host's) and how long it
+// took on the slowest host; ns 0 before any.
 struct pace {
   int copies = 0;
+  std::int32_t iters = 0;
   std::int64_t ns = 0;
 };
 
-// The time a run of `copies` copies should take: the last run's at its
-// pace, each copy no quicker with more copies and no slower than the
-// copies' number says (a device that takes no more at once); with
-// --seconds `seconds` (0 none) at least. 0 where neither is known.
-std::int64_t expected_ns(const pace& last, int copies, std::int64_t seconds);
+// The time a run of `copies` copies of `iters` iters should take: the
+// last run's at its pace, its time growing with the iters, each copy no
+// quicker with more copies and no slower than the copies' number says (a
+// device that takes no more at once); with --seconds `seconds` (0 none)
+// at least. 0 where neither is known.
+std::int64_t expected_ns(const pace& last, int copies, std::int32_t iters, std::int64_t seconds);
 
 // When the hosts give up on a run, counted from its start: past
 // `until_ns`, and, where `after_last_ns` is not 0, also that long past the

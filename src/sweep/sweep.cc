@@ -397,7 +397,9 @@ class sweeper {
   std::vector<host_part> run_once(int copies, int r) {
     using steady = std::chrono::steady_clock;
     shown_.show(copies, r, step_++);
-    const limit l = run_limit(expected_ns(pace_, copies, r > 0 ? p_.seconds : 0), p_.run_timeout);
+    // With --seconds each host has iters of its own: this host's say how
+    // much longer or shorter than the last this run should be.
+    const limit l = run_limit(expected_ns(pace_, copies, iters_, r > 0 ? p_.seconds : 0), p_.run_timeout);
     const steady::time_point begun = steady::now();
     h_.bound(begun + std::chrono::nanoseconds(l.until_ns), std::chrono::nanoseconds(l.after_last_ns));
     h_.wait_all();
@@ -413,10 +415,8 @@ class sweeper {
     // run: a file the copies laid out is there by then.
     if (step_ == 1 && !plat::stopped() && !h_.gave_up()) about_ = hosts_json(names_, h_.gather(about_here(s_.args)));
     if (plat::stopped() || h_.gave_up()) stop();
-    // The pace of the given iters, on the slowest host, for the next
-    // run's bound.
-    if (iters_ == p_.iters)
-      pace_ = {copies, std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now() - start).count()};
+    // The pace, on the slowest host, for the next run's bound.
+    pace_ = {copies, iters_, std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now() - start).count()};
     std::vector<host_part> parts(lead_ ? got.size() : 0);
     for (std::size_t i = 0; i < parts.size(); ++i) {
       std::string why;
@@ -502,7 +502,7 @@ class sweeper {
   std::int32_t iters_ = 0;   // of this count's runs on this host
   std::int64_t done_ = 0, window_ = 0;  // the counted runs' iters a copy and windows so far
   host_part mine_;           // this host's part of the last run
-  pace pace_;                // of the last run of the given iters
+  sweep::pace pace_;         // of the last run, for the next one's bound
   std::string warm_line_;    // what the count's warm-up found
   bool warned_ = false, good_ = true, files_ok_ = true;
 };

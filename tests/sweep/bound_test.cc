@@ -12,21 +12,25 @@ TEST(bound, expected_time_of_a_run) {
   struct {
     sweep::pace last;
     int copies;
+    std::int32_t iters;
     std::int64_t seconds;
     std::int64_t want;
   } cases[] = {
-      {{}, 1, 0, 0},             // the first run: not known
-      {{}, 4, 10, 10 * s},       // a timed run's first: its seconds
-      {{1, 2 * s}, 1, 0, 2 * s},
-      {{1, 2 * s}, 4, 0, 8 * s},  // more copies: as long as their number says at most
-      {{2, 3 * s}, 3, 0, 4 * s + s / 2},
-      {{8, 2 * s}, 1, 0, 2 * s},  // fewer: each copy no quicker than before
-      {{4, 3 * s}, 4, 10, 10 * s},
-      {{4, 30 * s}, 4, 10, 30 * s},  // a warm-up longer than --seconds: its runs too
+      {{}, 1, 100, 0, 0},             // the first run: not known
+      {{}, 4, 100, 10, 10 * s},       // a timed run's first: its seconds
+      {{1, 100, 2 * s}, 1, 100, 0, 2 * s},
+      {{1, 100, 2 * s}, 4, 100, 0, 8 * s},  // more copies: as long as their number says at most
+      {{2, 100, 3 * s}, 3, 100, 0, 4 * s + s / 2},
+      {{8, 100, 2 * s}, 1, 100, 0, 2 * s},  // fewer: each copy no quicker than before
+      {{2, 100, 3 * s}, 2, 1000, 0, 30 * s},  // more iters: as much longer
+      {{2, 1000, 3 * s}, 4, 100, 0, s * 6 / 10},
+      {{4, 100, 3 * s}, 4, 100, 10, 10 * s},
+      {{4, 100, 30 * s}, 4, 100, 10, 30 * s},  // a pace slower than --seconds says: the pace
   };
   for (const auto& c : cases)
-    EXPECT_EQ(sweep::expected_ns(c.last, c.copies, c.seconds), c.want)
-        << c.last.copies << " copies in " << c.last.ns << " ns, then " << c.copies << ", --seconds " << c.seconds;
+    EXPECT_EQ(sweep::expected_ns(c.last, c.copies, c.iters, c.seconds), c.want)
+        << c.last.copies << " copies of " << c.last.iters << " iters in " << c.last.ns << " ns, then " << c.copies
+        << " of " << c.iters << ", --seconds " << c.seconds;
 }
 
 TEST(bound, a_host_held_up_still_finishes_and_a_hung_one_ends_soon) {

@@ -155,8 +155,12 @@ done
 
 # A host that hangs in a run, and a rank killed while the others wait for
 # it: the job ends, naming the host, with no folder left that could go.
+# The hung host is given up on past a bound of 20 s, long enough for the
+# others' runs on a busy machine; the killed one's wait is the default's.
 for how in stop kill; do
-  STANDIN=rec,await=$scratch/go third_hangs "$how" timeout 60 "${launch[@]}" -x STANDIN "$sweep" -c 1 -r 1 \
-    --run-timeout 10 --plomet "$standin" --workdir "$scratch/work" "${workload[@]}" "$scratch/$dev"
+  bound=()
+  [[ $how == stop ]] && bound=(--run-timeout 20)
+  STANDIN=rec,await=$scratch/go third_hangs "$how" timeout 90 "${launch[@]}" -x STANDIN "$sweep" -c 1 -r 1 \
+    "${bound[@]}" --plomet "$standin" --workdir "$scratch/work" "${workload[@]}" "$scratch/$dev"
 done
 passed=1

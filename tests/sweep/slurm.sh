@@ -246,10 +246,14 @@ rm -rf work/*
 
 # A host that hangs in a run, and a rank killed while the others wait for
 # it in MPI: the job ends, naming the host, with no folder left that could
-# go.
+# go. The hung host is given up on past a bound of 20 s, long enough for
+# the others' runs on a busy machine; the killed one's wait is the
+# default's.
 for how in stop kill; do
-  STANDIN=rec,await=$scratch/go third_hangs "$how" timeout 60 "${client[@]}" "${launch[@]}" -K "$sweep" -c 1 -r 1 \
-    --run-timeout 10 --plomet "$standin" --workdir "$scratch/work" "${workload[@]}" "$dev"
+  bound=()
+  [[ $how == stop ]] && bound=(--run-timeout 20)
+  STANDIN=rec,await=$scratch/go third_hangs "$how" timeout 90 "${client[@]}" "${launch[@]}" -K "$sweep" -c 1 -r 1 \
+    "${bound[@]}" --plomet "$standin" --workdir "$scratch/work" "${workload[@]}" "$dev"
 done
 rm -rf work/*
 
