@@ -12,13 +12,13 @@
 #include "platform/board.h"
 #include "platform/host.h"
 #include "platform/self.h"
-#include "common/text.h"
 #include "common/workload.h"
 #include "worker/fill.h"
 #include "worker/ops.h"
 #include "worker/start.h"
 #include "worker/loop.h"
 #include "worker/recorder.h"
+#include "worker/message.h"
 #include "worker/setup.h"
 #include "worker/verify.h"
 
@@ -27,13 +27,13 @@ namespace {
 // This copy's record, where one is asked for; its failures go into it too.
 plm::recorder records;
 
-// "plomet.exe: <why>" on standard error, status 1; the devices' names in
-// it escaped, the record's own text as it is.
+// "plomet.exe: <why>" on standard error, status 1; the record keeps its
+// text as it is.
 [[noreturn]] void fail(const std::string& why) {
-  std::fprintf(stderr, "plomet.exe: %s\n", rav::escaped(why).c_str());
+  plm::message(why);
   std::string not_written;
   if (records.is_open() && !records.finish(why, not_written))
-    std::fprintf(stderr, "plomet.exe: %s\n", rav::escaped(not_written).c_str());
+    plm::message(not_written);
   plat::end_now(1);
 }
 
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   plat::start_board board;
   if (plm::by_driver(pi))
     if (const std::string note = board.tell(pi.run, start_ns); !note.empty())
-      std::fprintf(stderr, "plomet.exe: %s\n", note.c_str());
+      plm::message(note);
 
   std::string why;
   // Opened first, so that a folder that cannot take the record fails the
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   // driver's line says nothing of it.
   if (checks)
     if (const std::string less = plm::unchecked_line(checks->c); !less.empty())
-      std::fprintf(stderr, "plomet.exe: %s\n", less.c_str());
+      plm::message(less);
   if (!ran) fail(why);
   if (records.is_open() && !records.finish("", why)) fail(why);
   // The driver's figures run until the last copy has ended.

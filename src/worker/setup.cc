@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "common/text.h"
 #include "platform/guard.h"
 #include "platform/layout.h"
 #include "platform/host.h"
 #include "platform/self.h"
 #include "platform/written.h"
 #include "worker/fill.h"
+#include "worker/message.h"
 #include "worker/rng.h"
 #include "worker/verify.h"
 
@@ -124,8 +124,7 @@ bool lay_out(const rav::workload& p, const char* name, bool stamped, setup_log& 
 }  // the turn goes: the waiting copies find the file
 
 void announce_buffered(const char* name, const std::string& why) {
-  std::fprintf(stderr, "plomet.exe: %s: %s; using buffered I/O\n", rav::escaped(name).c_str(),
-               rav::escaped(why).c_str());
+  message(std::string(name) + ": " + why + "; using buffered I/O");
 }
 
 // The pass that writes every block of the range once, one copy writing
@@ -154,10 +153,8 @@ bool check_written(const rav::workload& p, const char* name, const plat::dev& d,
   const std::string amount = (u.at_least ? "at least " : "") + num(u.bytes) + " of the " +
                              num(end - begin) + " bytes of its range";
   if (p.read_pct == 0) {
-    std::fprintf(stderr,
-                 "plomet.exe: %s: %s were never written: the writes there measure the file "
-                 "system allocating them too\n",
-                 rav::escaped(name).c_str(), amount.c_str());
+    message(std::string(name) + ": " + amount +
+            " were never written: the writes there measure the file system allocating them too");
     return true;
   }
   const std::string fix = "remove it and it is laid out, or write it once with " + write_pass(p, name, false);
