@@ -3,7 +3,9 @@
 // on the PATH.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -48,6 +50,14 @@ bool read_file(const std::string& p, std::string& text);
 // The first `max` bytes of file `p` (all of a shorter one) in `text`;
 // false as read_file.
 bool read_start(const std::string& p, std::size_t max, std::string& text);
+
+// Reads file `p` a piece at a time, handing each to `each`, which returns
+// false to stop there. False where `p` cannot be read, with `why` the
+// error, or where it is no regular file, with `kind` saying what it is ("a
+// FIFO", "a folder", "a character device", ...): such input may never end
+// or never come, and is neither opened nor read.
+bool read_regular(const std::string& p, const std::function<bool(std::string_view)>& each, std::string& kind,
+                  std::string& why);
 
 // A new file of our own in folder `dir`, holding `text`, under a name that
 // begins with `stem` and is hard to guess; made exclusively, never over

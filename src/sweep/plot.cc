@@ -171,17 +171,32 @@ const point* sat_point(const series& s) {
 
 std::string label(const series& s) { return words(s.fields, s.devices); }
 
+// What a title leaves free of the chart's width: gnuplot centres it over
+// the plot, which the axis's labels move right of the image's middle.
+constexpr int title_room = 100;
+
 // The texts a script shows or names its charts by, which are the user's
 // (a CSV's fields, the devices' names, the prefix): lines of a data block,
 // which gnuplot reads as they are, never as commands, and the script's
 // code takes them as $text[k]. A line never ends the block, as none begins
-// with its end mark: each is a text of ours or an absolute path.
+// with its end mark: each begins with a text of ours, or is an absolute
+// path.
 struct texts {
   std::vector<std::string> lines;
   int key_rows = 0;  // of the chart being made, where its key is a list under it
   std::string ref(const std::string& t, bool utf8 = true) {
     lines.push_back(shown(t, utf8));
     return "$text[" + std::to_string(lines.size()) + "]";
+  }
+  // A title that fits a chart `px` wide, its lines a text each, joined by
+  // line breaks in the script's code. A line after the first may begin
+  // with the user's text, so it begins with a blank of ours, which the
+  // code leaves out.
+  std::string title(const std::string& t, int px) {
+    std::string code;
+    for (const std::string& l : wrap(shown(t), px - title_room))
+      code += code.empty() ? ref(l) : ".\"\\n\"." + ref(" " + l) + "[2:]";
+    return code;
   }
 };
 
@@ -246,6 +261,7 @@ std::string throughput(const std::vector<series>& all, texts& tx) {
       counts.push_back(p.copies);
       top = std::max(top, p.ops_hi);
     }
+  if (counts.empty()) counts.push_back(1);  // no point: an axis still
   std::sort(counts.begin(), counts.end());
   counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
   std::string t =
@@ -270,11 +286,12 @@ std::string throughput(const std::vector<series>& all, texts& tx) {
   }
   if (several) {
     tx.key_rows = 0;
-    for (const series& s : all) tx.key_rows += sat_point(s) ? 2 : 1;
+    for (const series& s : all) tx.key_rows += s.pts.empty() ? 0 : sat_point(s) ? 2 : 1;
   }
   t += std::string("set grid\n") + (several ? key_list(tx.key_rows) : key_off_data) + "plot ";
   std::string sep;
   for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i].pts.empty()) continue;
     const std::string d = "$s" + std::to_string(i + 1);
     const std::string lc = " linecolor " + std::to_string(i + 1);
     t += sep + d + " using 1:2:3:4 with yerrorlines" + lc + " pointtype 7 title " +
@@ -286,7 +303,7 @@ std::string throughput(const std::vector<series>& all, texts& tx) {
            tx.ref(key("saturates at " + std::to_string(p->copies) + " copies", all[i], several)) +
            " noenhanced";
   }
-  return t + "\n";
+  return t + (sep.empty() ? "NaN notitle\n" : "\n");
 }
 
 // The colour of the k-th line: gnuplot's own, the light yellow last.
@@ -322,9 +339,19 @@ std::string latency(const std::vector<series>& all, texts& tx) {
   };
   std::vector<line> lines = {{"p50", 8, 1}, {"p99", 9, 1}, {"p99.9", 10, 1}};
   if (rw) lines.insert(lines.end(), {{"reads' p99", 11, 2}, {"writes' p99", 12, 3}});
+  // A line of a series where it has a point: none for a series without
+  // timed runs, none of the reads' or writes' p99 where it did not do both.
+  const auto drawn = [&](const series& s, const line& l) {
+    return std::any_of(s.pts.begin(), s.pts.end(), [&](const point& p) {
+      return l.col == 11 ? std::isfinite(p.r99) : l.col == 12 ? std::isfinite(p.w99) : true;
+    });
+  };
   if (several) {
     tx.key_rows = 0;
-    for (const series& s : all) tx.key_rows += static_cast<int>(lines.size()) + (sat_point(s) ? 1 : 0);
+    for (const series& s : all) {
+      for (const line& l : lines) tx.key_rows += drawn(s, l) ? 1 : 0;
+      tx.key_rows += sat_point(s) ? 1 : 0;
+    }
   }
   std::string t = "set xlabel 'ops/s'\n" + axis_code("x", linear_axis(top)) +
                   "set ylabel 'latency'\n"
@@ -333,8 +360,10 @@ std::string latency(const std::vector<series>& all, texts& tx) {
                   (several ? key_list(tx.key_rows) : key_off_data) + "plot ";
   std::string sep;
   for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i].pts.empty()) continue;
     const std::string d = "$s" + std::to_string(i + 1);
     for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (!drawn(all[i], lines[k])) continue;
       t += sep + d + " using 2:" + std::to_string(lines[k].col) + " with linespoints linecolor " +
            std::to_string(colour(lines.size() * i + k)) + " dashtype " + std::to_string(lines[k].dash) +
            " pointtype 7 title " + tx.ref(key(lines[k].what, all[i], several)) + " noenhanced";
@@ -349,7 +378,7 @@ std::string latency(const std::vector<series>& all, texts& tx) {
            tx.ref(key("saturates at " + std::to_string(p->copies) + " copies (p99)", all[i], several)) +
            " noenhanced";
   }
-  return t + "\n";
+  return t + (sep.empty() ? "NaN notitle\n" : "\n");
 }
 
 }  // namespace
@@ -365,6 +394,68 @@ std::string shown(std::string_view s, bool utf8) {
     i += n;
   }
   return t;
+}
+
+namespace {
+
+// The width of a character in the charts' font (sans, 10), in pixels, as
+// gnuplot's cairo terminals draw it or a little over: what a title must
+// leave room for.
+int glyph_px(std::uint32_t cp) {
+  if (cp >= 0x80) return cp < 0x300 ? 8 : 13;  // Latin letters; beyond, room for the widest
+  if (cp < 0x20) return 13;                     // none in a shown text
+  const char c = static_cast<char>(cp);
+  if (std::strchr(" ,.;:'|!/\\ilIj`", c)) return 4;
+  if (std::strchr("rtf-()[]{}", c)) return 5;
+  if (std::strchr("scz_\"*^", c)) return 7;
+  if (std::strchr("mW%@", c)) return 13;
+  if (std::strchr("wM", c)) return 12;
+  if (c >= 'A' && c <= 'Z') return 10;
+  return 8;
+}
+
+}  // namespace
+
+std::vector<std::string> wrap(std::string_view s, int px) {
+  std::vector<std::string> lines;
+  std::string cur;
+  int w = 0;
+  // Where `cur` may be broken: after its blank, slash or comma there, and
+  // the width up to it.
+  std::size_t cut = 0;
+  int cut_w = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    std::uint32_t cp = 0;
+    const std::size_t n = std::max<std::size_t>(rav::utf8_char(s.substr(i), cp), 1);
+    const std::string ch(s.substr(i, n));
+    i += n;
+    const int g = glyph_px(cp);
+    if (w + g > px && !cur.empty() && !(ch == " ")) {
+      std::string rest;
+      if (cut > 0) {
+        rest = cur.substr(cut);
+        cur.resize(cut);
+        w -= cut_w;
+      } else {
+        w = 0;
+      }
+      while (!cur.empty() && cur.back() == ' ') cur.pop_back();
+      lines.push_back(std::move(cur));
+      cur = std::move(rest);
+      cut = 0;
+      cut_w = 0;
+    }
+    if (cur.empty() && ch == " " && !lines.empty()) continue;  // no blank begins a line
+    cur += ch;
+    w += g;
+    if (ch == " " || ch == "/" || ch == ",") {
+      cut = cur.size();
+      cut_w = w;
+    }
+  }
+  if (!cur.empty() || lines.empty()) lines.push_back(std::move(cur));
+  if (lines.size() > 6) lines.erase(lines.begin() + 2, lines.end() - 3), lines.insert(lines.begin() + 2, "\u2026");
+  return lines;
 }
 
 std::string bad_prefix(const std::string& prefix) {
@@ -539,19 +630,21 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
       why = "line " + std::to_string(line) + " has no copy count";
       return false;
     }
-    // A run too short for the driver to time has no rate to draw.
-    if (!std::isfinite(r.ops) || !std::isfinite(r.kib) || !std::isfinite(r.p50) ||
-        !std::isfinite(r.p99) || !std::isfinite(r.p999))
-      continue;
-    r.copies = static_cast<int>(copies);
     if (runs.find(id) == runs.end()) {
       order.push_back(id);
       fields[id] = a.fields;
+      runs[id];
     } else if (fields[id].back() != a.fields.back()) {
       // An earlier version's series of runs of several iters, as with
       // --seconds: named without them.
       fields[id].back().clear();
     }
+    // A run too short for the driver to time has no rate to draw: its
+    // workload a series still, which its charts say has no points.
+    if (!std::isfinite(r.ops) || !std::isfinite(r.kib) || !std::isfinite(r.p50) ||
+        !std::isfinite(r.p99) || !std::isfinite(r.p999))
+      continue;
+    r.copies = static_cast<int>(copies);
     runs[id][r.copies].push_back(r);
   }
   for (const auto& id : order) {
@@ -589,8 +682,16 @@ std::string script(const std::vector<series>& all, const std::string& prefix) {
       data += "$sat" + n + " << EOD\n" + std::to_string(p->copies) + " " + fixed(p->ops, 3) + " " +
               fixed(p->ops, 3) + " " + fixed(p->mib, 6) + " " + fixed(p->p99, 6) + "\nEOD\n";
   }
+  std::vector<int> counts;
+  for (const series& s : all)
+    for (const point& p : s.pts) counts.push_back(p.copies);
+  std::sort(counts.begin(), counts.end());
+  counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
   const std::string title =
-      all.size() == 1 ? label(all[0]) : std::to_string(all.size()) + " workloads";
+      (all.size() == 1 ? label(all[0]) : std::to_string(all.size()) + " workloads") +
+      (counts.empty()       ? ", no run long enough for the driver to time"
+       : counts.size() == 1 ? ", one copy count"
+                            : "");
   texts tx;
   struct chart {
     const char* name;
@@ -601,7 +702,7 @@ std::string script(const std::vector<series>& all, const std::string& prefix) {
                           {"latency", "latency", latency}};
   std::string code;
   for (const chart& c : charts) {
-    const std::string head = tx.ref("ravelor-sweep " + std::string(c.what) + ": " + title);
+    const std::string head = tx.title("ravelor-sweep " + std::string(c.what) + ": " + title, 1000);
     // The charts' names are the user's bytes, but for control characters,
     // which the callers refuse.
     const std::string png = tx.ref(prefix + "-" + c.name + ".png", false);
@@ -797,35 +898,56 @@ std::string time_script(const std::vector<time_line>& lines, const std::string& 
   }
   texts tx;
   std::string data;
-  std::string plot = "plot ";
+  std::string plot;
+  // A run shorter than one slot has no whole bin: no line, but a word in
+  // the title, and the axes drawn whatever is left.
+  std::size_t drawn = 0, longest = 0;
+  double right = 0, top = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const time_line& t = lines[i];
+    const bool any = std::any_of(t.ops.begin(), t.ops.end(), [](double v) { return std::isfinite(v); });
+    if (!any) continue;
+    ++drawn;
+    longest = std::max(longest, t.ops.size());
+    right = std::max(right, static_cast<double>(t.ops.size()) * t.slot_s);
     const std::string d = "$t" + std::to_string(i + 1);
     // Each bin's rate at its middle.
     data += d + " << EOD\n";
-    for (std::size_t k = 0; k < t.ops.size(); ++k)
+    for (std::size_t k = 0; k < t.ops.size(); ++k) {
       data += fixed((static_cast<double>(k) + 0.5) * t.slot_s, 6) + " " +
               (std::isfinite(t.ops[k]) ? fixed(t.ops[k], 3) : std::string("NaN")) + "\n";
+      if (std::isfinite(t.ops[k])) top = std::max(top, t.ops[k]);
+    }
     data += "EOD\n";
     // The iters said where they differ, as with --seconds.
     const std::string name = std::to_string(t.copies) + (t.copies == 1 ? " copy" : " copies");
     const std::string key = several ? name + ": " + words(t.fields, t.devices)
                             : iters ? name + ", " + t.iters + " iters"
                                     : name;
-    plot += std::string(i ? ", \\\n     " : "") + d + " using 1:2 with linespoints linecolor " +
-            std::to_string(i + 1) + " pointtype 7 pointsize 0.5 title " +
-            tx.ref(key) + " noenhanced";
+    plot += std::string(plot.empty() ? "plot " : ", \\\n     ") + d + " using 1:2 with linespoints linecolor " +
+            std::to_string(i + 1) + " pointtype 7 pointsize 0.5 title " + tx.ref(key) + " noenhanced";
   }
+  const std::string slot = lines.empty() ? "" : " (" + trimmed(lines[0].slot_s * 1000, 3) + " ms)";
+  const std::string note =
+      lines.empty()                ? ""
+      : drawn == 0                 ? ", no run a whole time slot long" + slot
+      : drawn < lines.size()       ? ", " + std::to_string(lines.size() - drawn) + " of " +
+                                   std::to_string(lines.size()) + " runs left out: shorter than a time slot" + slot
+      : longest == 1               ? ", one time slot" + slot + " a run"
+                                   : "";
   std::vector<std::string> f = lines.empty() ? std::vector<std::string>() : lines[0].fields;
   if (iters && !f.empty()) f.back().clear();
   const std::string title =
       "ravelor-sweep throughput over time: " +
-      (lines.empty() ? std::string("no runs") : several ? "several workloads" : words(f, lines[0].devices));
-  const std::string head = tx.ref(title);
+      (lines.empty() ? std::string("no runs") : several ? "several workloads" : words(f, lines[0].devices)) + note;
+  const std::string head = tx.title(title, 1000);
   const std::string png = tx.ref(prefix + "-time.png", false);
   const std::string svg = tx.ref(prefix + "-time.svg", false);
+  // The axes from the data, never of zero width: one slot at least.
+  const axis x = linear_axis(right > 0 ? right : lines.empty() ? 1 : lines[0].slot_s);
+  const axis y = linear_axis(top);
   std::string code;
-  const int rows = several ? static_cast<int>(lines.size()) : 0;
+  const int rows = several ? static_cast<int>(drawn) : 0;
   for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
     code += "\nreset\n"
             "set terminal " + std::string(term) + " size 1000," + std::to_string(rows ? key_height(rows) : 600) +
@@ -833,13 +955,13 @@ std::string time_script(const std::vector<time_line>& lines, const std::string& 
             "set encoding utf8\n"
             "set output " + out + "\n"
             "set title " + head + " noenhanced\n"
-            "set xlabel 'seconds from the first begin'\n"
-            "set ylabel 'ops/s'\n"
-            "set xrange [0:*]\n"
-            "set yrange [0:*]\n"
+            "set xlabel 'seconds from the first begin'\n" +
+            axis_code("x", x) +
+            "set ylabel 'ops/s'\n" +
+            axis_code("y", y) +
             "set grid\n" +
             (several ? key_list(rows) : key_off_data) +
-            (lines.empty() ? std::string("plot NaN notitle\n") : plot + "\n") + "unset output\n";
+            (plot.empty() ? std::string("plot NaN notitle\n") : plot + "\n") + "unset output\n";
   std::string t = "# ravelor-sweep's time chart. Texts: the title, keys and files' names.\n"
                   "# Data: seconds (a bin's middle), ops/s of all copies in that bin.\n"
                   "$text << EOD\n";
@@ -925,7 +1047,7 @@ std::string distribution_script(const std::vector<distribution>& all, const std:
   const std::string title =
       "ravelor-sweep latency distribution: " +
       (all.empty() ? std::string("no runs") : several ? "several workloads" : words(f, all.front().devices));
-  const std::string head = tx.ref(title);
+  const std::string head = tx.title(title, apart ? 1500 : 1000);
   const std::string png = tx.ref(prefix + "-distribution.png", false);
   const std::string svg = tx.ref(prefix + "-distribution.svg", false);
   const std::string size = (apart ? "1500," : "1000,") + std::to_string(rows ? key_height(rows) : 600);
@@ -1001,6 +1123,34 @@ bool run_script(const std::string& gnuplot, const std::string& script_text, std:
   return false;
 }
 
+bool read_input(const std::string& file, std::size_t longest, std::string& text, std::string& why) {
+  text.clear();
+  std::size_t line = 1, len = 0;
+  bool over = false;
+  std::string kind, err;
+  const bool read = plat::read_regular(file, [&](std::string_view piece) {
+    for (const char c : piece) {
+      len = c == '\n' ? 0 : len + 1;
+      line += c == '\n' ? 1 : 0;
+      if (len > longest) {
+        over = true;
+        return false;
+      }
+    }
+    text.append(piece);
+    return true;
+  }, kind, err);
+  if (over) {
+    why = file + ": line " + std::to_string(line) + " is longer than " + size_text(longest) +
+          ", which no line of a sweep is";
+  } else if (!kind.empty()) {
+    why = file + " is not a regular file (" + kind + "): plot reads the CSV or JSON lines of a sweep";
+  } else if (!read) {
+    why = "cannot read " + file + ": " + err;
+  }
+  return read && !over;
+}
+
 int plot_command(const std::vector<std::string>& args) {
   std::string file, prefix;
   bool bad = false;
@@ -1030,12 +1180,11 @@ int plot_command(const std::vector<std::string>& args) {
     say(no_gnuplot());
     return 2;
   }
-  std::string text;
-  if (!plat::read_file(file, text)) {
-    say("cannot read " + file + ": " + std::strerror(errno));
+  std::string text, why;
+  if (!read_input(file, longest_line, text, why)) {
+    say(why);
     return 2;
   }
-  std::string why;
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first != std::string::npos && text[first] == '{') {
     std::vector<time_line> lines;

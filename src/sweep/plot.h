@@ -77,6 +77,13 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
 // U+FFFD.
 std::string shown(std::string_view s, bool utf8 = true);
 
+// `s` (as shown() gives it) in lines that each fit `px` pixels of the
+// charts' font, broken after blanks, slashes and commas where they can be,
+// else between characters; a text of more than six such lines keeps its
+// first two and its last three, where a device's name ends, with "…" for
+// what is left out between.
+std::vector<std::string> wrap(std::string_view s, int px);
+
 // Why the charts cannot be named by `prefix` (a control character in it),
 // or "".
 std::string bad_prefix(const std::string& prefix);
@@ -148,6 +155,15 @@ std::string find_gnuplot();
 // Draws the charts of `s` (read_csv's) with `gnuplot`; false with the reason.
 bool draw(const std::string& gnuplot, const std::vector<series>& s, const std::string& prefix,
           std::string& why);
+
+// Longer than any line of a CSV or JSON lines file the sweep writes, the
+// largest a JSON line with its histograms, time series and devices' names.
+constexpr std::size_t longest_line = std::size_t{64} << 20;
+
+// The text of `file` for `plot`: false with the line to say where it is no
+// regular file (which may never end), has a line longer than `longest`
+// (the reading stops there), or cannot be read.
+bool read_input(const std::string& file, std::size_t longest, std::string& text, std::string& why);
 
 // ravelor-sweep plot FILE.csv --plot PREFIX: the arguments after "plot";
 // the exit status. A file of JSON lines (its first character "{") draws

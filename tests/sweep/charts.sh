@@ -57,8 +57,9 @@ for d in live csv; do
   for s in p50 p99 p99.9 "saturates at 4 copies (p99)" 1 2 4 8; do
     grep -qF "<text>$s</text>" "$d/out-latency.svg" || fail "$d/out-latency.svg has no '$s'"
   done
-  grep -qF "ravelor-sweep throughput: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 1000 ops per copy, on $scratch/scratch.img" \
-    "$d/out-throughput.svg" || fail "$d/out-throughput.svg has not the workload and device in its title"
+  $check title "$d/out-throughput.svg" \
+    "ravelor-sweep throughput: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 1000 ops per copy, on $scratch/scratch.img" \
+    >&2 || fail "$d/out-throughput.svg has not the workload and device in its title"
   # One throughput curve, MiB/s its right axis; keys and labels off the
   # data.
   $check throughput "$d/out-throughput.svg" >&2 || fail "$d/out-throughput.svg has not one throughput series"
@@ -169,11 +170,13 @@ for d in "named/$pforms" inj-one/"$pforms" inj-many/"$pforms" inj-dev/"$pforms";
   done
 done
 # The text drawn as text: in the title, and in the keys of several lines.
-grep -qF "ravelor-sweep throughput: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 1000 ops per copy, on $shown" inj-one/"$pforms/$name-throughput.svg" ||
+$check title inj-one/"$pforms/$name-throughput.svg" \
+  "ravelor-sweep throughput: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 1000 ops per copy, on $shown" >&2 ||
   fail "the title of inj-one shows not the payload as text"
 grep -qF "<title>p99: 70 100 4096 0 25600 $shown" inj-many/"$pforms/$name-latency.svg" ||
   fail "the keys of inj-many show not the payload as text"
-grep -qF "on $scratch/devs/" "named/$pforms/$name-throughput.svg" || fail "the live chart has not the odd device in its title"
+$check title "named/$pforms/$name-throughput.svg" \
+  "ravelor-sweep throughput: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 1000 ops per copy, on $scratch/devs/" >&2 || fail "the live chart has not the odd device in its title"
 cmp -s "named/$pforms/$name-latency.svg" inj-dev/"$pforms/$name-latency.svg" ||
   fail "the live sweep on the odd device and its CSV drew different charts"
 [[ -z $(find "$scratch" -name pwned) ]] || fail "a command ran: $(find "$scratch" -name pwned)"

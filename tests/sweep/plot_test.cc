@@ -4,8 +4,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
+#include "platform/files.h"
 #include "sweep/format.h"
 
 namespace {
@@ -267,8 +269,8 @@ TEST(plot, prefix_with_a_control_character) {
 }
 
 // Whatever the fields that reach a chart hold, they reach gnuplot as lines
-// of its data block of texts, one each, and its code is the same as for
-// plain ones.
+// of its data block of texts, each named by the code, and its code is the
+// same as for plain ones but for how many lines a title takes.
 TEST(plot, user_text_is_never_code) {
   std::string payload = "x\nsystem(\"touch /tmp/F\")\n#'\nsystem('touch /tmp/F')\n# `touch /tmp/F` @m \\\" EOD\nEOD";
   for (int b = 0; b < 256; ++b) payload += static_cast<char>(b);
@@ -279,15 +281,25 @@ TEST(plot, user_text_is_never_code) {
       v.push_back(t.substr(from, nl - from));
     return v;
   };
-  const auto code_of = [&](const std::string& t, std::size_t& texts) {
+  // The code, its texts' numbers and a title's lines as one; `texts` the
+  // lines of the block of texts, `named` the highest number the code names.
+  const auto code_of = [&](const std::string& t, std::size_t& texts, std::size_t& named) {
     std::vector<std::string> code;
     bool in = false;
-    texts = 0;
+    texts = named = 0;
+    const std::regex ref(R"(\$text\[(\d+)\])"), title(R"(\$text\[\](\."\\n"\.\$text\[\]\[2:\])*)");
     for (const std::string& l : lines(t)) {
-      if (l == "$text << EOD") in = true;
-      else if (in && l == "EOD") in = false;
-      else if (in) ++texts;
-      else code.push_back(l);
+      if (l == "$text << EOD") {
+        in = true;
+      } else if (in && l.rfind("EOD", 0) == 0) {  // as gnuplot reads a block: to a line that begins so
+        in = false;
+      } else if (in) {
+        ++texts;
+      } else {
+        for (std::sregex_iterator m(l.begin(), l.end(), ref), end; m != end; ++m)
+          named = std::max<std::size_t>(named, std::stoul((*m)[1]));
+        code.push_back(std::regex_replace(std::regex_replace(l, ref, "$$text[]"), title, "$$text[]"));
+      }
     }
     return code;
   };
@@ -298,8 +310,9 @@ TEST(plot, user_text_is_never_code) {
         several ? row("9", "/d/c.img", 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3") : std::string();
     ASSERT_TRUE(sweep::read_csv(sweep::csv_head() + row("7", "/d/a.img", 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3") + other,
                                 plain, why));
-    std::size_t want_texts = 0;
-    const std::vector<std::string> want = code_of(sweep::script(plain, "/c/out"), want_texts);
+    std::size_t want_texts = 0, want_named = 0;
+    const std::vector<std::string> want = code_of(sweep::script(plain, "/c/out"), want_texts, want_named);
+    EXPECT_EQ(want_named, want_texts);
     // Each of the workload's seven fields and the devices in turn.
     for (int field = 3; field <= 10; ++field) {
       std::string r = row("7", "/d/a.img", 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3");
@@ -314,10 +327,10 @@ TEST(plot, user_text_is_never_code) {
       for (std::size_t i = 0; i < f.size(); ++i) bad += (i ? "," : "") + f[i];
       std::vector<sweep::series> s;
       ASSERT_TRUE(sweep::read_csv(sweep::csv_head() + bad + other, s, why)) << field << ": " << why;
-      std::size_t texts = 0;
+      std::size_t texts = 0, named = 0;
       const std::string t = sweep::script(s, "/c/out");
-      EXPECT_EQ(code_of(t, texts), want) << "field " << field;
-      EXPECT_EQ(texts, want_texts) << "field " << field;
+      EXPECT_EQ(code_of(t, texts, named), want) << "field " << field;
+      EXPECT_EQ(named, texts) << "field " << field;
     }
   }
 }
@@ -419,7 +432,7 @@ TEST(plot, json_lines_of_what_was_asked) {
   t.resize(2);
   const std::string s = sweep::time_script(t, "/charts/out");
   EXPECT_NE(s.find("\n1 copy, 4012 iters\n2 copies, 7151 iters\nravelor-sweep throughput over time: "
-                   "70% reads, 100% random, 4 KiB blocks, blocks 0-25599, on /d/a.img\n"), std::string::npos) << s;
+                   "70% reads, 100% random, 4 KiB blocks, blocks 0-25599, on /d/a.img"), std::string::npos) << s;
 }
 
 // The time chart's script: the user's texts (a device's name that tries
@@ -535,3 +548,112 @@ TEST(plot, distributions_of_json_lines) {
 }
 
 }  // namespace
+
+// A title in lines that fit its chart: broken at blanks, after a path's
+// slashes, or else between characters, never inside one; a text of many
+// lines keeps its beginning and the end of a device's name.
+TEST(plot, titles_wrapped) {
+  const std::string path = "/srv/ravelor/build/default/bin/scratch/one/two/three/four/five/six/seven/x.img";
+  const std::string deep = [] {
+    std::string d;
+    for (int k = 0; k < 150; ++k) d += "/folder" + std::to_string(k);
+    return d + "/end.img";
+  }();
+  struct {
+    std::string text;
+    int px;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"short", 900, {"short"}},
+      {"", 900, {""}},
+      {"aaaa bbbb cccc", 80, {"aaaa bbbb", "cccc"}},
+      {"aaaa bbbb   cccc", 80, {"aaaa bbbb", "cccc"}},
+      {"on " + path, 300,
+       {"on /srv/ravelor/build/default/bin/scratch/one/", "two/three/four/five/six/seven/x.img"}},
+      {"aaaaaaaaaaaaaaaaaaaa", 80, {"aaaaaaaaaa", "aaaaaaaaaa"}},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 24, {"\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA9"}},
+      {"\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD", 30, {"\xE4\xB8\xAD\xE4\xB8\xAD", "\xE4\xB8\xAD"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sweep::wrap(c.text, c.px), c.lines) << c.text;
+  const std::vector<std::string> w = sweep::wrap("ravelor-sweep latency: on " + deep, 900);
+  ASSERT_EQ(w.size(), 6u);
+  EXPECT_EQ(w[0].rfind("ravelor-sweep latency: on /folder0/", 0), 0u) << w[0];
+  EXPECT_EQ(w[2], "\u2026");
+  EXPECT_EQ(w[5].substr(w[5].size() - 8), "/end.img");
+  // The lines left show the text's end as it was, every byte of it.
+  std::string tail = w[3] + w[4] + w[5];
+  EXPECT_EQ(deep.substr(deep.size() - tail.size()), tail);
+}
+
+// Runs that succeeded draw every chart, whatever their length: one too
+// short for the driver to time (inf ops/s) still makes its series, and a
+// chart with one copy count or none says so in its title and draws only
+// what has points; a run shorter than one time slot is left out of the
+// time chart, whose axes never have a width of 0.
+TEST(plot, short_runs_still_draw) {
+  // A script with the lines of its titles read as one, as they break at
+  // blanks here.
+  const auto joined = [](std::string t) {
+    for (std::size_t at; (at = t.find("\n ")) != std::string::npos;) t.replace(at, 2, " ");
+    return t;
+  };
+  std::vector<sweep::series> s;
+  std::string why;
+  ASSERT_TRUE(sweep::read_csv(sweep::csv_head() + row("7", "/d/a.img", 1, 1, "inf", "inf", "0.1", "0.2", "0.3") +
+                                  row("7", "/d/a.img", 1, 2, "inf", "inf", "0.1", "0.2", "0.3"),
+                              s, why)) << why;
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_TRUE(s[0].pts.empty());
+  std::string t = joined(sweep::script(s, "/c/out"));
+  EXPECT_NE(t.find(", no run long enough for the driver to time\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("$s1 using"), std::string::npos) << t;
+  EXPECT_NE(t.find("plot NaN notitle\n"), std::string::npos) << t;
+  ASSERT_TRUE(sweep::read_csv(sweep::csv_head() + row("7", "/d/a.img", 2, 1, "10.0", "40.0", "0.1", "0.2", "0.3") +
+                                  row("7", "/d/a.img", 2, 2, "12.0", "48.0", "0.1", "0.2", "0.3"),
+                              s, why)) << why;
+  t = joined(sweep::script(s, "/c/out"));
+  EXPECT_NE(t.find(", one copy count\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("NaN notitle"), std::string::npos) << t;
+
+  sweep::time_line a, b;
+  a.workload = b.workload = "70 100 4096 0 25600 7";
+  a.devices = b.devices = "/d/a.img";
+  a.fields = b.fields = {"70", "100", "4096", "0", "25600", "7", "100"};
+  a.iters = b.iters = "100";
+  a.copies = 1, b.copies = 2;
+  a.slot_s = b.slot_s = 0.1;
+  struct {
+    std::vector<double> a, b;
+    const char* note;
+    const char* x;
+  } cases[] = {
+      {{}, {}, ", no run a whole time slot long (100 ms)\n", "set xrange [0:0.12]\n"},
+      {{}, {500}, ", 1 of 2 runs left out: shorter than a time slot (100 ms)\n", "set xrange [0:0.12]\n"},
+      {{400}, {500}, ", one time slot (100 ms) a run\n", "set xrange [0:0.12]\n"},
+      {{400, 300}, {500}, " on /d/a.img\n", "set xrange [0:0.25]\n"},
+  };
+  for (const auto& c : cases) {
+    a.ops = c.a;
+    b.ops = c.b;
+    const std::string ts = joined(sweep::time_script({a, b}, "/c/out"));
+    EXPECT_NE(ts.find(c.note), std::string::npos) << ts;
+    EXPECT_NE(ts.find(c.x), std::string::npos) << ts;
+    EXPECT_EQ(ts.find("$t1 using") == std::string::npos, c.a.empty()) << ts;
+    EXPECT_EQ(ts.find("plot NaN notitle") == std::string::npos, !c.a.empty() || !c.b.empty()) << ts;
+  }
+}
+
+// What plot reads: up to a line longer than any the sweep writes, which
+// it names; the bound itself is no error.
+TEST(plot, input_of_bounded_lines) {
+  std::string file, why, text;
+  const std::string body = "12345678\n1234567890\n";
+  ASSERT_TRUE(plat::write_temp(plat::temp_dir(), "ravelor-plot-test", body, file, why)) << why;
+  EXPECT_TRUE(sweep::read_input(file, 10, text, why)) << why;
+  EXPECT_EQ(text, body);
+  EXPECT_FALSE(sweep::read_input(file, 9, text, why));
+  EXPECT_EQ(why, file + ": line 2 is longer than 9 bytes, which no line of a sweep is");
+  plat::remove_file(file);
+  EXPECT_FALSE(sweep::read_input(plat::temp_dir(), 10, text, why));
+  EXPECT_EQ(why, plat::temp_dir() + " is not a regular file (a folder): plot reads the CSV or JSON lines of a sweep");
+}

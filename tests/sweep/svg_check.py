@@ -8,7 +8,10 @@ gnuplot's own SVG; prints what is wrong and exits 1, or exits 0.
   ends SVG JSONL    each count's line of the distribution (its first
                     panel) ends at the largest latency of the count's good
                     runs in JSONL
+  title SVG TEXT    the chart's title, its lines read as one (a blank or
+                    none where a line ends), begins with TEXT
 """
+import html
 import json
 import math
 import re
@@ -168,12 +171,40 @@ def ends(svg, jsonl):
     return bad
 
 
+def title(svg, want):
+    # The title's lines: the first text that begins as ours, then each
+    # centred under the one before it.
+    ts = [(float(m.group(1)), float(m.group(2)), html.unescape(m.group(3)))
+          for m in re.finditer(r'<g transform="translate\(([\d.-]+),([\d.-]+)\)"[^>]*text-anchor="middle">\s*'
+                               r'<text>(.*?)</text>', svg, re.S)]
+    first = [i for i, t in enumerate(ts) if t[2].startswith('ravelor-sweep ')]
+    if not first:
+        return ['no title']
+    lines = [ts[first[0]]]
+    for t in ts[first[0] + 1:]:
+        if t[0] != lines[-1][0] or not 0 < t[1] - lines[-1][1] <= 2 * FONT:
+            break
+        lines.append(t)
+    text = [t[2] for t in lines]
+    # Every way the lines may join, a blank or none at each break.
+    joined = ['']
+    for i, t in enumerate(text):
+        joined = [j + sep + t for j in joined for sep in ([''] if i == 0 else ['', ' '])]
+        if len(joined) > 4096:
+            return [f'a title of {len(text)} lines']
+    if not any(j.startswith(want) for j in joined):
+        return [f'its title {text} begins not with {want!r}']
+    return []
+
+
 def main():
     what, svg = sys.argv[1], open(sys.argv[2], encoding='utf-8').read()
     if what == 'keys':
         bad = keys(svg)
     elif what == 'throughput':
         bad = throughput(svg)
+    elif what == 'title':
+        bad = title(svg, sys.argv[3])
     else:
         bad = ends(svg, open(sys.argv[3], encoding='utf-8').read())
     for b in bad:

@@ -136,6 +136,56 @@ bool is_dir(const std::string& p) {
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// What a file that is not a regular one is, in words.
+const char* kind_of(mode_t m) {
+  return S_ISFIFO(m) ? "a FIFO" : S_ISCHR(m) ? "a character device" : S_ISBLK(m) ? "a block device"
+         : S_ISDIR(m) ? "a folder" : S_ISSOCK(m) ? "a socket" : "no regular file";
+}
+
+}  // namespace
+
+bool read_regular(const std::string& p, const std::function<bool(std::string_view)>& each, std::string& kind,
+                  std::string& why) {
+  kind.clear();
+  struct stat st;
+  if (::stat(p.c_str(), &st) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    kind = kind_of(st.st_mode);
+    return false;
+  }
+  // Never waiting on what took its place since: a FIFO opens at once, and
+  // is told apart below.
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    kind = kind_of(st.st_mode);
+    ok = false;
+  }
+  char buf[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::strerror(errno);
+      ok = false;
+    }
+    if (n <= 0 || !each(std::string_view(buf, static_cast<std::size_t>(n)))) break;
+  }
+  ::close(fd);
+  return ok;
+}
+
 bool make_dir(const std::string& p, bool& exists, std::string& why) {
   exists = false;
   if (::mkdir(p.c_str(), 0755) == 0) return true;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <vector>
 #include <cstring>
 
 namespace plat {
@@ -280,6 +281,40 @@ std::string on_path(const std::string& name) {
     if (is_file(p)) return p;
   }
   return "";
+}
+
+bool read_regular(const std::string& p, const std::function<bool(std::string_view)>& each, std::string& kind,
+                  std::string& why) {
+  kind.clear();
+  // Names in the device namespace are volumes, disks and the like.
+  if (p.rfind("\\\\.\\", 0) == 0 || p.rfind("\\\\?\\", 0) == 0) {
+    kind = "a device";
+    return false;
+  }
+  if (is_dir(p)) {
+    kind = "a folder";
+    return false;
+  }
+  const HANDLE h = ::CreateFileA(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    why = last_error_text();
+    return false;
+  }
+  const DWORD type = ::GetFileType(h);
+  bool ok = type == FILE_TYPE_DISK;
+  if (!ok) kind = type == FILE_TYPE_PIPE ? "a pipe" : type == FILE_TYPE_CHAR ? "a character device" : "no regular file";
+  std::vector<char> buf(65536);
+  while (ok) {
+    DWORD n = 0;
+    if (!::ReadFile(h, buf.data(), static_cast<DWORD>(buf.size()), &n, nullptr)) {
+      why = last_error_text();
+      ok = false;
+    }
+    if (!ok || n == 0 || !each(std::string_view(buf.data(), n))) break;
+  }
+  ::CloseHandle(h);
+  return ok;
 }
 
 bool read_file(const std::string& p, std::string& text) {

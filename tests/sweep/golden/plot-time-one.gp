@@ -23,9 +23,11 @@ set encoding utf8
 set output $text[4]
 set title $text[3] noenhanced
 set xlabel 'seconds from the first begin'
+set xrange [0:0.4]
+set xtics ('0' 0, '0.1' 0.1, '0.2' 0.2, '0.3' 0.3, '0.4' 0.4)
 set ylabel 'ops/s'
-set xrange [0:*]
-set yrange [0:*]
+set yrange [0:200]
+set ytics ('0' 0, '50' 50, '100' 100, '150' 150, '200' 200)
 set grid
 set key below center horizontal samplen 3 height 1.5
 plot $t1 using 1:2 with linespoints linecolor 1 pointtype 7 pointsize 0.5 title $text[1] noenhanced, \
@@ -38,9 +40,11 @@ set encoding utf8
 set output $text[5]
 set title $text[3] noenhanced
 set xlabel 'seconds from the first begin'
+set xrange [0:0.4]
+set xtics ('0' 0, '0.1' 0.1, '0.2' 0.2, '0.3' 0.3, '0.4' 0.4)
 set ylabel 'ops/s'
-set xrange [0:*]
-set yrange [0:*]
+set yrange [0:200]
+set ytics ('0' 0, '50' 50, '100' 100, '150' 150, '200' 200)
 set grid
 set key below center horizontal samplen 3 height 1.5
 plot $t1 using 1:2 with linespoints linecolor 1 pointtype 7 pointsize 0.5 title $text[1] noenhanced, \

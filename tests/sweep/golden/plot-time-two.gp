@@ -27,9 +27,11 @@ set encoding utf8
 set output $text[5]
 set title $text[4] noenhanced
 set xlabel 'seconds from the first begin'
+set xrange [0:1.2]
+set xtics ('0' 0, '0.2' 0.2, '0.4' 0.4, '0.6' 0.6, '0.8' 0.8, '1' 1, '1.2' 1.2)
 set ylabel 'ops/s'
-set xrange [0:*]
-set yrange [0:*]
+set yrange [0:200]
+set ytics ('0' 0, '50' 50, '100' 100, '150' 150, '200' 200)
 set grid
 set key at screen 0.01,0.01 left bottom vertical maxcols 1 samplen 3
 set bmargin 7
@@ -44,9 +46,11 @@ set encoding utf8
 set output $text[6]
 set title $text[4] noenhanced
 set xlabel 'seconds from the first begin'
+set xrange [0:1.2]
+set xtics ('0' 0, '0.2' 0.2, '0.4' 0.4, '0.6' 0.6, '0.8' 0.8, '1' 1, '1.2' 1.2)
 set ylabel 'ops/s'
-set xrange [0:*]
-set yrange [0:*]
+set yrange [0:200]
+set ytics ('0' 0, '50' 50, '100' 100, '150' 150, '200' 200)
 set grid
 set key at screen 0.01,0.01 left bottom vertical maxcols 1 samplen 3
 set bmargin 7

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# combos.sh SWEEP SCRATCH: the sweep's options together, as a new user
+# tries them first, with the real driver and worker beside the sweep, on a
+# small written file in SCRATCH and on one in /dev/shm: each row of
+# options below, with --plot, the CSV and the JSON lines, ends with status
+# 0 and draws every chart, each one's title within its image; `plot` of
+# its CSV and of its JSON lines draws theirs the same. Then what `plot`
+# refuses: a file that is no regular file, and one with a line longer
+# than any the sweep writes.
+set -uo pipefail
+sweep=$1 scratch=$2
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$scratch"
+mkdir -p "$scratch"
+shm=$(mktemp -d /dev/shm/ravelor-combos.XXXXXX) || exit 1
+trap 'rm -rf "$shm"' EXIT
+cd "$scratch"
+failed=0
+fail() {
+  echo "$*" >&2
+  failed=1
+}
+
+# The rows: a name, then the sweep's options and the workload's iters.
+# 70% reads, so that every chart has both directions to draw.
+rows=(
+  "short runs, less than one time slot|-c 1,2,4 -r 1|100"
+  "one copy count alone|-c 2 -r 2|100"
+  "--seconds|--seconds 1 -c 1,2 -r 1|200"
+  "--verify|--verify -c 1,2 -r 1|500"
+  "--ramp with --seconds|--ramp 1 --seconds 2 -c 1 -r 1|200"
+)
+w=(70 100 4096 0 2048 7)
+
+# check WHAT DIR PREFIX CHART...: each chart of PREFIX in DIR, a PNG whose
+# title fits and a well-formed SVG.
+check() {
+  local what=$1 dir=$2 prefix=$3 c
+  shift 3
+  for c in "$@"; do
+    local f=$dir/$prefix-$c
+    [[ -s $f.png && -s $f.svg ]] || { fail "$what: no chart $c ($(ls "$dir" | tr '\n' ' '))"; continue; }
+    xmllint --noout "$f.svg" 2>/dev/null || fail "$what: $f.svg is not well-formed"
+    python3 "$here/png_edges.py" "$f.png" >&2 || fail "$what: the title of chart $c is wider than its image"
+  done
+}
+
+n=0
+for dev in disk shm; do
+  [[ $dev == disk ]] && at=$scratch/disk || at=$shm
+  mkdir -p "$at"
+  # A file the copies write first, then read back.
+  head -c 8M /dev/urandom >"$at/x.img"
+  for r in "${rows[@]}"; do
+    IFS='|' read -r name opts iters <<<"$r"
+    n=$((n + 1))
+    d=$scratch/$n
+    mkdir -p "$d/work" "$d/live" "$d/csv" "$d/json"
+    img=$at/x.img
+    # Checked runs read only what they stamped: a file of their own.
+    [[ $opts == *--verify* ]] && img=$at/v$n.img
+    what="$name on $dev"
+    # shellcheck disable=SC2086 # the row's options, split
+    (cd "$d" && "$sweep" --workdir work $opts --csv out.csv --json out.jsonl --plot live/c "${w[@]}" "$iters" "$img" \
+      >out.txt 2>err.txt)
+    st=$?
+    [[ $st == 0 ]] || fail "$what: status $st: $(tail -n 3 "$d/err.txt")"
+    [[ -s $d/err.txt ]] && fail "$what: wrote on standard error: $(head -c 600 "$d/err.txt")"
+    check "$what" "$d/live" c throughput latency time distribution
+    for f in csv json; do
+      ext=$f
+      [[ $f == json ]] && ext=jsonl
+      (cd "$d" && "$sweep" plot "out.$ext" --plot "$f/c" >plot-out.txt 2>plot-err.txt)
+      st=$?
+      [[ $st == 0 ]] || fail "$what, plot out.$ext: status $st: $(tail -n 3 "$d/plot-err.txt")"
+      [[ -s $d/plot-out.txt || -s $d/plot-err.txt ]] && fail "$what, plot out.$ext wrote: $(head -c 600 "$d"/plot-*.txt)"
+    done
+    check "$what, plot out.csv" "$d/csv" c throughput latency
+    check "$what, plot out.jsonl" "$d/json" c time distribution
+    for c in throughput latency; do
+      cmp -s "$d/live/c-$c.svg" "$d/csv/c-$c.svg" || fail "$what: the live sweep and its CSV drew different $c charts"
+    done
+    for c in time distribution; do
+      cmp -s "$d/live/c-$c.svg" "$d/json/c-$c.svg" || fail "$what: the live sweep and its JSON lines drew different $c charts"
+    done
+  done
+done
+
+# What plot refuses, in one line with status 2, drawing nothing: input that
+# may never end or never come (a device, a FIFO that no one writes to, a
+# folder), and a line longer than any the sweep writes.
+mkfifo "$scratch/fifo"
+mkdir "$scratch/folder"
+{ printf '{"args":["'; head -c 70M /dev/zero | tr '\0' a; } >"$shm/long.jsonl"
+{ head -n 1 "$scratch/1/out.csv"; head -c 70M /dev/zero | tr '\0' 7; } >"$shm/long.csv"
+refused=(
+  "/dev/zero|/dev/zero is not a regular file (a character device): plot reads the CSV or JSON lines of a sweep"
+  "$scratch/fifo|$scratch/fifo is not a regular file (a FIFO): plot reads the CSV or JSON lines of a sweep"
+  "$scratch/folder|$scratch/folder is not a regular file (a folder): plot reads the CSV or JSON lines of a sweep"
+  "$shm/long.jsonl|$shm/long.jsonl: line 1 is longer than 64 MiB, which no line of a sweep is"
+  "$shm/long.csv|$shm/long.csv: line 2 is longer than 64 MiB, which no line of a sweep is"
+  "$scratch/none.csv|cannot read $scratch/none.csv: No such file or directory"
+)
+mkdir "$scratch/refused"
+for r in "${refused[@]}"; do
+  IFS='|' read -r file said <<<"$r"
+  # A plot that blocked on the FIFO would never end: bounded here, so that
+  # the test says so.
+  timeout 60 "$sweep" plot "$file" --plot "$scratch/refused/c" >"$scratch/ref-out.txt" 2>"$scratch/ref-err.txt"
+  st=$?
+  [[ $st == 2 && $(cat "$scratch/ref-err.txt") == "ravelor-sweep: $said" && ! -s $scratch/ref-out.txt ]] ||
+    fail "plot $file: status $st, said: $(head -c 300 "$scratch/ref-out.txt" "$scratch/ref-err.txt")"
+done
+[[ -z $(ls -A "$scratch/refused") ]] || fail "plot of what it refuses drew: $(ls "$scratch/refused")"
+
+if ((failed)); then
+  echo "(scratch folder kept: $scratch)" >&2
+  exit 1
+fi
+cd / && rm -rf "$scratch"
