@@ -439,13 +439,11 @@ std::vector<std::string> wrap(std::string_view s, int px) {
       } else {
         w = 0;
       }
-      while (!cur.empty() && cur.back() == ' ') cur.pop_back();
       lines.push_back(std::move(cur));
       cur = std::move(rest);
       cut = 0;
       cut_w = 0;
     }
-    if (cur.empty() && ch == " " && !lines.empty()) continue;  // no blank begins a line
     cur += ch;
     w += g;
     if (ch == " " || ch == "/" || ch == ",") {

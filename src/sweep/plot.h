@@ -79,9 +79,9 @@ std::string shown(std::string_view s, bool utf8 = true);
 
 // `s` (as shown() gives it) in lines that each fit `px` pixels of the
 // charts' font, broken after blanks, slashes and commas where they can be,
-// else between characters; a text of more than six such lines keeps its
-// first two and its last three, where a device's name ends, with "…" for
-// what is left out between.
+// else between characters, so that the lines joined are `s` again; a text
+// of more than six such lines keeps its first two and its last three,
+// where a device's name ends, with "…" for what is left out between.
 std::vector<std::string> wrap(std::string_view s, int px);
 
 // Why the charts cannot be named by `prefix` (a control character in it),

@@ -52,7 +52,7 @@ mkdir csv json
 "$sweep" plot s.jsonl --plot json/j >plot.out 2>plot.err || fail "plot s.jsonl failed: $(cat plot.err)"
 
 # A chart's title, and the keys of its lines.
-title() { grep -o 'ravelor-sweep [a-z ]*: [^<]*' "$1" | head -n 1; }
+title() { python3 "$(dirname "$0")/svg_check.py" title "$1"; }
 keys() { python3 -c '
 import re, sys
 svg = open(sys.argv[1], encoding="utf-8").read()
@@ -68,16 +68,21 @@ for c in throughput latency; do
   [[ $(title "csv/c-$c.svg") == *": 3 workloads" ]] || fail "csv/c-$c.svg is not of 3 workloads: $(title "csv/c-$c.svg")"
 done
 # The time chart's lines, one a count of each workload: 1 and 2 copies of
-# 2000 iters (the first run of each count) and for 2 s, 1 copy checked.
+# 2000 iters (the first run of each count) and for 2 s, 1 copy checked;
+# a run of 2000 iters that lasted less than one time slot has no line, so
+# of those, the lines in their order, and the 2 s runs' always.
 k=$(keys json/j-time.svg)
 want="1 copy: $words, 2000 ops per copy, on $scratch/x.img
 2 copies: $words, 2000 ops per copy, on $scratch/x.img
 1 copy: $words, on $scratch/x.img
 2 copies: $words, on $scratch/x.img
 1 copy: $words, 2000 ops per copy, on $scratch/v.img"
-[[ $k == "$want" ]] || fail "json/j-time.svg has the lines
+of_want=$(grep -Fxf <(printf '%s\n' "$k") <<<"$want")
+timed=$(grep -F ", on $scratch/x.img" <<<"$k" | grep -vF "ops per copy")
+[[ $k == "$of_want" && $timed == "1 copy: $words, on $scratch/x.img
+2 copies: $words, on $scratch/x.img" ]] || fail "json/j-time.svg has the lines
 $k
-want
+want, of those with a whole time slot
 $want"
 [[ -n $(ls -A tmp) ]] && fail "left in the temporary folder: $(ls -A tmp)"
 ((failed)) && { echo "(scratch folder kept: $scratch)" >&2; exit 1; }

@@ -566,8 +566,8 @@ TEST(plot, titles_wrapped) {
   } cases[] = {
       {"short", 900, {"short"}},
       {"", 900, {""}},
-      {"aaaa bbbb cccc", 80, {"aaaa bbbb", "cccc"}},
-      {"aaaa bbbb   cccc", 80, {"aaaa bbbb", "cccc"}},
+      {"aaaa bbbb cccc", 80, {"aaaa bbbb ", "cccc"}},
+      {"aaaa bbbb   cccc", 80, {"aaaa bbbb   ", "cccc"}},
       {"on " + path, 300,
        {"on /srv/ravelor/build/default/bin/scratch/one/", "two/three/four/five/six/seven/x.img"}},
       {"aaaaaaaaaaaaaaaaaaaa", 80, {"aaaaaaaaaa", "aaaaaaaaaa"}},
@@ -575,6 +575,11 @@ TEST(plot, titles_wrapped) {
       {"\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD", 30, {"\xE4\xB8\xAD\xE4\xB8\xAD", "\xE4\xB8\xAD"}},
   };
   for (const auto& c : cases) EXPECT_EQ(sweep::wrap(c.text, c.px), c.lines) << c.text;
+  // The lines of a title read as one are the title.
+  const std::string title = "ravelor-sweep throughput over time: 70% reads, 100% random, 4 KiB blocks, on " + path;
+  std::string back;
+  for (const std::string& l : sweep::wrap(title, 300)) back += l;
+  EXPECT_EQ(back, title);
   const std::vector<std::string> w = sweep::wrap("ravelor-sweep latency: on " + deep, 900);
   ASSERT_EQ(w.size(), 6u);
   EXPECT_EQ(w[0].rfind("ravelor-sweep latency: on /folder0/", 0), 0u) << w[0];
@@ -591,10 +596,9 @@ TEST(plot, titles_wrapped) {
 // what has points; a run shorter than one time slot is left out of the
 // time chart, whose axes never have a width of 0.
 TEST(plot, short_runs_still_draw) {
-  // A script with the lines of its titles read as one, as they break at
-  // blanks here.
+  // A script with the lines of its titles read as one.
   const auto joined = [](std::string t) {
-    for (std::size_t at; (at = t.find("\n ")) != std::string::npos;) t.replace(at, 2, " ");
+    for (std::size_t at; (at = t.find("\n ")) != std::string::npos;) t.erase(at, 2);
     return t;
   };
   std::vector<sweep::series> s;

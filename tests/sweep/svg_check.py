@@ -8,8 +8,8 @@ gnuplot's own SVG; prints what is wrong and exits 1, or exits 0.
   ends SVG JSONL    each count's line of the distribution (its first
                     panel) ends at the largest latency of the count's good
                     runs in JSONL
-  title SVG TEXT    the chart's title, its lines read as one (a blank or
-                    none where a line ends), begins with TEXT
+  title SVG [TEXT]  the chart's title, its lines read as one, begins with
+                    TEXT; without TEXT, prints it
 """
 import html
 import json
@@ -185,15 +185,11 @@ def title(svg, want):
         if t[0] != lines[-1][0] or not 0 < t[1] - lines[-1][1] <= 2 * FONT:
             break
         lines.append(t)
-    text = [t[2] for t in lines]
-    # Every way the lines may join, a blank or none at each break.
-    joined = ['']
-    for i, t in enumerate(text):
-        joined = [j + sep + t for j in joined for sep in ([''] if i == 0 else ['', ' '])]
-        if len(joined) > 4096:
-            return [f'a title of {len(text)} lines']
-    if not any(j.startswith(want) for j in joined):
-        return [f'its title {text} begins not with {want!r}']
+    text = ''.join(t[2] for t in lines)
+    if want is None:
+        print(text)
+    elif not text.startswith(want):
+        return [f'its title {text!r} begins not with {want!r}']
     return []
 
 
@@ -204,7 +200,7 @@ def main():
     elif what == 'throughput':
         bad = throughput(svg)
     elif what == 'title':
-        bad = title(svg, sys.argv[3])
+        bad = title(svg, sys.argv[3] if len(sys.argv) > 3 else None)
     else:
         bad = ends(svg, open(sys.argv[3], encoding='utf-8').read())
     for b in bad:
