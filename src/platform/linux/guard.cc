@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/loop.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -199,11 +200,14 @@ std::string who(const std::string& pid) {
   return ps.comm + " (pid " + pid + ")";
 }
 
-bool same_program(const std::string& pid) {
+// Whether the process `pid` runs this program (same), or surely another
+// one (!same): a process on its way out, or another user's, tells neither.
+bool program_is(const std::string& pid, bool same) {
   struct stat a, b;
   return ::stat(("/proc/" + pid + "/exe").c_str(), &a) == 0 && ::stat("/proc/self/exe", &b) == 0 &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+         (a.st_dev == b.st_dev && a.st_ino == b.st_ino) == same;
 }
+bool same_program(const std::string& pid) { return program_is(pid, true); }
 
 // A copy of this run: this program, started by the same parent. Its use
 // of the file is the run's own.
@@ -383,10 +387,11 @@ bool leased(const struct stat& st, std::string& why) {
 }
 
 // Whether another program holds a flock of the file `st` is of, shared or
-// not (a wait for an exclusive one is over by now). A run's copies each
-// hold a shared one for an instant, as they wait for an exclusive one,
-// and are left out; those of another run on the same file (hosts sharing
-// it), and a lock whose process has gone while another holds the file
+// not (a wait for an exclusive one is over by now), as the lock table
+// tells. A run's copies each hold a shared one for an instant, as they
+// wait for an exclusive one, and are left out; those of another run on
+// the same file (hosts sharing it), a holder on its way out (its locks go
+// last), and a lock whose process has gone while another holds the file
 // open, are believed only once they have lasted.
 bool flocked(const struct stat& st, std::string& why) {
   const std::string self = std::to_string(::getpid());
@@ -400,7 +405,7 @@ bool flocked(const struct stat& st, std::string& why) {
       if (l.pid > 0 && (pid == self || sibling(pid))) continue;
       proc_stat ps;
       const bool there = l.pid > 0 && read_stat(pid, ps);
-      if (there && !same_program(pid)) {
+      if (there && program_is(pid, false)) {
         why = "locked by " + who(pid);
         return true;
       }
@@ -417,6 +422,24 @@ bool flocked(const struct stat& st, std::string& why) {
       return true;
     }
   }
+}
+
+// flocked(), asked first by a flock of the file's own, exclusive, tried
+// for an instant (as the exclusive open of a block device is), which is
+// granted while no other open file holds one. Only a refusal sends for the
+// lock table: a reading of it holds every lock of the system still (the
+// kernel takes their list's lock for writing), and takes longer the more
+// locks there are (0.5 ms with 1000), while every copy asks at once.
+bool flocked_now(int fd, const struct stat& st, std::string& why) {
+  int r;
+  do r = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (r != 0 && errno == EINTR);
+  if (r == 0) {
+    ::flock(fd, LOCK_UN);
+    return false;
+  }
+  // A file system that keeps no flocks has none to find.
+  return errno == EWOULDBLOCK && flocked(st, why);
 }
 
 // Whether the regular file `fd` is open on (`st`: its fstat) is in use
@@ -448,7 +471,7 @@ bool file_in_use(int fd, const struct stat& st, std::string& why) {
     why = "open in " + who(os.front().pid) + ", the program of a FUSE file system";
     return true;
   }
-  return locked(fd, st, why) || flocked(st, why);
+  return locked(fd, st, why) || flocked_now(fd, st, why);
 }
 
 // Whether the block device `fd` is open on (`fam`: its family) is in use;
@@ -655,7 +678,7 @@ bool still_free(const dev& d, const watch& w, std::string& why) {
   }
   // A lock costs a question or two to see. No lease can have come: the
   // kernel grants none of a file open for writing.
-  if (!blk && (locked(fd, st, why) || flocked(st, why))) return false;
+  if (!blk && (locked(fd, st, why) || flocked_now(fd, st, why))) return false;
   if (!w.loops) return true;
   bool seen = false;
   return !loops_say(fd, st, blk ? family_of(st.st_rdev) : std::vector<member>{}, seen, why);
