@@ -144,7 +144,8 @@ std::string write_pass(const rav::workload& p, const char* name, bool stamped) {
 // there are answered with zeros by the file system without the device
 // being asked, and would be measured as the device's: refused. Writes
 // there measure the allocation as well, and say so.
-bool check_written(const rav::workload& p, const char* name, const plat::dev& d, std::string& why) {
+bool check_written(const rav::workload& p, const char* name, const plat::dev& d, bool verified,
+                   std::string& why) {
   const std::uint64_t begin = p.begin_blk * p.blksz, end = p.end_blk * p.blksz;
   plat::unwritten_count u;
   if (plat::err e = plat::unwritten(d, begin, end, u); e != 0)
@@ -157,7 +158,9 @@ bool check_written(const rav::workload& p, const char* name, const plat::dev& d,
             " were never written: the writes there measure the file system allocating them too");
     return true;
   }
-  const std::string fix = "remove it and it is laid out, or write it once with " + write_pass(p, name, false);
+  // A verified run's pass stamps what it writes, so that the run after it
+  // is not refused for reading unstamped data.
+  const std::string fix = "remove it and it is laid out, or write it once with " + write_pass(p, name, verified);
   return say(std::string(name) + ": " + amount +
                  " were never written (holes, or room allocated and never written): the "
                  "file system reads them as zeros without asking the device; " + fix,
@@ -267,7 +270,7 @@ bool open_target(const rav::workload& p, const char* name, bool verified, setup_
     return say(std::string(name) + ": will not write: " + note, why);
   // Block devices are not asked: a range an SSD was told to discard reads
   // as zeros too, and only the device knows it.
-  if (info.k == plat::kind::file && !check_written(p, name, t.d, why)) return false;
+  if (info.k == plat::kind::file && !check_written(p, name, t.d, verified, why)) return false;
   if (verified && info.k == plat::kind::file && p.read_pct > 0 &&
       !check_stamped(p, name, t, why))
     return false;

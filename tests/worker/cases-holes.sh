@@ -23,10 +23,13 @@ on_fs() {
   fi
 }
 
-# unwritten_line <file> <bytes> <range bytes> <blocks>: the refusal of a
-# read workload of 4 KiB blocks over [0, blocks) with seed 7.
+# unwritten_line <file> <bytes> <range bytes> <begin> <end> [verified]:
+# the refusal of a read workload of 4 KiB blocks over [begin, end) with
+# seed 7; of a verified one, naming a verified pass.
 unwritten_line() {
-  echo "plomet.exe: $1: $2 of the $3 bytes of its range were never written (holes, or room allocated and never written): the file system reads them as zeros without asking the device; remove it and it is laid out, or write it once with a sequential write run, e.g. ravelor.exe 0 0 4096 $4 $5 7 $(($5 - $4)) 1 $1"
+  local with= env=
+  [[ -z ${6:-} ]] || with=" with PLOMET_VERIFY=1" env="PLOMET_VERIFY=1 "
+  echo "plomet.exe: $1: $2 of the $3 bytes of its range were never written (holes, or room allocated and never written): the file system reads them as zeros without asking the device; remove it and it is laid out, or write it once with a sequential write run$with, e.g. ${env}ravelor.exe 0 0 4096 $4 $5 7 $(($5 - $4)) 1 $1"
 }
 
 # counters: the watched device's counters, after what was written before
@@ -146,5 +149,18 @@ case_holes_here() {
   [[ $(grep -cxF "$(unwritten_line x.img "${lead}8388608" 8388608 0 2048)" err) == 2 ]] ||
     fail "want from both copies: $(unwritten_line x.img "${lead}8388608" 8388608 0 2048)"
   [[ $(stat -c %b x.img) == 0 ]] || fail "the file was written"
+  # A verified run is told the pass that stamps what it writes; run as
+  # told, it leaves a file that a verified run reads.
+  PLOMET_VERIFY=1 driver 100 100 4096 0 2048 7 100 1 x.img
+  ((status == 1)) || fail "verified: status $status"
+  local said
+  said=$(unwritten_line x.img "${lead}8388608" 8388608 0 2048 verified)
+  grep -qxF "$said" err || fail "verified: want $said"
+  local pass
+  read -ra pass <<<"${said#*e.g. PLOMET_VERIFY=1 ravelor.exe }"
+  PLOMET_VERIFY=1 driver "${pass[@]}"
+  ((status == 0)) || fail "the pass named: status $status"
+  PLOMET_VERIFY=1 driver 100 100 4096 0 2048 7 100 1 x.img
+  ((status == 0)) || fail "a verified read after the pass named: status $status"
   pass
 }
