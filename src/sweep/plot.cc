@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "record/json.h"
+#include "record/merge.h"
 #include "sweep/format.h"
 #include "sweep/result.h"
 #include "sweep/say.h"
@@ -106,6 +107,63 @@ struct run_figs {
   int copies = 0;
   double ops = 0, kib = 0, p50 = 0, p99 = 0, p999 = 0;
   double r99 = std::nan(""), w99 = std::nan("");
+};
+
+point point_of(int copies, const std::vector<run_figs>& runs);
+
+// A run too short for the driver to time has no rate to draw: its
+// workload a series still, which its charts say has no points.
+bool timed(const run_figs& r) {
+  return std::isfinite(r.ops) && std::isfinite(r.kib) && std::isfinite(r.p50) && std::isfinite(r.p99) &&
+         std::isfinite(r.p999);
+}
+
+// The good runs of a file, by workload and devices in the order they
+// first appear, then by copy count: the series they make, alike from a
+// CSV and from JSON lines.
+class run_table {
+ public:
+  // A run of workload `w` (asked_of's key, the devices) named by
+  // `fields`; `r` its figures, or none where the driver could not time it,
+  // which makes its series all the same, of no point.
+  void add(const std::pair<std::string, std::string>& w, const std::vector<std::string>& fields,
+           const run_figs* r) {
+    if (runs_.find(w) == runs_.end()) {
+      order_.push_back(w);
+      fields_[w] = fields;
+      runs_[w];
+    } else if (fields_[w].back() != fields.back()) {
+      // An earlier version's series of runs of several iters, as with
+      // --seconds: named without them.
+      fields_[w].back().clear();
+    }
+    if (r) runs_[w][r->copies].push_back(*r);
+  }
+
+  // False with `why` where there is none.
+  bool made(std::vector<series>& out, std::string& why) {
+    for (const key& w : order_) {
+      series s;
+      s.workload = w.first;
+      s.devices = w.second;
+      s.fields = fields_[w];
+      std::vector<level> levels;
+      for (const auto& [copies, rs] : runs_[w]) {
+        s.pts.push_back(point_of(copies, rs));
+        levels.push_back({copies, s.pts.back().ops});
+      }
+      s.sat = saturates(levels);
+      out.push_back(std::move(s));
+    }
+    if (out.empty()) why = "no good runs in it";
+    return !out.empty();
+  }
+
+ private:
+  using key = std::pair<std::string, std::string>;
+  std::vector<key> order_;
+  std::map<key, std::map<int, std::vector<run_figs>>> runs_;
+  std::map<key, std::vector<std::string>> fields_;
 };
 
 // A figure of a data block: gnuplot's NaN, which it leaves out, for none.
@@ -584,11 +642,7 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
   // width.
   const std::size_t plain = static_cast<std::size_t>(csv_col::verify_checked),
                     checked = static_cast<std::size_t>(csv_col::given_iters);
-  // Runs by workload and devices, in the order they first appear, then by
-  // copy count.
-  std::vector<std::pair<std::string, std::string>> order;
-  std::map<std::pair<std::string, std::string>, std::map<int, std::vector<run_figs>>> runs;
-  std::map<std::pair<std::string, std::string>, std::vector<std::string>> fields;
+  run_table runs;
   int line = 1;
   while (csv_record(text, pos, f, ok)) {
     ++line;
@@ -628,41 +682,10 @@ bool read_csv(std::string_view text, std::vector<series>& out, std::string& why)
       why = "line " + std::to_string(line) + " has no copy count";
       return false;
     }
-    if (runs.find(id) == runs.end()) {
-      order.push_back(id);
-      fields[id] = a.fields;
-      runs[id];
-    } else if (fields[id].back() != a.fields.back()) {
-      // An earlier version's series of runs of several iters, as with
-      // --seconds: named without them.
-      fields[id].back().clear();
-    }
-    // A run too short for the driver to time has no rate to draw: its
-    // workload a series still, which its charts say has no points.
-    if (!std::isfinite(r.ops) || !std::isfinite(r.kib) || !std::isfinite(r.p50) ||
-        !std::isfinite(r.p99) || !std::isfinite(r.p999))
-      continue;
     r.copies = static_cast<int>(copies);
-    runs[id][r.copies].push_back(r);
+    runs.add(id, a.fields, timed(r) ? &r : nullptr);
   }
-  for (const auto& id : order) {
-    series s;
-    s.workload = id.first;
-    s.devices = id.second;
-    s.fields = fields[id];
-    std::vector<level> levels;
-    for (const auto& [copies, rs] : runs[id]) {
-      s.pts.push_back(point_of(copies, rs));
-      levels.push_back({copies, s.pts.back().ops});
-    }
-    s.sat = saturates(levels);
-    out.push_back(std::move(s));
-  }
-  if (out.empty()) {
-    why = "no good runs in it";
-    return false;
-  }
-  return true;
+  return runs.made(out, why);
 }
 
 std::string script(const std::vector<series>& all, const std::string& prefix) {
@@ -887,6 +910,39 @@ bool read_distributions(std::string_view text, std::vector<distribution>& out, s
   return true;
 }
 
+bool read_json_series(std::string_view text, std::vector<series>& out, std::string& why) {
+  out.clear();
+  run_table runs;
+  const bool read = each_run(text, [&](const json_run& r, const std::string& at, std::string& w) {
+    if (!r.ok) return true;
+    // The figures of the CSV's row, as they are there: the driver's, the
+    // latencies', each direction's p99 from its histogram.
+    const auto figure = [&](const char* object, const char* name) {
+      const rec::json::value* o = r.v->get(object);
+      const rec::json::value* v = o ? o->get(name) : nullptr;
+      double d = std::nan("");
+      return v && v->as_double(d) ? d : std::nan("");
+    };
+    run_figs f;
+    f.copies = r.copies;
+    f.ops = figure("driver", "ops_per_sec");
+    f.kib = figure("driver", "kib_per_sec");
+    f.p50 = figure("latency_ms", "p50");
+    f.p99 = figure("latency_ms", "p99");
+    f.p999 = figure("latency_ms", "p999");
+    rec::direction rd, wr;
+    std::string e;
+    if (!rec::read_direction(r.v->get("read"), rd, e) || !rec::read_direction(r.v->get("write"), wr, e)) {
+      w = at + " has no histograms of the sweep: " + e;
+      return false;
+    }
+    if (rd.lat.n > 0) f.r99 = static_cast<double>(rec::percentiles_of(rd.lat).p99) / 1e6;
+    if (wr.lat.n > 0) f.w99 = static_cast<double>(rec::percentiles_of(wr.lat).p99) / 1e6;
+    runs.add({r.workload, r.devices}, r.fields, timed(f) ? &f : nullptr);
+    return true;
+  }, why);
+  return read && runs.made(out, why);
+}
 
 std::string time_script(const std::vector<time_line>& lines, const std::string& prefix) {
   bool several = false, iters = false;
@@ -1192,8 +1248,13 @@ int plot_command(const std::vector<std::string>& args) {
       say(file + ": " + why);
       return 2;
     }
+    std::vector<series> s;
+    if (!read_json_series(text, s, why)) {
+      say(file + ": " + why);
+      return 2;
+    }
     bool none = false;
-    if (!draw_json(gnuplot, text, prefix, none, why)) {
+    if (!draw(gnuplot, s, prefix, why) || !draw_json(gnuplot, text, prefix, none, why)) {
       say("cannot draw the charts: " + why);
       return 1;
     }

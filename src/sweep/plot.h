@@ -113,6 +113,10 @@ struct time_line {
 // are left out; none at all is no error, but an empty `out`.
 bool read_json_lines(std::string_view text, std::vector<time_line>& out, std::string& why);
 
+// The series of the good runs of a sweep's JSON lines, as read_csv gives
+// those of its CSV; false with `why` if `text` is not one.
+bool read_json_series(std::string_view text, std::vector<series>& out, std::string& why);
+
 // The gnuplot script that draws PREFIX-time, .png and .svg: ops/s against
 // seconds, a line for each of `lines`, every text in a data block.
 std::string time_script(const std::vector<time_line>& lines, const std::string& prefix);
@@ -167,7 +171,7 @@ bool read_input(const std::string& file, std::size_t longest, std::string& text,
 
 // ravelor-sweep plot FILE.csv --plot PREFIX: the arguments after "plot";
 // the exit status. A file of JSON lines (its first character "{") draws
-// draw_json's charts instead.
+// draw_json's charts too.
 int plot_command(const std::vector<std::string>& args);
 
 }  // namespace sweep

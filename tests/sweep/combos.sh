@@ -4,7 +4,8 @@
 # small written file in SCRATCH and on one in /dev/shm: each row of
 # options below, with --plot, the CSV and the JSON lines, ends with status
 # 0 and draws every chart, each one's title within its image; `plot` of
-# its CSV and of its JSON lines draws theirs the same. Then what `plot`
+# its CSV draws the same throughput and latency charts, and of its JSON
+# lines the same four. Then what `plot`
 # refuses: a file that is no regular file, and one with a line longer
 # than any the sweep writes.
 set -uo pipefail
@@ -76,9 +77,10 @@ for dev in disk shm; do
       [[ -s $d/plot-out.txt || -s $d/plot-err.txt ]] && fail "$what, plot out.$ext wrote: $(head -c 600 "$d"/plot-*.txt)"
     done
     check "$what, plot out.csv" "$d/csv" c throughput latency
-    check "$what, plot out.jsonl" "$d/json" c time distribution
+    check "$what, plot out.jsonl" "$d/json" c throughput latency time distribution
     for c in throughput latency; do
       cmp -s "$d/live/c-$c.svg" "$d/csv/c-$c.svg" || fail "$what: the live sweep and its CSV drew different $c charts"
+      cmp -s "$d/live/c-$c.svg" "$d/json/c-$c.svg" || fail "$what: the live sweep and its JSON lines drew different $c charts"
     done
     for c in time distribution; do
       cmp -s "$d/live/c-$c.svg" "$d/json/c-$c.svg" || fail "$what: the live sweep and its JSON lines drew different $c charts"
