@@ -72,6 +72,10 @@ constexpr std::uint64_t slot_index(std::int64_t since_ns, std::int64_t slot_ns) 
 // copy's bounded memory of its own last writes could not keep, whose
 // blocks' staleness went unchecked; 0 where the bound was never reached.
 inline constexpr const char* verify_env = "PLOMET_VERIFY";
+// With it, the copies' host's wall clock less the lead host's of a sweep
+// of many hosts, in ns: a verified copy sets its run's moment by the lead's
+// clock, which every host's copies then share.
+inline constexpr const char* clock_env = "PLOMET_CLOCK_OFFSET_NS";
 struct checks {
   bool on = false;
   std::uint64_t checked = 0, unstamped = 0, corrupt = 0, misplaced = 0, stale = 0;

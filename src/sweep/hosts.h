@@ -41,6 +41,9 @@ class hosts {
   // Each host's wall clock less the lead host's, in ns and host order, as
   // measured when the hosts were opened; on the lead host.
   virtual std::vector<std::int64_t> offsets() const = 0;
+  // This host's wall clock less the lead host's, as measured then: 0 on
+  // the lead host.
+  virtual std::int64_t own_offset() const = 0;
   // Said once the runs begin; the status the program ends with, which a
   // host that ends before them makes the end of all hosts.
   virtual void running() = 0;

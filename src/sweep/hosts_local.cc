@@ -16,6 +16,7 @@ class local final : public hosts {
   std::string why_given_up() const override { return ""; }
   std::vector<int> missing() const override { return {}; }
   std::vector<std::int64_t> offsets() const override { return {0}; }
+  std::int64_t own_offset() const override { return 0; }
   void running() override {}
   int end(int status) override { return status; }
   void stop_all() override {}

@@ -36,6 +36,7 @@ enum tag : int {
   part_tag,   // a rank's part of a gather
   end_tag,    // the lead rank to each: remove your folders and end
   ack_tag,    // a rank to the lead: folders removed
+  offset_tag, // the lead rank to each: its clock's offset
 };
 
 // A rank other than the lead gives up this long past the lead rank's own
@@ -146,6 +147,7 @@ class ranks final : public hosts {
   std::vector<int> missing() const override { return missing_; }
 
   std::vector<std::int64_t> offsets() const override { return offsets_; }
+  std::int64_t own_offset() const override { return own_; }
 
   int end(int status) override {
     // A rank that cannot run ends the job: the others would wait for it.
@@ -342,6 +344,11 @@ class ranks final : public hosts {
           MPI_Send(&t, 1, MPI_INT64_T, 0, clock_tag, MPI_COMM_WORLD);
         }
       }
+      // Each rank is told its own, for its copies' checked data.
+      if (lead())
+        MPI_Send(&offsets_[static_cast<std::size_t>(r)], 1, MPI_INT64_T, r, offset_tag, MPI_COMM_WORLD);
+      else if (me_ == r)
+        MPI_Recv(&own_, 1, MPI_INT64_T, 0, offset_tag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
     }
   }
 
@@ -360,6 +367,7 @@ class ranks final : public hosts {
   std::vector<int> missing_;
   std::string why_;
   std::string mine_;
+  std::int64_t own_ = 0;  // this rank's offset
 };
 
 }  // namespace

@@ -46,10 +46,11 @@ bool clear(const std::string& dir, bool keep) {
 
 // One run on this host, in a folder of its own holding the two programs,
 // with the copies' records in a folder below it.
-// `tick` is called each second of it; `first` at once if the sweep is
-// told to stop meanwhile.
+// `offset` is this host's wall clock less the lead host's; `tick` is called
+// each second of it; `first` at once if the sweep is told to stop
+// meanwhile.
 host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::int32_t iters,
-                  const plat::ticker& tick, const std::function<void()>& first) {
+                  std::int64_t offset, const plat::ticker& tick, const std::function<void()>& first) {
   host_run h;
   h.host = s.host;
   h.procs = static_cast<int>(std::thread::hardware_concurrency());
@@ -75,8 +76,12 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::in
     h.time_ns = plat::wall_ns();
     // Checked data exactly where --verify asks for it, whatever the
     // sweep's own environment says: the rows say which runs were checked.
+    // The hosts' copies stamp their runs by the lead host's clock.
     plat::outcome o = plat::run(driver, args, dir,
-                                {{rec::records_env, recs}, {rec::verify_env, "1", !p.verify}}, tick, first);
+                                {{rec::records_env, recs},
+                                 {rec::verify_env, "1", !p.verify},
+                                 {rec::clock_env, std::to_string(offset), !p.verify}},
+                                tick, first);
     if (!o.started) h.problem = "cannot run ravelor.exe: " + o.why;
     h.status = o.status;
     h.ended = o.ended;
@@ -409,7 +414,8 @@ class sweeper {
     const plat::ticker tick = shown_.on() ? plat::ticker([this](std::int64_t id) { shown_.tick(id); }) : nullptr;
     // Stopped in the run: the folders go first, whatever its programs do.
     const auto first = [this] { tidy(p_, s_); };
-    mine_ = judge_host(run_here(p_, s_, copies, r, iters_, tick, first), copies, iters_, many_, p_.verify);
+    mine_ = judge_host(run_here(p_, s_, copies, r, iters_, h_.own_offset(), tick, first), copies, iters_, many_,
+                       p_.verify);
     const std::vector<std::string> got = h_.gather(encode(mine_));
     // What each host says of its system and devices, once, after the first
     // run: a file the copies laid out is there by then.

@@ -75,6 +75,9 @@ int main(int argc, char** argv) {
   bool verified = false;
   if (!plm::verify_wanted(std::getenv(rec::verify_env), verified, why)) fail(why);
   records.r().verify.on = verified;
+  // Its host's clock against the lead host's, in a sweep of many hosts.
+  std::int64_t clock_off = 0;
+  if (verified && !plm::clock_offset(std::getenv(rec::clock_env), clock_off, why)) fail(why);
 
   rav::workload p;
   if (!rav::read_workload(argc, argv, p, why)) fail(why);
@@ -117,8 +120,9 @@ int main(int argc, char** argv) {
 
   std::int64_t moment_ns = 0;
   if (!plm::wait_for_start(start_ns, pi, board, parent, log, moment_ns, why)) fail(why);
-  // The run's moment on the wall clock, which every copy's stamps carry.
-  if (checks) checks->self.run = plat::wall_ns() - plat::now_ns() + moment_ns;
+  // The run's moment on the wall clock (the lead host's), which every
+  // copy's stamps carry.
+  if (checks) checks->self.run = plat::wall_ns() - plat::now_ns() + moment_ns - clock_off;
   if (!plm::recheck(p, ts, why)) fail(why);
   const bool ran = plm::run_ops(p, ts, rbuf, wbuf, key, why,
                                 records.is_open() ? &records : nullptr, checks.get());

@@ -1,6 +1,8 @@
 #include "worker/verify.h"
 
 #include <bitset>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "record/json.h"
@@ -194,6 +196,23 @@ last_writes::last_writes(std::uint64_t blocks) {
   }
   slots_.resize(n);
   mask_ = n - 1;
+}
+
+bool clock_offset(const char* text, std::int64_t& ns, std::string& why) {
+  ns = 0;
+  if (!text || !*text) return true;
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(text, &end, 10);
+  // Digits alone, a sign before them at most: no spaces, no "+".
+  const char* d = text[0] == '-' ? text + 1 : text;
+  if (errno == 0 && *end == '\0' && *d >= '0' && *d <= '9') {
+    ns = v;
+    return true;
+  }
+  why = std::string(rec::clock_env) + " " + rec::json::quote(text) +
+        " is not a whole number of ns";
+  return false;
 }
 
 bool verify_wanted(const char* text, bool& on, std::string& why) {

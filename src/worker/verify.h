@@ -149,6 +149,10 @@ struct verifier {
 // where it checked everything.
 std::string unchecked_line(const rec::checks& c);
 
+// PLOMET_CLOCK_OFFSET_NS's text (nullptr when unset): a whole number of
+// ns, 0 for unset or ""; false with one line in `why` for anything else.
+bool clock_offset(const char* text, std::int64_t& ns, std::string& why);
+
 // PLOMET_VERIFY's text (nullptr when unset): on for "1", off for unset or
 // ""; false with one line in `why` for anything else.
 bool verify_wanted(const char* text, bool& on, std::string& why);

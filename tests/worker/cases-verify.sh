@@ -47,6 +47,10 @@ case_verify_refused() {
     [[ $(grep -cxF "plomet.exe: PLOMET_VERIFY \"$v\" is not 1: set it to 1 to check the data read, or leave it unset" err) == 2 &&
       $(lines err) == 2 ]] || fail "$v: message"
   done
+  PLOMET_CLOCK_OFFSET_NS=5s PLOMET_VERIFY=1 driver 50 100 4096 0 64 7 100 1 plain.img new.img
+  ((status == 1)) || fail "a clock offset of 5s: status $status"
+  grep -qxF "plomet.exe: PLOMET_CLOCK_OFFSET_NS \"5s\" is not a whole number of ns" err &&
+    [[ $(lines err) == 1 ]] || fail "a clock offset of 5s: message"
   PLOMET_VERIFY=1 driver 50 100 1000 0 64 7 100 1 plain.img new.img
   ((status == 1)) || fail "blksz 1000: status $status"
   grep -qxF "plomet.exe: PLOMET_VERIFY=1 checks whole sectors: blksz 1000 is not a multiple of 512" err &&
@@ -150,6 +154,14 @@ case_verify_untracked() {
   PLOMET_VERIFY=1 driver 0 0 512 0 140000 7 140000 1 fs/x.img
   ((status == 0)) || fail "without a record: status $status"
   [[ $(grep -cxF "$said" err) == 1 && $(lines err) == 2 ]] || fail "standard error without a record"
+  # A small range on two devices: the memory holds the blocks of both.
+  mkdir two
+  PLOMET_RECORDS=two PLOMET_VERIFY=1 driver 0 100 4096 0 64 7 2000 1 a.img b.img
+  ((status == 0)) || fail "two devices: status $status"
+  [[ ! -s err ]] || fail "two devices: standard error"
+  checks_of two
+  [[ $(cat recs.txt) == "ok on=1 reads=0 checked=0 unstamped=0 corrupt=0 misplaced=0 stale=0 untracked=0 error=" ]] ||
+    fail "two devices: record: $(cat recs.txt)"
   pass
 }
 

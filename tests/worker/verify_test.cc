@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -237,6 +238,37 @@ TEST(last_writes, bounded) {
   EXPECT_FALSE(many.put(0, 1, 1));
   for (std::size_t i = 0; i < n; i += 101)
     EXPECT_EQ(many.get(static_cast<int>(i % 31), i * 977), i + 1);
+}
+
+TEST(clock_offset, values) {
+  struct {
+    const char* text;
+    bool ok;
+    std::int64_t ns;
+  } cases[] = {{nullptr, true, 0},
+               {"", true, 0},
+               {"0", true, 0},
+               {"5000000000", true, 5000000000},
+               {"-42", true, -42},
+               {"9223372036854775807", true, INT64_MAX},
+               {"9223372036854775808", false, 0},
+               {"+5", false, 0},
+               {" 5", false, 0},
+               {"5 ", false, 0},
+               {"-", false, 0},
+               {"1.5", false, 0},
+               {"x", false, 0}};
+  for (const auto& c : cases) {
+    std::int64_t ns = 7;
+    std::string why;
+    EXPECT_EQ(plm::clock_offset(c.text, ns, why), c.ok) << (c.text ? c.text : "(unset)");
+    if (c.ok) {
+      EXPECT_EQ(ns, c.ns) << c.text;
+    } else {
+      EXPECT_EQ(why, std::string("PLOMET_CLOCK_OFFSET_NS \"") + c.text +
+                         "\" is not a whole number of ns");
+    }
+  }
 }
 
 TEST(verify_wanted, values) {
