@@ -6,6 +6,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <tuple>
 
 #include "platform/files.h"
 #include "sweep/format.h"
@@ -660,4 +661,92 @@ TEST(plot, input_of_bounded_lines) {
   plat::remove_file(file);
   EXPECT_FALSE(sweep::read_input(plat::temp_dir(), 10, text, why));
   EXPECT_EQ(why, plat::temp_dir() + " is not a regular file (a folder): plot reads the CSV or JSON lines of a sweep");
+}
+
+// The throughput axis shows every run: a count whose best run is far above
+// its median still has its error bar within the axis, and the right axis
+// of MiB/s is there only where every series moves one block size an
+// operation.
+TEST(plot, throughput_axes) {
+  // The fields of ops/s, KiB/s of each run: 4 KiB an operation, or 8.
+  const auto csv = [](const std::vector<std::tuple<const char*, int, const char*, const char*>>& runs) {
+    std::string t = sweep::csv_head();
+    int k = 0;
+    for (const auto& [seed, copies, ops, kib] : runs)
+      t += row(seed, "/d/a.img", copies, ++k, ops, kib, "0.1", "0.2", "0.3");
+    return t;
+  };
+  // The top of the left axis, and the right axis's label or "".
+  const auto axes = [](const std::string& text, double& top, std::string& right) {
+    std::vector<sweep::series> s;
+    std::string why;
+    ASSERT_TRUE(sweep::read_csv(text, s, why)) << why;
+    const std::string t = sweep::script(s, "/c/out");
+    const std::size_t at = t.find("set yrange [0:");
+    ASSERT_NE(at, std::string::npos) << t;
+    top = std::stod(t.substr(at + 14));
+    const std::size_t y2 = t.find("set y2label '");
+    right = y2 == std::string::npos ? "" : t.substr(y2 + 13, t.find('\'', y2 + 13) - y2 - 13);
+  };
+  struct {
+    std::vector<std::tuple<const char*, int, const char*, const char*>> runs;
+    double highest;
+    const char* right;
+  } cases[] = {
+      // A median of 1000 ops/s, its best run 9000.
+      {{{"7", 1, "1000.0", "4000.0"}, {"7", 1, "900.0", "3600.0"}, {"7", 1, "9000.0", "36000.0"},
+        {"7", 2, "1500.0", "6000.0"}},
+       9000, "MiB/s (4 KiB an operation)"},
+      {{{"7", 1, "1000.0", "4000.0"}, {"8", 1, "1000.0", "4000.0"}, {"8", 2, "1800.0", "7200.0"}},
+       1800, "MiB/s (4 KiB an operation)"},
+      // Two workloads of 4 and 8 KiB an operation: ops/s alone.
+      {{{"7", 1, "1000.0", "4000.0"}, {"8", 1, "1000.0", "8000.0"}, {"8", 2, "1800.0", "14400.0"}}, 1800, ""},
+      // Within one series too.
+      {{{"7", 1, "1000.0", "4000.0"}, {"7", 2, "1000.0", "8000.0"}}, 1000, ""},
+  };
+  for (const auto& c : cases) {
+    double top = 0;
+    std::string right;
+    axes(csv(c.runs), top, right);
+    EXPECT_GE(top, c.highest) << csv(c.runs);
+    EXPECT_LT(top, c.highest * 1.5) << csv(c.runs);
+    EXPECT_EQ(right, c.right) << csv(c.runs);
+  }
+}
+
+// The distribution has a panel for the reads and one for the writes only
+// where a count's runs did both: a read-only workload's, or a write-only
+// one's, is one panel of all its operations.
+TEST(plot, distribution_panels) {
+  const auto dir = [](int n) {
+    return n == 0 ? std::string("{\"ops\":0,\"bytes\":0,\"errors\":0,\"latency_ns\":{\"count\":0,\"min\":0,\"max\":0,"
+                                "\"sum\":0,\"sub_buckets\":64,\"buckets\":[]}}")
+                  : "{\"ops\":" + std::to_string(n) + ",\"bytes\":0,\"errors\":0,\"latency_ns\":{\"count\":" +
+                        std::to_string(n) + ",\"min\":100,\"max\":100,\"sum\":0,\"sub_buckets\":64,\"buckets\":[[100," +
+                        std::to_string(n) + "]]}}";
+  };
+  const auto run = [&](int copies, int reads, int writes) {
+    return "{\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"100\",\"/d/a.img\"],\"copies\":" +
+           std::to_string(copies) + ",\"status\":\"ok\",\"read\":" + dir(reads) + ",\"write\":" + dir(writes) + "}\n";
+  };
+  struct {
+    std::string text;
+    bool three;
+  } cases[] = {
+      {run(1, 5, 0) + run(2, 5, 0), false},
+      {run(1, 0, 5) + run(2, 0, 5), false},
+      {run(1, 5, 0) + run(2, 0, 5), false},
+      {run(1, 5, 0) + run(2, 5, 0) + run(2, 0, 5), true},
+      {run(1, 5, 3), true},
+  };
+  for (const auto& c : cases) {
+    std::vector<sweep::distribution> d;
+    std::string why;
+    ASSERT_TRUE(sweep::read_distributions(c.text, d, why)) << why;
+    const std::string t = sweep::distribution_script(d, "/c/out");
+    EXPECT_EQ(t.find("set multiplot layout 1,3 ") != std::string::npos, c.three) << c.text;
+    EXPECT_EQ(t.find("set title 'reads'\n") != std::string::npos, c.three) << c.text;
+    EXPECT_EQ(t.find(c.three ? " size 1500,600 " : " size 1000,600 ") != std::string::npos, true) << c.text;
+    EXPECT_EQ(t.find("set multiplot") == std::string::npos, !c.three) << c.text;
+  }
 }
