@@ -424,22 +424,30 @@ bool flocked(const struct stat& st, std::string& why) {
   }
 }
 
-// flocked(), asked first by a flock of the file's own, exclusive, tried
-// for an instant (as the exclusive open of a block device is), which is
-// granted while no other open file holds one. Only a refusal sends for the
-// lock table: a reading of it holds every lock of the system still (the
-// kernel takes their list's lock for writing), and takes longer the more
-// locks there are (0.5 ms with 1000), while every copy asks at once.
-bool flocked_now(int fd, const struct stat& st, std::string& why) {
+// Whether an exclusive flock of the file `fd` is open on could be had now,
+// as it can while no other open file holds one: tried, and let go at once.
+// True too where the file system keeps no flocks.
+bool flock_free(int fd) {
   int r;
   do r = ::flock(fd, LOCK_EX | LOCK_NB);
   while (r != 0 && errno == EINTR);
-  if (r == 0) {
-    ::flock(fd, LOCK_UN);
-    return false;
+  if (r == 0) ::flock(fd, LOCK_UN);
+  return r == 0 || errno != EWOULDBLOCK;
+}
+
+// flocked(), asked first by a flock of the file's own for an instant (as
+// the exclusive open of a block device is asked), so that the lock table is
+// read only when something holds one. A reading of the table holds every
+// lock of the system still, and the first after a pause waits for the
+// kernel's grace period (20 to 40 ms here). `settled`: at the start
+// moment, when every copy asks at once and their instants meet, the table
+// is read only once the refusal has lasted; at setup it names a holder at
+// once.
+bool flocked_now(int fd, const struct stat& st, bool settled, std::string& why) {
+  for (pacer p;;) {
+    if (flock_free(fd)) return false;
+    if (!settled || !p.again()) return flocked(st, why);
   }
-  // A file system that keeps no flocks has none to find.
-  return errno == EWOULDBLOCK && flocked(st, why);
 }
 
 // Whether the regular file `fd` is open on (`st`: its fstat) is in use
@@ -471,7 +479,7 @@ bool file_in_use(int fd, const struct stat& st, std::string& why) {
     why = "open in " + who(os.front().pid) + ", the program of a FUSE file system";
     return true;
   }
-  return locked(fd, st, why) || flocked_now(fd, st, why);
+  return locked(fd, st, why) || flocked_now(fd, st, false, why);
 }
 
 // Whether the block device `fd` is open on (`fam`: its family) is in use;
@@ -678,7 +686,7 @@ bool still_free(const dev& d, const watch& w, std::string& why) {
   }
   // A lock costs a question or two to see. No lease can have come: the
   // kernel grants none of a file open for writing.
-  if (!blk && (locked(fd, st, why) || flocked_now(fd, st, why))) return false;
+  if (!blk && (locked(fd, st, why) || flocked_now(fd, st, true, why))) return false;
   if (!w.loops) return true;
   bool seen = false;
   return !loops_say(fd, st, blk ? family_of(st.st_rdev) : std::vector<member>{}, seen, why);
