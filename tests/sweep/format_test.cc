@@ -400,3 +400,28 @@ TEST(lines, of_lengths_ends_and_ramps) {
 }
 
 }  // namespace
+
+TEST(lines, the_slowest_and_fastest_host_by_name) {
+  auto row = [](double ops, int good = 1) {
+    sweep::count_row r;
+    r.copies = 2;
+    r.runs = 1;
+    r.good = good;
+    r.ops = ops;
+    return r;
+  };
+  const std::vector<std::string> two = {"host1", "host2"}, three = {"host1", "host2", "host3"};
+  const std::string lead(5 + 1 + 6 + 1, ' ');  // under the host column (5) and the copies
+  struct {
+    std::vector<std::string> names;
+    std::vector<sweep::count_row> rows;
+    std::string want;
+  } cases[] = {
+      {two, {row(1000), row(250.5)}, lead + "slowest host host2 250.5 ops/s, fastest host1 1000.0 ops/s\n"},
+      {two, {row(250.5), row(1000)}, lead + "slowest host host1 250.5 ops/s, fastest host2 1000.0 ops/s\n"},
+      // A host with no good run is neither.
+      {three, {row(900), row(5, 0), row(300)}, lead + "slowest host host3 300.0 ops/s, fastest host1 900.0 ops/s\n"},
+      {two, {row(1, 0), row(2, 0)}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sweep::hosts_line(c.names, c.rows, 5), c.want);
+}

@@ -116,6 +116,10 @@ timeout 50 "${launch[@]}" "$sweep" -c 1 -r 1 --workdir "$scratch/work" "${worklo
 cat out.txt
 [[ $status == 1 ]] || { cat err.txt >&2; fail "status $status, not 1"; }
 grep -Eq "^all +3 +0/1 +failed$" out.txt || fail "the row of all hosts did not fail"
+# A run that failed is the sweep's verdict, not an end of the job: every
+# rank ends by itself, after the lead rank's table, with no MPI abort.
+! grep -q "MPI_ABORT" err.txt || fail "the job ended in MPI's abort: $(cat err.txt)"
+grep -q "^saturation not known" out.txt || fail "the lead rank's table did not end: $(cat out.txt)"
 grep -q "run 1 failed: .*${names[2]}: .*${files[2]}" out.txt || fail "the failed host is not named"
 [[ -z $(ls work) ]] || fail "left behind: $(ls work)"
 
@@ -152,6 +156,24 @@ for c in 1 2; do
 done
 [[ $(jq -r '.args[6]' out.json | sort -u) == 100 ]] || fail "runs not of 100 iters: $(jq -c .args out.json)"
 [[ -z $(ls work) ]] || fail "left behind: $(ls work)"
+
+# Hosts of known rates: each host's stand-in copy ends past the driver's
+# start allowance of 3 s, the first host's 0.5 s past it, the second's 2 s,
+# the third's 4 s; the line under the row of all hosts names the third as
+# the slowest and the first as the fastest.
+sleeps=(3500 5000 7000)
+for i in 0 1 2; do
+  printf '#!/bin/sh\nSTANDIN=rec,sleep=%d exec %s "$@"\n' "${sleeps[i]}" "$standin" >"${files[i]%.img}.sh"
+  chmod +x "${files[i]%.img}.sh"
+done
+timeout 60 "${launch[@]}" "$sweep" -c 1 -r 1 --plomet "$scratch/${dev%.img}.sh" --workdir "$scratch/work" \
+  "${workload[@]}" "$scratch/$dev" >out.txt 2>err.txt || {
+  cat out.txt err.txt >&2
+  fail "the sweep of hosts of known rates failed"
+}
+cat out.txt
+grep -Eq "^ +slowest host ${names[2]} [0-9.]+ ops/s, fastest ${names[0]} [0-9.]+ ops/s$" out.txt ||
+  fail "not the slowest and fastest host: $(grep 'slowest host' out.txt)"
 
 # A host that hangs in a run, and a rank killed while the others wait for
 # it: the job ends, naming the host, with no folder left that could go.
