@@ -15,6 +15,7 @@
 #include "platform/interrupt.h"
 #include "sweep/expand.h"
 #include "sweep/hosts.h"
+#include "sweep/offset.h"
 #include "sweep/origin.h"
 
 namespace sweep {
@@ -321,8 +322,8 @@ class ranks final : public hosts {
   }
 
   // Each rank's wall clock against rank 0's: rank 0 reads its clock, asks,
-  // and reads it again when the answer is back; the rank's reading is taken
-  // to be from the middle of that, within half the round trip.
+  // and reads it again when the answer is back; the quickest round trip
+  // gives the offset.
   void measure() {
     offsets_.assign(lead() ? static_cast<std::size_t>(n_) : 0, 0);
     for (int r = 1; r < n_; ++r) {
@@ -336,7 +337,7 @@ class ranks final : public hosts {
           const std::int64_t t1 = plat::wall_ns();
           if (best < 0 || t1 - t0 < best) {
             best = t1 - t0;
-            offsets_[static_cast<std::size_t>(r)] = t - (t0 + (t1 - t0) / 2);
+            offsets_[static_cast<std::size_t>(r)] = clock_offset(t0, t, t1);
           }
         } else if (me_ == r) {
           MPI_Recv(&t, 1, MPI_INT64_T, 0, clock_tag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
