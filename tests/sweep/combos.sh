@@ -22,14 +22,20 @@ fail() {
   failed=1
 }
 
-# The rows: a name, then the sweep's options and the workload's iters.
-# 70% reads, so that every chart has both directions to draw.
+# The rows: a name, then the sweep's options and the workload's iters,
+# and the device's file name where it is not x.img. 70% reads, so that
+# every chart has both directions to draw.
 rows=(
   "short runs, less than one time slot|-c 1,2,4 -r 1|100"
   "one copy count alone|-c 2 -r 2|100"
   "--seconds|--seconds 1 -c 1,2 -r 1|200"
   "--verify|--verify -c 1,2 -r 1|500"
   "--ramp with --seconds|--ramp 1 --seconds 2 -c 1 -r 1|200"
+  # Names no UTF-8, and names that drive a terminal, laid out by the
+  # copies: JSON every reader takes, holding the name's bytes; nothing
+  # raw on the terminal.
+  $'a name with the byte 0xff, --seconds|--seconds 1 -c 1,2 -r 1|200|x\xff.img'
+  $'a name with escape sequences, --verify|--verify -c 1,2 -r 1|500|t\e]0;pwned\a\e[2J.img'
 )
 w=(70 100 4096 0 2048 7)
 
@@ -53,13 +59,13 @@ for dev in disk shm; do
   # A file the copies write first, then read back.
   head -c 8M /dev/urandom >"$at/x.img"
   for r in "${rows[@]}"; do
-    IFS='|' read -r name opts iters <<<"$r"
+    IFS='|' read -r name opts iters file <<<"$r"
     n=$((n + 1))
     d=$scratch/$n
     mkdir -p "$d/work" "$d/live" "$d/csv" "$d/json"
-    img=$at/x.img
+    img=$at/${file:-x.img}
     # Checked runs read only what they stamped: a file of their own.
-    [[ $opts == *--verify* ]] && img=$at/v$n.img
+    [[ $opts == *--verify* && -z $file ]] && img=$at/v$n.img
     what="$name on $dev"
     # shellcheck disable=SC2086 # the row's options, split
     (cd "$d" && "$sweep" --workdir work $opts --csv out.csv --json out.jsonl --plot live/c "${w[@]}" "$iters" "$img" \
@@ -67,6 +73,18 @@ for dev in disk shm; do
     st=$?
     [[ $st == 0 ]] || fail "$what: status $st: $(tail -n 3 "$d/err.txt")"
     [[ -s $d/err.txt ]] && fail "$what: wrote on standard error: $(head -c 600 "$d/err.txt")"
+    # What it shows is UTF-8 without a raw control byte, whatever the name;
+    # the JSON lines are JSON to Python and to jq, the name's bytes kept.
+    python3 "$here/shown.py" "$d/out.txt" || fail "$what: a name shown raw: $(head -c 600 "$d/out.txt")"
+    if [[ -n $file ]]; then
+      python3 -c '
+import json, sys
+want = sys.argv[2].encode("utf-8", "surrogateescape")
+for l in open(sys.argv[1], encoding="utf-8"):
+    assert json.loads(l)["args"][-1].encode("utf-8", "surrogateescape") == want
+' "$d/out.jsonl" "$img" || fail "$what: the JSON lines hold not the name's bytes"
+      jq -e -s 'all(.[]; .status == "ok")' "$d/out.jsonl" >/dev/null || fail "$what: jq does not read the JSON lines"
+    fi
     check "$what" "$d/live" c throughput latency time distribution
     for f in csv json; do
       ext=$f

@@ -23,26 +23,7 @@ w=(70 100 4096 0 64 7 2000)
 export PLOMET_SLOT_MS=1
 
 # clean FILE...: no control byte but the line break, and UTF-8 throughout.
-clean() {
-  python3 - "$@" <<'EOF'
-import sys
-bad = 0
-for f in sys.argv[1:]:
-    b = open(f, "rb").read()
-    try:
-        t = b.decode("utf-8")
-    except UnicodeDecodeError as e:
-        print(f"{f}: no UTF-8: {e}", file=sys.stderr)
-        bad = 1
-        continue
-    for c in t:
-        if c != "\n" and (ord(c) < 0x20 or 0x7F <= ord(c) < 0xA0):
-            print(f"{f}: a raw control character {ord(c):#04x}: {t!r}", file=sys.stderr)
-            bad = 1
-            break
-sys.exit(bad)
-EOF
-}
+clean() { python3 "$(dirname "$0")/shown.py" "$@"; }
 
 "$sweep" --workdir work -c 1,2 -r 1 --csv out.csv --json out.jsonl --plot live/out "${w[@]}" "$ff" "$esc" \
   >out.txt 2>err.txt || fail "the sweep failed: $(cat err.txt)"
