@@ -116,11 +116,10 @@ class ranks final : public hosts {
     char none = 0;
     MPI_Isend(&none, 0, MPI_CHAR, 0, up_tag, MPI_COMM_WORLD, &req);
     if (!done(req)) return;
-    std::int64_t own = 0;
-    MPI_Irecv(&own, 1, MPI_INT64_T, 0, go_tag, MPI_COMM_WORLD, &req);
+    MPI_Irecv(&go_, 1, MPI_INT64_T, 0, go_tag, MPI_COMM_WORLD, &req);
     if (!done(req)) return;
-    until_ = steady::now() + nanoseconds(own);
-    has_until_ = own > 0;
+    until_ = steady::now() + nanoseconds(go_);
+    has_until_ = go_ > 0;
   }
 
   std::vector<std::string> gather(const std::string& mine) override {
@@ -134,8 +133,6 @@ class ranks final : public hosts {
       if (!collect(part_tag, all)) return std::vector<std::string>(static_cast<std::size_t>(n_));
       return all;
     }
-    // Kept past a wait given up on: MPI may still read it until the job
-    // ends.
     mine_ = mine;
     MPI_Request req;
     MPI_Isend(mine_.data(), static_cast<int>(mine_.size()), MPI_CHAR, 0, part_tag, MPI_COMM_WORLD, &req);
@@ -367,6 +364,9 @@ class ranks final : public hosts {
   bool gave_up_ = false, told_ = false;
   std::vector<int> missing_;
   std::string why_;
+  // What a wait given up on may still receive or send until the job
+  // ends.
+  std::int64_t go_ = 0;
   std::string mine_;
   std::int64_t own_ = 0;  // this rank's offset
 };
