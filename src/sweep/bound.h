@@ -9,7 +9,7 @@ namespace sweep {
 
 // Past the time a run should take, what a healthy run may still need: a
 // host held up for a while, a device slower for a while.
-inline constexpr std::int64_t slack_ns = 120'000'000'000;
+inline constexpr std::int64_t slack_ns = 100'000'000'000;
 
 // The last run: its copies, their iters (this host's) and how long it
 // took on the slowest host; ns 0 before any.

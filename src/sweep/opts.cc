@@ -221,7 +221,7 @@ std::string usage(const std::string& program, const std::string& about) {
          "                      each row counts the sectors checked and failed\n"
          "      --run-timeout S with several hosts, give up on a run that some host has\n"
          "                      not finished in S seconds: name those hosts, remove the\n"
-         "                      folders, status 1 (default: 2 minutes past the time the\n"
+         "                      folders, status 1 (default: 100 s past the time the\n"
          "                      run should take, as the last run's pace or --seconds say)\n"
          "      --ravelor FILE  the driver (default: ravelor.exe beside this program,\n"
          "                      else in ../lib/ravelor from it, as installed)\n"
