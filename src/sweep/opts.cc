@@ -234,7 +234,7 @@ std::string usage(const std::string& program, const std::string& about) {
          "\n"
          "The second form draws the charts from the rows an earlier sweep wrote, a line\n"
          "for each workload in them: from its CSV (FILE.csv) the throughput and latency,\n"
-         "from its JSON lines (FILE.jsonl) the distribution and the time chart.\n"
+         "from its JSON lines (FILE.jsonl) all four.\n"
          "\n"
          "Exit status: 0 if every run was good, 1 if any failed, 2 for bad options.\n";
 }
