@@ -5,9 +5,11 @@
 # options below, with --plot, the CSV and the JSON lines, ends with status
 # 0 and draws every chart, each one's title within its image; `plot` of
 # its CSV draws the same throughput and latency charts, and of its JSON
-# lines the same four. Then what `plot`
-# refuses: a file that is no regular file, and one with a line longer
-# than any the sweep writes.
+# lines the same four; each chart draws one workload, and the rows say
+# what was asked. Then the written file's CSV and JSON lines of each row,
+# appended to by a sweep of other options: one table of two workloads.
+# Then what `plot` refuses: a file that is no regular file, and one with
+# a line longer than any the sweep writes.
 set -uo pipefail
 sweep=$1 scratch=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -96,6 +98,15 @@ for l in open(sys.argv[1], encoding="utf-8"):
     done
     check "$what, plot out.csv" "$d/csv" c throughput latency
     check "$what, plot out.jsonl" "$d/json" c throughput latency time distribution
+    # One workload, whatever the options: every chart one series (those of
+    # the CSV and JSON lines are the same as these).
+    for c in throughput latency time distribution; do
+      t=$(python3 "$here/svg_check.py" title "$d/live/c-$c.svg")
+      [[ $t == *workloads* ]] && fail "$what: the $c chart draws one workload as several: $t"
+    done
+    # Its rows say what was asked, in the columns of every sweep.
+    # shellcheck disable=SC2086 # the row's options, split
+    python3 "$here/asked.py" "$d/out.csv" "$d/out.jsonl" "$iters" $opts >&2 || fail "$what: its rows do not say what was asked"
     for c in throughput latency; do
       cmp -s "$d/live/c-$c.svg" "$d/csv/c-$c.svg" || fail "$what: the live sweep and its CSV drew different $c charts"
       cmp -s "$d/live/c-$c.svg" "$d/json/c-$c.svg" || fail "$what: the live sweep and its JSON lines drew different $c charts"
@@ -103,6 +114,29 @@ for l in open(sys.argv[1], encoding="utf-8"):
     for c in time distribution; do
       cmp -s "$d/live/c-$c.svg" "$d/json/c-$c.svg" || fail "$what: the live sweep and its JSON lines drew different $c charts"
     done
+  done
+done
+
+# Each row's CSV and JSON lines of the written file, appended to by a sweep
+# of other options (a checked one, or one of --seconds after a checked
+# one): one table, which plot draws as two workloads.
+for ((k = 1; k <= ${#rows[@]}; k++)); do
+  d=$scratch/$k
+  IFS='|' read -r name opts iters <<<"${rows[k - 1]}"
+  more=(--verify -c 1 -r 1 "${w[@]}" 500 "$scratch/disk/a$k.img")
+  [[ $opts == *--verify* ]] && more=(--seconds 1 -c 1 -r 1 "${w[@]}" 200 "$scratch/disk/x.img")
+  (cd "$d" && "$sweep" --workdir work --csv out.csv --json out.jsonl "${more[@]}" >more-out.txt 2>more-err.txt)
+  st=$?
+  [[ $st == 0 ]] || fail "${more[*]:0:2} appended to the files of $name: status $st: $(tail -n 3 "$d/more-err.txt")"
+  python3 "$here/asked.py" "$d/out.csv" "$d/out.jsonl" >&2 || fail "$name, appended to: its rows are not one table"
+  mkdir -p "$d/more"
+  for ext in csv jsonl; do
+    (cd "$d" && "$sweep" plot "out.$ext" --plot "more/$ext" >plot-out.txt 2>plot-err.txt) ||
+      fail "$name, appended to: plot out.$ext: $(tail -n 3 "$d/plot-err.txt")"
+  done
+  for c in csv-throughput csv-latency jsonl-distribution; do
+    t=$(python3 "$here/svg_check.py" title "$d/more/$c.svg")
+    [[ $t == *": 2 workloads"* || $t == *": several workloads"* ]] || fail "$name, appended to: $c is not of 2 workloads: $t"
   done
 done
 
