@@ -101,6 +101,7 @@ for l in open(sys.argv[1], encoding="utf-8"):
     # One workload, whatever the options: every chart one series (those of
     # the CSV and JSON lines are the same as these).
     for c in throughput latency time distribution; do
+      [[ -s $d/live/c-$c.svg ]] || continue  # told above
       t=$(python3 "$here/svg_check.py" title "$d/live/c-$c.svg")
       [[ $t == *workloads* ]] && fail "$what: the $c chart draws one workload as several: $t"
     done
@@ -135,6 +136,7 @@ for ((k = 1; k <= ${#rows[@]}; k++)); do
       fail "$name, appended to: plot out.$ext: $(tail -n 3 "$d/plot-err.txt")"
   done
   for c in csv-throughput csv-latency jsonl-distribution; do
+    [[ -s $d/more/$c.svg ]] || { fail "$name, appended to: no chart $c"; continue; }
     t=$(python3 "$here/svg_check.py" title "$d/more/$c.svg")
     [[ $t == *": 2 workloads"* || $t == *": several workloads"* ]] || fail "$name, appended to: $c is not of 2 workloads: $t"
   done
