@@ -258,10 +258,14 @@ struct texts {
   }
 };
 
+// The longest key entry a chart `px` wide draws: gnuplot leaves out the
+// whole key where its widest entry, as it reckons, does not fit.
+std::size_t key_chars(int px) { return static_cast<std::size_t>((px - 100) / 7); }
+
 // What a chart's key calls a line of series `s`: its own name when there
 // are several.
 std::string key(const std::string& what, const series& s, bool several) {
-  return several ? what + ": " + label(s) : what;
+  return several ? fitted(shown(what + ": " + label(s)), key_chars(1000)) : what;
 }
 
 // An axis's range and ticks as gnuplot's commands: `name` x or y.
@@ -512,6 +516,43 @@ std::vector<std::string> wrap(std::string_view s, int px) {
   if (!cur.empty() || lines.empty()) lines.push_back(std::move(cur));
   if (lines.size() > 6) lines.erase(lines.begin() + 2, lines.end() - 3), lines.insert(lines.begin() + 2, "\u2026");
   return lines;
+}
+
+std::string fitted(std::string_view s, std::size_t chars) {
+  // Where each character begins, and its width as gnuplot reckons it: two
+  // for one of three bytes or more in UTF-8.
+  std::vector<std::size_t> at, wide;
+  std::size_t all = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    std::uint32_t cp = 0;
+    const std::size_t n = std::max<std::size_t>(rav::utf8_char(s.substr(i), cp), 1);
+    at.push_back(i);
+    wide.push_back(n >= 3 ? 2 : 1);
+    all += wide.back();
+    i += n;
+  }
+  constexpr std::size_t ellipsis = 2;  // "…", as wide
+  if (all <= chars || chars <= ellipsis) return std::string(s);
+  // The first `k` characters within `room`.
+  const auto within = [&](std::size_t room) {
+    std::size_t k = 0, w = 0;
+    while (k < at.size() && w + wide[k] <= room) w += wide[k++];
+    return k;
+  };
+  const std::size_t on = s.find(" on ");
+  const std::size_t head =
+      on == std::string_view::npos ? 0 : static_cast<std::size_t>(std::lower_bound(at.begin(), at.end(), on + 4) - at.begin());
+  std::size_t head_w = 0;
+  for (std::size_t k = 0; k < head; ++k) head_w += wide[k];
+  // Too little room after the workload for a device's last parts: the
+  // text's beginning alone.
+  if (head == 0 || head_w + ellipsis + 10 > chars) return std::string(s.substr(0, at[within(chars - ellipsis)])) + "\u2026";
+  std::size_t k = at.size(), w = 0;
+  while (k > head && w + wide[k - 1] <= chars - head_w - ellipsis) w += wide[--k];
+  std::size_t from = at[k];
+  const std::size_t slash = s.find('/', from);
+  if (slash != std::string_view::npos && slash + 1 < s.size()) from = slash;
+  return std::string(s.substr(0, at[head])) + "\u2026" + std::string(s.substr(from));
 }
 
 std::string bad_prefix(const std::string& prefix) {
@@ -975,7 +1016,7 @@ std::string time_script(const std::vector<time_line>& lines, const std::string& 
     data += "EOD\n";
     // The iters said where they differ, as with --seconds.
     const std::string name = std::to_string(t.copies) + (t.copies == 1 ? " copy" : " copies");
-    const std::string key = several ? name + ": " + words(t.fields, t.devices)
+    const std::string key = several ? fitted(shown(name + ": " + words(t.fields, t.devices)), key_chars(1000))
                             : iters ? name + ", " + t.iters + " iters"
                                     : name;
     plot += std::string(plot.empty() ? "plot " : ", \\\n     ") + d + " using 1:2 with linespoints linecolor " +
@@ -1091,7 +1132,9 @@ std::string distribution_script(const std::vector<distribution>& all, const std:
       const std::string name = std::to_string(d.copies) + (d.copies == 1 ? " copy" : " copies");
       t += std::string(t.empty() ? "plot " : ", \\\n     ") + "$d" + std::to_string(i + 1) + "_" +
            std::to_string(k + 1) + " using 1:2 with steps linecolor " + std::to_string(i + 1) +
-           " linewidth 1.5 title " + tx.ref(several ? name + ": " + words(d.fields, d.devices) : name) +
+           " linewidth 1.5 title " +
+           tx.ref(several ? fitted(shown(name + ": " + words(d.fields, d.devices)), key_chars(apart ? 1500 : 1000))
+                          : name) +
            " noenhanced";
     }
     plots.push_back(t.empty() ? "plot NaN notitle\n" : t + "\n");

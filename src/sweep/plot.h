@@ -84,6 +84,13 @@ std::string shown(std::string_view s, bool utf8 = true);
 // where a device's name ends, with "…" for what is left out between.
 std::vector<std::string> wrap(std::string_view s, int px);
 
+// `s` (as shown() gives it) in `chars` characters at most, those of three
+// bytes or more in UTF-8 counted twice, as gnuplot does when it sizes a
+// key: where it is longer, the devices after its first " on " named by
+// their last path parts after "…" (or, where that leaves no room, its
+// beginning and "…").
+std::string fitted(std::string_view s, std::size_t chars);
+
 // Why the charts cannot be named by `prefix` (a control character in it),
 // or "".
 std::string bad_prefix(const std::string& prefix);

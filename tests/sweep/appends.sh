@@ -77,6 +77,15 @@ want="1 copy: $words, 2000 ops per copy, on $scratch/x.img
 1 copy: $words, on $scratch/x.img
 2 copies: $words, on $scratch/x.img
 1 copy: $words, 2000 ops per copy, on $scratch/v.img"
+# A key's entry too long for the chart names its device by the path's
+# last parts after "…": each is read back as the line of want it is.
+k=$(python3 -c '
+import sys
+want = sys.argv[2].split("\n")
+for key in sys.argv[1].split("\n"):
+    head, cut, tail = key.partition("\u2026")
+    full = [w for w in want if w == key or (cut and w.startswith(head) and w.endswith(tail))]
+    print(full[0] if full else key)' "$k" "$want")
 of_want=$(grep -Fxf <(printf '%s\n' "$k") <<<"$want")
 timed=$(grep -F ", on $scratch/x.img" <<<"$k" | grep -vF "ops per copy")
 [[ $k == "$of_want" && $timed == "1 copy: $words, on $scratch/x.img

@@ -173,6 +173,9 @@ done
 $check title inj-one/"$pforms/$name-throughput.svg" \
   "ravelor-sweep throughput: 70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 1000 ops per copy, on $shown" >&2 ||
   fail "the title of inj-one shows not the payload as text"
+# Drawn, too: gnuplot leaves out a key whose widest entry does not fit.
+grep -qF "<text>p99: 70 100 4096 0 25600 $shown" inj-many/"$pforms/$name-latency.svg" ||
+  fail "the key of inj-many is not drawn"
 grep -qF "<title>p99: 70 100 4096 0 25600 $shown" inj-many/"$pforms/$name-latency.svg" ||
   fail "the keys of inj-many show not the payload as text"
 $check title "named/$pforms/$name-throughput.svg" \

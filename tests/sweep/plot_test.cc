@@ -750,3 +750,28 @@ TEST(plot, distribution_panels) {
     EXPECT_EQ(t.find("set multiplot") == std::string::npos, !c.three) << c.text;
   }
 }
+
+// A key's entry within what gnuplot draws: a long one names its devices by
+// their last path parts, never splits a character, and is left as it is
+// where it fits.
+TEST(plot, key_entries_fitted) {
+  const std::string words = "p99: 70% reads, 100% random, 4 KiB blocks, on ";
+  struct {
+    std::string text;
+    std::size_t chars;
+    std::string want;
+  } cases[] = {
+      {words + "/d/a.img", 60, words + "/d/a.img"},
+      {words + "/srv/some/long/folder/x.img", 61, words + "\u2026/folder/x.img"},
+      {words + "/srv/some/long/folder/x.img", 60, words + "\u2026/x.img"},
+      // No room after the workload: its beginning.
+      {words + "/srv/some/long/folder/x.img", 40, words.substr(0, 38) + "\u2026"},
+      {"70 100 4096 0 25600 no-devices-named-here", 21, "70 100 4096 0 25600\u2026"},
+      // Characters counted as gnuplot does, two bytes one, three two, and
+      // kept whole.
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 6, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 5, "\xC3\xA9\xC3\xA9\xC3\xA9\u2026"},
+      {"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 7, "\xEF\xBF\xBD\xEF\xBF\xBD\u2026"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sweep::fitted(c.text, c.chars), c.want) << c.text << " in " << c.chars;
+}
