@@ -333,12 +333,17 @@ class sweeper {
     if (lead_ && plot_) {
       std::string why;
       std::vector<series> lines;
-      drawn = read_csv(csv_, lines, why) && draw(s_.gnuplot, lines, p_.plot, why);
-      // The time chart where the records had slots, and the latencies'
-      // distribution.
-      bool none = false;
-      if (drawn) drawn = draw_json(s_.gnuplot, json_, p_.plot, none, why);
-      if (!drawn) say("cannot draw the charts: " + why);
+      if (!read_csv(csv_, lines, why)) {
+        // Nothing to draw, which the runs' status says already: the charts
+        // never change it.
+        say("no charts drawn: no run was good");
+      } else {
+        // The time chart where the records had slots, and the latencies'
+        // distribution.
+        bool none = false;
+        drawn = draw(s_.gnuplot, lines, p_.plot, why) && draw_json(s_.gnuplot, json_, p_.plot, none, why);
+        if (!drawn) say("cannot draw the charts: " + why);
+      }
     }
     return lead_ && !(good_ && files_ok_ && drawn) ? 1 : 0;
   }

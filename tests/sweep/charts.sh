@@ -184,6 +184,15 @@ cmp -s "named/$pforms/$name-latency.svg" inj-dev/"$pforms/$name-latency.svg" ||
   fail "the live sweep on the odd device and its CSV drew different charts"
 [[ -z $(find "$scratch" -name pwned) ]] || fail "a command ran: $(find "$scratch" -name pwned)"
 
+# Runs that all failed leave the charts out, saying so, and the status is
+# the runs' own.
+STANDIN=rec,abort "$sweep" --workdir work --plomet "$standin" -c 1,2 -r 1 --plot failed/out "${w[@]}" \
+  >failed-out.txt 2>failed-err.txt
+st=$?
+[[ $st == 1 && $(cat failed-err.txt) == "ravelor-sweep: no charts drawn: no run was good" ]] ||
+  fail "a sweep of failed runs with --plot: status $st, said $(cat failed-err.txt)"
+[[ -e failed ]] && fail "a sweep of failed runs drew: $(ls -A failed)"
+
 # A prefix with a control character names no chart: refused before any
 # run, by the sweep and by plot alike.
 for b in $(seq 1 31) 127; do
