@@ -3,14 +3,13 @@
 // 1, counting only those to the file LOSE_PATH, an absolute path) are
 // acknowledged whole and never done, as a device that drops writes does.
 #include <dlfcn.h>
-#include <limits.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "shim.h"
 
 namespace {
 
@@ -18,23 +17,11 @@ using pwrite_fn = ssize_t (*)(int, const void*, size_t, off_t);
 
 std::atomic<unsigned long> seen{0};
 
-unsigned long number(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::strtoul(v, nullptr, 10) : 0;
-}
-
 // True for a write to lose.
 bool lose(int fd) {
-  const char* path = std::getenv("LOSE_PATH");
-  if (!path) return false;
-  char link[64], target[PATH_MAX];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  const ssize_t n = readlink(link, target, sizeof target - 1);
-  if (n < 0) return false;
-  target[n] = '\0';
-  if (std::strcmp(target, path) != 0) return false;
+  if (!shim::is_named(fd, "LOSE_PATH")) return false;
   const unsigned long k = ++seen;
-  const unsigned long from = number("LOSE_FROM"), count = number("LOSE_COUNT");
+  const unsigned long from = shim::number("LOSE_FROM"), count = shim::number("LOSE_COUNT");
   return k >= from && k - from < count;
 }
 

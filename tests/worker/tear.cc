@@ -6,15 +6,14 @@
 // offset for TEAR_MS ms after it, as long as the writer is held; then the
 // data is whole again.
 #include <dlfcn.h>
-#include <limits.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "shim.h"
 
 namespace {
 
@@ -24,34 +23,18 @@ std::atomic<unsigned long> seen{0};
 long long torn_at = -1;  // the offset torn, once it is
 long long torn_until = 0;  // until then, on the monotonic clock (ms)
 
-unsigned long number(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::strtoul(v, nullptr, 10) : 0;
-}
-
 long long now_ms() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-bool ours(int fd) {
-  const char* path = std::getenv("TEAR_PATH");
-  if (!path) return false;
-  char link[64], target[PATH_MAX];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  const ssize_t n = readlink(link, target, sizeof target - 1);
-  if (n < 0) return false;
-  target[n] = '\0';
-  return std::strcmp(target, path) == 0;
-}
-
 // True for a read to hand back torn.
 bool tear(int fd, off_t off) {
-  if (!ours(fd)) return false;
-  if (++seen == number("TEAR_AT")) {
+  if (!shim::is_named(fd, "TEAR_PATH")) return false;
+  if (++seen == shim::number("TEAR_AT")) {
     torn_at = off;
-    torn_until = now_ms() + static_cast<long long>(number("TEAR_MS"));
+    torn_until = now_ms() + static_cast<long long>(shim::number("TEAR_MS"));
   }
   return off == torn_at && now_ms() < torn_until;
 }
