@@ -2,13 +2,13 @@
 
 # records <folder>: recdump's lines for the folder, in out.
 records() {
-  "${run[@]}" "$bin/recdump.exe" "$1" | sed 's/\r$//' >recs.txt || fail "recdump: $(cat recs.txt)"
+  "${run[@]}" "$recdump" "$1" | sed 's/\r$//' >recs.txt || fail "recdump: $(cat recs.txt)"
 }
 
 # records_time <folder>: recdump's lines of the operations over time and
 # the CPU time, in recs.txt.
 records_time() {
-  "${run[@]}" "$bin/recdump.exe" --time "$1" | sed 's/\r$//' >recs.txt || fail "recdump: $(cat recs.txt)"
+  "${run[@]}" "$recdump" --time "$1" | sed 's/\r$//' >recs.txt || fail "recdump: $(cat recs.txt)"
 }
 
 # The slots of a real run on a file hold its operations, bytes, and their

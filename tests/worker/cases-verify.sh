@@ -8,7 +8,7 @@
 
 # checks_of <folder>: recdump's lines of the records' checks, in recs.txt.
 checks_of() {
-  "${run[@]}" "$bin/recdump.exe" --verify "$1" | sed 's/\r$//' >recs.txt || fail "recdump: $(cat recs.txt)"
+  "${run[@]}" "$recdump" --verify "$1" | sed 's/\r$//' >recs.txt || fail "recdump: $(cat recs.txt)"
 }
 
 # all_clean <folder> <copies>: <copies> records, each done, every sector

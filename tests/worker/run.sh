@@ -2,8 +2,10 @@
 # One case of the worker's tests, run with the built ravelor.exe and
 # plomet.exe copied into a scratch folder of its own:
 #
-#   run.sh <bin-dir> <scratch> <emulator> <case> [case args...]
+#   run.sh <bin-dir> <recdump> <scratch> <emulator> <case> [case args...]
 #
+# <bin-dir> holds the programs; <recdump> is the test binary the record
+# cases read the records with.
 # <emulator> runs the programs of a Windows build (wine); "" for a native
 # one. Under Wine only the cases on files run, and their output is compared
 # with the carriage returns of Windows text mode taken out.
@@ -14,8 +16,8 @@
 # every way out; the scratch folder is removed after a pass and kept after
 # a failure.
 set -euo pipefail
-bin=$1 scratch=$2 emu=$3 case=$4
-shift 4
+bin=$1 recdump=$2 scratch=$3 emu=$4 case=$5
+shift 5
 run=()
 [[ -n $emu ]] && run=("$emu")
 

@@ -2,11 +2,11 @@
 # A loop device case run where it cannot be had (as a user other than
 # root) skips with 77, and fails with RAVELOR_NO_SKIP=1:
 #
-#   skip_rule.sh <run.sh> <bin-dir> <scratch>
+#   skip_rule.sh <run.sh> <bin-dir> <recdump> <scratch>
 #
 # As root the case is run as nobody; as anyone else, as they are.
 set -euo pipefail
-run=$1 bin=$2 scratch=$3
+run=$1 bin=$2 recdump=$3 scratch=$4
 rm -rf "$scratch"
 mkdir -p "$scratch"
 trap 'rm -rf "$scratch"' EXIT
@@ -17,7 +17,7 @@ as=()
 
 for rule in "" 1; do
   status=0
-  env RAVELOR_NO_SKIP=$rule "${as[@]}" bash "$run" "$bin" "$scratch/case" "" loop_range >"$scratch/out" 2>&1 ||
+  env RAVELOR_NO_SKIP=$rule "${as[@]}" bash "$run" "$bin" "$recdump" "$scratch/case" "" loop_range >"$scratch/out" 2>&1 ||
     status=$?
   want=77 text="SKIP: "
   [[ -n $rule ]] && want=1 text="FAIL: would skip, but RAVELOR_NO_SKIP=1: "
