@@ -44,7 +44,9 @@ if(RAVELOR_OS STREQUAL linux)
             RENAME ${name} COMPONENT ravelor)
   endforeach()
   # Each package keeps its own license and changelog.
+  # The README and the reference pages it links, beside it as in the tree.
   install(FILES README.md DESTINATION share/doc/ravelor COMPONENT ravelor)
+  install(DIRECTORY docs DESTINATION share/doc/ravelor COMPONENT ravelor)
   install(FILES LICENSE DESTINATION share/doc/ravelor RENAME copyright COMPONENT ravelor)
   install(FILES ${gz}/changelog.gz DESTINATION share/doc/ravelor COMPONENT ravelor)
   if(mpi)
@@ -98,6 +100,7 @@ else()
   # Windows: everything side by side, as the driver wants its worker.
   install(TARGETS ravelor plomet ravelor-sweep RUNTIME DESTINATION .)
   install(FILES README.md LICENSE DESTINATION .)
+  install(DIRECTORY docs DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ravelor-${PROJECT_VERSION}-win32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

@@ -273,6 +273,9 @@ case_deb() {
     done
   done
   [[ -s $root/usr/share/doc/ravelor/README.md ]] || fail "no /usr/share/doc/ravelor/README.md"
+  # The README's reference pages came with it, and its links lead to them.
+  python3 "$src/tests/docs/links.py" "$root"/usr/share/doc/ravelor/README.md "$root"/usr/share/doc/ravelor/docs/*.md >links.txt ||
+    fail "the installed README's links: $(cat links.txt)"
 
   "${dpkg[@]}" -r "${packages[@]}" >dpkg.txt 2>&1 || fail "dpkg -r: $(cat dpkg.txt)"
   local left=""
@@ -293,7 +296,9 @@ case_zip() {
   (cd unpacked && cmake -E tar xf "$scratch"/pkg/ravelor-*-win32.zip) || fail "cannot unpack"
   local have
   have=$(cd unpacked && ls | tr '\n' ' ')
-  [[ $have == "LICENSE README.md plomet.exe ravelor-sweep.exe ravelor.exe " ]] || fail "the zip holds: $have"
+  [[ $have == "LICENSE README.md docs plomet.exe ravelor-sweep.exe ravelor.exe " ]] || fail "the zip holds: $have"
+  python3 "$src/tests/docs/links.py" unpacked/README.md unpacked/docs/*.md >links.txt ||
+    fail "the unpacked README's links: $(cat links.txt)"
   cd unpacked
   # The programs as released: no debug sections, no symbol table.
   local objdump=i686-w64-mingw32-objdump p
