@@ -1,6 +1,6 @@
 // The record one copy of plomet writes of what it did: one JSON object, a
-// stable format that the companion programs read (described in the
-// README). Version 2; version 1, without the operations over time and the
+// stable format that the companion programs read (described in
+// docs/records.md). Version 2; version 1, without the operations over time and the
 // CPU time, is still read.
 #pragma once
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # ravelor-sweep-mpi on three hosts of a Slurm cluster, started by srun as
-# the README says:
+# docs/hosts.md says:
 #
 #   slurm.sh <ravelor-sweep-mpi> <scratch> <stand-in worker>
 #
@@ -139,7 +139,7 @@ done
 [[ $("${client[@]}" sinfo -h -N -o %T 2>/dev/null | grep -cx idle) == 3 ]] ||
   fail "the three nodes never came up: $("${client[@]}" sinfo -N 2>&1; tail -n 5 "$scratch"/log/*.log)"
 
-# The README's line; -K where a rank dies outright.
+# The line of docs/hosts.md; -K where a rank dies outright.
 launch=(srun -N 3 --ntasks-per-node=1 --mpi=pmix)
 iters=40
 workload=(50 100 4096 0 256 7 "$iters")
@@ -267,7 +267,7 @@ stop_third "" TERM
 if compgen -G "work/ravelor-sweep-host3-*" >/dev/null; then fail "host3 did not remove its folder: $(ls work)"; fi
 
 # The next sweep on each host removes the folders the killed ranks left;
-# started as the README also says: srun inside an allocation of three
+# started as docs/hosts.md also says: srun inside an allocation of three
 # nodes, PMIx from MpiDefault.
 timeout 60 "${client[@]}" salloc -N 3 srun --ntasks-per-node=1 "$sweep" -c 1 -r 1 --workdir "$scratch/work" \
   "${workload[@]}" "$dev" >out.txt 2>err.txt || { cat out.txt err.txt >&2; fail "the sweep after the stops failed"; }
