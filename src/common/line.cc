@@ -76,4 +76,11 @@ bool read_line(std::string_view l, line_read& out) {
   return true;
 }
 
+bool read_error(std::string_view l, std::string& why) {
+  const std::string_view lead_text = error_lead;
+  if (l.substr(0, lead_text.size()) != lead_text) return false;
+  why = std::string(l.substr(lead_text.size()));
+  return true;
+}
+
 }  // namespace rav

@@ -1,7 +1,8 @@
-// The driver's result line, written by the driver and read back by the
-// sweep: one format, said here once.
+// The driver's result line and its error lines, written by the driver and
+// read back by the sweep: one format, said here once.
 //
 //   "    <numprocs>\t            <ms per op>\t <ops/s>\t   <KiB/s>\n"
+//   "Error:  <why>\n"
 #pragma once
 
 #include <array>
@@ -39,6 +40,13 @@ struct line_read {
 
 // `l`, without its newline, read as a result line; false if it is not one.
 bool read_line(std::string_view l, line_read& out);
+
+// What begins each line of the driver's that says why a run failed.
+inline constexpr const char* error_lead = "Error:  ";
+
+// `l`, without its newline, read as an error line: what it says after
+// the lead into `why`; false if it is not one.
+bool read_error(std::string_view l, std::string& why);
 
 // One figure as the line prints it: three decimals, or inf, -inf, nan.
 bool read_figure(std::string_view s, double& out);

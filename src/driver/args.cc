@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "common/line.h"
 #include "common/workload.h"
-#include "driver/fail.h"
 
 namespace rav {
 
@@ -80,12 +80,12 @@ bool passes(const run_params& p) {
       return true;
     case plat::passage::fault::too_long:
       std::printf(
-          "Error:  plomet.exe's command line would be %zu characters, more than the %zu the "
+          "%splomet.exe's command line would be %zu characters, more than the %zu the "
           "system takes, quitting\n",
-          g.len, g.max);
+          error_lead, g.len, g.max);
       return false;
     default:
-      std::printf("Error:  %s \"%s\" %s, quitting\n", worker_arg_name(g.at),
+      std::printf("%s%s \"%s\" %s, quitting\n", error_lead, worker_arg_name(g.at),
                   p.worker_args[static_cast<std::size_t>(g.at)], lost_text(g.f));
       return false;
   }
@@ -93,12 +93,10 @@ bool passes(const run_params& p) {
 
 }  // namespace
 
-run_params parse_args(int argc, const char* const* argv) {
-  run_params p;
+bool parse_args(int argc, const char* const* argv, run_params& p) {
   switch (check_args(argc, argv, p)) {
     case args_verdict::ok:
-      if (passes(p)) return p;
-      break;
+      return passes(p);
     case args_verdict::usage:
       std::printf("Ravelor Version 1.03\n");
       std::printf(
@@ -106,19 +104,19 @@ run_params parse_args(int argc, const char* const* argv) {
           "<seed> <iters> <numprocs> <dev> [devs...]\n");
       break;
     case args_verdict::numprocs_range:
-      std::printf("Error:  numprocs out of range, quitting\n");
+      std::printf("%snumprocs out of range, quitting\n", error_lead);
       break;
     case args_verdict::too_many:
-      std::printf("Error:  numprocs greater than %d, quitting\n", maxprocs);
+      std::printf("%snumprocs greater than %d, quitting\n", error_lead, maxprocs);
       break;
     case args_verdict::iters_range:
-      std::printf("Error:  iters out of range, quitting\n");
+      std::printf("%siters out of range, quitting\n", error_lead);
       break;
     case args_verdict::blksz_range:
-      std::printf("Error:  blksz out of range, quitting\n");
+      std::printf("%sblksz out of range, quitting\n", error_lead);
       break;
   }
-  fail_exit();
+  return false;
 }
 
 }  // namespace rav

@@ -2,9 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-
-#include "driver/fail.h"
 
 namespace rav {
 
@@ -38,26 +35,24 @@ int starts_line(char* buf, std::size_t size, plat::clock_reading start,
     return 0;
   }
   const int n = std::snprintf(buf, size,
-                              "Error:  starting %d cop%s took %lld.%03lld s, longer than the %d s "
+                              "%sstarting %d cop%s took %lld.%03lld s, longer than the %d s "
                               "start allowance\n",
-                              started, started == 1 ? "y" : "ies", ms / 1000, ms % 1000,
+                              error_lead, started, started == 1 ? "y" : "ies", ms / 1000, ms % 1000,
                               start_allowance);
   return n < 0 ? 0 : n;
 }
 
-void report_run(const run_params& p, plat::clock_reading start, plat::clock_reading launched,
+bool report_run(const run_params& p, plat::clock_reading start, plat::clock_reading launched,
                 plat::clock_reading end, int failed, int started) {
   char line[line_max];
   format_line(line, sizeof line, p.numprocs, compute(p, elapsed_secs(start, end)));
   std::fputs(line, stdout);
-  if (failed > 0) std::printf("Error:  %d of %d copies of plomet.exe failed\n", failed, started);
+  if (failed > 0) std::printf("%s%d of %d copies of plomet.exe failed\n", error_lead, failed, started);
   char why[line_max];
   const bool slow = starts_line(why, sizeof why, start, launched, started) > 0;
   std::fputs(why, stdout);
-  if (failed > 0 || slow) fail_exit();
   // A line that could not be written is no measurement.
-  if (std::fflush(stdout) != 0) std::exit(1);
-  std::exit(0);
+  return !(failed > 0 || slow) && std::fflush(stdout) == 0;
 }
 
 }  // namespace rav

@@ -2,23 +2,24 @@
 
 #include <cstdio>
 
-#include "driver/fail.h"
+#include "common/line.h"
 
 namespace rav {
 
-void start_workers(const run_params& p, worker_table& t) {
+bool start_workers(const run_params& p, worker_table& t) {
   for (int i = 0; i < p.numprocs; ++i) {
     plat::proc h;
     plat::err why = 0;
     if (!plat::start(worker_file, p.worker_args.data(), h, why)) {
       plat::report("spawnl", why);
-      std::printf("Error:  Unable to spawn plomet.exe.\n");
+      std::printf("%sUnable to spawn plomet.exe.\n", error_lead);
       std::printf("        Make sure ravelor.exe and plomet.exe are in the current directory.\n");
       std::printf("        Another possible cause for this error is low memory.\n");
-      fail_exit();
+      return false;
     }
     t.procs[static_cast<std::size_t>(t.n++)] = h;
   }
+  return true;
 }
 
 int reap_workers(worker_table& t) {

@@ -48,12 +48,14 @@ class hosts {
   // host that ends before them makes the end of all hosts.
   virtual void running() = 0;
   virtual int end(int status) = 0;
+  // The status of an end every host comes to by itself before the runs,
+  // having read the same command line (its help, its version, an option
+  // it refuses): no host waits for another, so none ends the others.
+  virtual int end_together(int status) = 0;
   // Said once this host has been stopped (Ctrl-C, a terminate signal) or
   // a wait gave up, and has removed its folders: ends the other hosts
   // with it (status 1), which may end this one too.
   virtual void stop_all() = 0;
-  // The program's name, as its --version gives it.
-  virtual const char* program() const = 0;
   // What its --help says it runs where: a paragraph, lines ending in \n.
   virtual const char* about() const = 0;
 };
@@ -61,5 +63,9 @@ class hosts {
 // The hosts of this program, from its command line (which an
 // implementation may take its own arguments from).
 std::unique_ptr<hosts> open_hosts(int& argc, char**& argv);
+
+// The program's name, which its messages begin with and its --version
+// gives: said once, in the hosts file linked into it.
+const char* program();
 
 }  // namespace sweep

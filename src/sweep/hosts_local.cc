@@ -19,8 +19,8 @@ class local final : public hosts {
   std::int64_t own_offset() const override { return 0; }
   void running() override {}
   int end(int status) override { return status; }
+  int end_together(int status) override { return status; }
   void stop_all() override {}
-  const char* program() const override { return "ravelor-sweep"; }
   const char* about() const override {
     return "Runs ravelor.exe on the workload at each copy count, a few times each, and\n"
            "prints a row per count: the driver's figures (the median of the runs, with\n"
@@ -31,5 +31,7 @@ class local final : public hosts {
 }  // namespace
 
 std::unique_ptr<hosts> open_hosts(int&, char**&) { return std::make_unique<local>(); }
+
+const char* program() { return "ravelor-sweep"; }
 
 }  // namespace sweep

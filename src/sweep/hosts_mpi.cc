@@ -152,6 +152,9 @@ class ranks final : public hosts {
     if (status != 0 && !ran_) abort_all(status);
     return status;
   }
+  // Every rank ends so: each finalizes and ends with the status, and the
+  // lead rank alone has said why.
+  int end_together(int status) override { return status; }
 
   // Those it would leave waiting in MPI end with it, however the job was
   // started: a Slurm step without -K would wait for them for ever. The
@@ -196,7 +199,6 @@ class ranks final : public hosts {
   }
 
   void running() override { ran_ = true; }
-  const char* program() const override { return "ravelor-sweep-mpi"; }
   const char* about() const override {
     return "Runs the sweep of ravelor-sweep on every host of an MPI job together, one\n"
            "rank to a host (mpirun -np H --map-by ppr:1:node ravelor-sweep-mpi ...):\n"
@@ -374,5 +376,7 @@ class ranks final : public hosts {
 }  // namespace
 
 std::unique_ptr<hosts> open_hosts(int& argc, char**& argv) { return std::make_unique<ranks>(argc, argv); }
+
+const char* program() { return "ravelor-sweep-mpi"; }
 
 }  // namespace sweep

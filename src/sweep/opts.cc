@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/workload.h"
+#include "sweep/say.h"
 
 namespace sweep {
 
@@ -74,7 +75,7 @@ parsed parse(const std::vector<std::string>& args) {
   std::string err;
   auto bad = [&](const std::string& why) {
     r.v = verdict::bad;
-    r.error = "ravelor-sweep: " + why;
+    r.error = voiced(why);
     return r;
   };
   std::string copies = "1-64";

@@ -19,6 +19,7 @@
 #include "record/json.h"
 #include "record/merge.h"
 #include "sweep/format.h"
+#include "sweep/hosts.h"
 #include "sweep/result.h"
 #include "sweep/say.h"
 
@@ -1264,7 +1265,7 @@ int plot_command(const std::vector<std::string>& args) {
     }
   }
   if (bad || file.empty() || prefix.empty()) {
-    std::fputs("ravelor-sweep: usage: ravelor-sweep plot FILE.csv|FILE.jsonl --plot PREFIX\n", stderr);
+    say("usage: " + std::string(program()) + " plot FILE.csv|FILE.jsonl --plot PREFIX");
     return 2;
   }
   const std::string odd = bad_prefix(prefix);

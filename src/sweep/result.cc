@@ -40,10 +40,11 @@ driver_out read_driver(std::string_view out) {
     pos = nl + 1;
     // Windows' text mode writes CRLF.
     if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    std::string why;
     if (!d.line && rav::read_line(l, d.got)) {
       d.line = true;
-    } else if (l.substr(0, 8) == "Error:  ") {
-      d.errors.emplace_back(l.substr(8));
+    } else if (rav::read_error(l, why)) {
+      d.errors.push_back(why);
     }
   }
   return d;

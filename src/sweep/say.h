@@ -12,7 +12,10 @@ namespace sweep {
 // `text` on `to`, escaped as common/text.h says.
 void put(std::FILE* to, const std::string& text);
 
-// "ravelor-sweep: <what>" and a line break on standard error.
+// "<program>: <what>": what a message of this program says.
+std::string voiced(const std::string& what);
+
+// voiced(what) and a line break on standard error.
 void say(const std::string& what);
 
 }  // namespace sweep

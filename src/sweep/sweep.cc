@@ -145,10 +145,10 @@ int answer(const parsed& o, const hosts& h) {
   if (!h.lead()) return o.v == verdict::bad ? 2 : 0;
   switch (o.v) {
     case verdict::help:
-      put(stdout, usage(h.program(), h.about()));
+      put(stdout, usage(program(), h.about()));
       return 0;
     case verdict::version:
-      put(stdout, version(h.program()));
+      put(stdout, version(program()));
       return 0;
     default:
       put(stderr, o.error + "\n");
@@ -446,9 +446,9 @@ class sweeper {
     if (!all.ok || warned_ || skew_ * 100 <= len) return;
     shown_.clear();
     std::fprintf(stderr,
-                 "ravelor-sweep: warning: the hosts' clocks differ by up to %s ms, more than 1%% of "
+                 "%s: warning: the hosts' clocks differ by up to %s ms, more than 1%% of "
                  "a run's %s ms: the figures of all hosts together rest on them\n",
-                 ms3(static_cast<double>(skew_)).c_str(), ms3(static_cast<double>(len)).c_str());
+                 program(), ms3(static_cast<double>(skew_)).c_str(), ms3(static_cast<double>(len)).c_str());
     warned_ = true;
   }
 

@@ -12,6 +12,7 @@
 #include "platform/board.h"
 #include "platform/host.h"
 #include "platform/self.h"
+#include "common/run.h"
 #include "common/workload.h"
 #include "worker/fill.h"
 #include "worker/ops.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
   // error the messages go to.
   plat::keep_std_open();
   // Asked what it is, it says so and does nothing else.
-  if (const std::string a = rav::plain_answer(argc, argv, "plomet.exe", RAVELOR_VERSION); !a.empty()) {
+  if (const std::string a = rav::plain_answer(argc, argv, rav::worker_file, RAVELOR_VERSION); !a.empty()) {
     std::fputs(a.c_str(), stdout);
     return 0;
   }

@@ -12,7 +12,8 @@
 # that one host's device that cannot be opened fails the sweep naming
 # that host, and that --verify has every host's copies check, their
 # checks summed in the row of all hosts (the stand-in worker checks as
-# plomet does where PLOMET_VERIFY=1), and that a host that hangs, or a
+# plomet does where PLOMET_VERIFY=1), that a bad option is the lead rank's
+# one line and every rank's status 2, and that a host that hangs, or a
 # rank killed, ends the job with every folder gone that can go. Namespaces need root and iproute2; without them it exits 77
 # (ctest: skipped), unless RAVELOR_NO_SKIP=1 makes the skip a failure.
 # Every namespace and bridge it makes goes on every way out.
@@ -82,6 +83,28 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+
+# A bad option: every rank reads the same command line, so each ends by
+# itself with status 2 and the lead rank alone says why, in one line, with
+# no abort of the job. Each rank's status is written down by a shell
+# around it, and the launcher is told not to end the job at the first
+# that is not 0, so that it ends none of them itself.
+cat >own_status <<'WRAP'
+#!/bin/sh
+status=0
+"$@" || status=$?
+echo "$status" >"status-$OMPI_COMM_WORLD_RANK"
+exit "$status"
+WRAP
+chmod +x own_status
+timeout 50 "${launch[@]}" --mca orte_abort_on_non_zero_status 0 "$scratch/own_status" "$sweep" --bogus \
+  "${workload[@]}" "$scratch/$dev" >out.txt 2>err.txt || true
+[[ $(cat err.txt) == "ravelor-sweep-mpi: unknown option '--bogus' (see --help)" ]] ||
+  fail "a bad option did not say its one line: $(cat err.txt)"
+[[ ! -s out.txt ]] || fail "a bad option printed: $(cat out.txt)"
+for r in 0 1 2; do
+  [[ $(cat "status-$r" 2>/dev/null) == 2 ]] || fail "rank $r of a bad option: status $(cat "status-$r" 2>/dev/null)"
+done
 
 # Every run good: the row of all hosts holds every host's operations and
 # every copy's latencies.
