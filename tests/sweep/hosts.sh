@@ -142,13 +142,13 @@ third_hangs() {
   case $how in
     stop)
       ((status == 1)) || fail "stop: status $status, not 1: $(cat err.txt)"
-      grep -qE "^ravelor-sweep: ${names[2]} has not reported in [0-9]+ s of the run, past its bound \(--run-timeout sets it\)$" err.txt ||
+      grep -qE "^ravelor-sweep-mpi: ${names[2]} has not reported in [0-9]+ s of the run, past its bound \(--run-timeout sets it\)$" err.txt ||
         fail "stop: the hung host is not named: $(cat err.txt)"
       [[ -z $left ]] || fail "stop: left behind: $left"
       ;;
     kill)
       ((status != 0 && status != 124)) || fail "kill: status $status: $(cat err.txt)"
-      grep -qE "^ravelor-sweep: (stopped while (.*, |.* and )?${names[2]} had not reported|${names[2]} is gone: .*)$" err.txt ||
+      grep -qE "^ravelor-sweep-mpi: (stopped while (.*, |.* and )?${names[2]} had not reported|${names[2]} is gone: .*)$" err.txt ||
         fail "kill: the killed host is not named: $(cat err.txt)"
       for f in $left; do
         [[ -d work/$f && $(sed -n 's/^pid //p' "work/$f/owner") == "$rank" ]] || fail "kill: left behind: $left"

@@ -191,7 +191,7 @@ status=0
 timeout 60 "${client[@]}" "${launch[@]}" "$sweep" -c 1 -r 1 --workdir "$scratch/work" \
   --plomet "$scratch/plomet-{host}.exe" "${workload[@]}" "$dev" >out.txt 2>err.txt || status=$?
 [[ $status == 2 ]] || { cat out.txt err.txt >&2; fail "no worker on host3: status $status, not 2"; }
-grep -qxF "ravelor-sweep: host3: no worker at $scratch/plomet-host3.exe (--plomet names it)" err.txt ||
+grep -qxF "ravelor-sweep-mpi: host3: no worker at $scratch/plomet-host3.exe (--plomet names it)" err.txt ||
   fail "host3 did not say it has no worker: $(cat err.txt)"
 
 # The pids on node $1 of the programs at paths matching $2.
