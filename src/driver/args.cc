@@ -4,6 +4,7 @@
 
 #include "common/line.h"
 #include "common/workload.h"
+#include "driver/fail.h"
 
 namespace rav {
 
@@ -93,10 +94,12 @@ bool passes(const run_params& p) {
 
 }  // namespace
 
-bool parse_args(int argc, const char* const* argv, run_params& p) {
+run_params parse_args(int argc, const char* const* argv) {
+  run_params p;
   switch (check_args(argc, argv, p)) {
     case args_verdict::ok:
-      return passes(p);
+      if (passes(p)) return p;
+      break;
     case args_verdict::usage:
       std::printf("Ravelor Version 1.03\n");
       std::printf(
@@ -116,7 +119,7 @@ bool parse_args(int argc, const char* const* argv, run_params& p) {
       std::printf("%sblksz out of range, quitting\n", error_lead);
       break;
   }
-  return false;
+  fail_exit();
 }
 
 }  // namespace rav

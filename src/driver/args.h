@@ -30,7 +30,7 @@ args_verdict check_args(int argc, const char* const* argv, run_params& p);
 const char* worker_arg_name(int at);
 
 // check_args, then whether the copies, if any, get every argument as it
-// is; false, with the fault's message on standard output, if not.
-bool parse_args(int argc, const char* const* argv, run_params& p);
+// is; on any fault its message on standard output and status 1.
+run_params parse_args(int argc, const char* const* argv);
 
 }  // namespace rav

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+#include "driver/fail.h"
 
 namespace rav {
 
@@ -42,7 +45,7 @@ int starts_line(char* buf, std::size_t size, plat::clock_reading start,
   return n < 0 ? 0 : n;
 }
 
-bool report_run(const run_params& p, plat::clock_reading start, plat::clock_reading launched,
+void report_run(const run_params& p, plat::clock_reading start, plat::clock_reading launched,
                 plat::clock_reading end, int failed, int started) {
   char line[line_max];
   format_line(line, sizeof line, p.numprocs, compute(p, elapsed_secs(start, end)));
@@ -51,8 +54,10 @@ bool report_run(const run_params& p, plat::clock_reading start, plat::clock_read
   char why[line_max];
   const bool slow = starts_line(why, sizeof why, start, launched, started) > 0;
   std::fputs(why, stdout);
+  if (failed > 0 || slow) fail_exit();
   // A line that could not be written is no measurement.
-  return !(failed > 0 || slow) && std::fflush(stdout) == 0;
+  if (std::fflush(stdout) != 0) std::exit(1);
+  std::exit(0);
 }
 
 }  // namespace rav

@@ -25,9 +25,9 @@ int starts_line(char* buf, std::size_t size, plat::clock_reading start,
 
 // Prints the result line; if any of the `started` copies failed, one more
 // line saying so; if starting them took longer than the start allowance,
-// one more line saying so. False after either, or if the lines could not
-// be written.
-bool report_run(const run_params& p, plat::clock_reading start, plat::clock_reading launched,
-                plat::clock_reading end, int failed, int started);
+// one more line saying so. Status 1 after either, else 0.
+[[noreturn]] void report_run(const run_params& p, plat::clock_reading start,
+                             plat::clock_reading launched, plat::clock_reading end, int failed,
+                             int started);
 
 }  // namespace rav

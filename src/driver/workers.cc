@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "common/line.h"
+#include "driver/fail.h"
 
 namespace rav {
 
-bool start_workers(const run_params& p, worker_table& t) {
+void start_workers(const run_params& p, worker_table& t) {
   for (int i = 0; i < p.numprocs; ++i) {
     plat::proc h;
     plat::err why = 0;
@@ -15,11 +16,10 @@ bool start_workers(const run_params& p, worker_table& t) {
       std::printf("%sUnable to spawn plomet.exe.\n", error_lead);
       std::printf("        Make sure ravelor.exe and plomet.exe are in the current directory.\n");
       std::printf("        Another possible cause for this error is low memory.\n");
-      return false;
+      fail_exit();
     }
     t.procs[static_cast<std::size_t>(t.n++)] = h;
   }
-  return true;
 }
 
 int reap_workers(worker_table& t) {

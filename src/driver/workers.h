@@ -15,8 +15,8 @@ struct worker_table {
 
 // Starts numprocs copies back to back. At the first failed start: the
 // platform's report on standard error, three lines on standard output,
-// false; copies already started run on.
-bool start_workers(const run_params& p, worker_table& t);
+// status 1; copies already started run on.
+void start_workers(const run_params& p, worker_table& t);
 
 // Waits for every copy, the one started last first. Returns how many ended
 // with a non-zero status, were killed, or could not be waited for.
