@@ -15,7 +15,7 @@
 
 #include "platform/alive.h"
 #include "platform/host.h"
-#include "platform/files_test.h"
+#include "support/scratch.h"
 
 namespace {
 

@@ -67,7 +67,7 @@ TEST(written, holes_told_by_the_allocation_alone) {
     EXPECT_EQ(plat::unallocated_at_least(c.size, c.allocated, c.begin, c.end), c.want) << c.what;
 }
 
-class written_file : public scratch_test {
+class written_file : public scratch {
  protected:
   // The platform's count for [begin, end) of the file.
   plat::unwritten_count count(const fs::path& p, std::uint64_t begin, std::uint64_t end) {
@@ -83,7 +83,7 @@ class written_file : public scratch_test {
 };
 
 TEST_F(written_file, holes_and_data) {
-  const fs::path sparse = dir_ / "sparse", data = dir_ / "data", part = dir_ / "part";
+  const fs::path sparse = at("sparse"), data = at("data"), part = at("part");
   std::ofstream(sparse, std::ios::binary).close();
   fs::resize_file(sparse, 64 * k);
   std::ofstream(data, std::ios::binary) << std::string(64 * k, 'x');

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files_test.h"
 #include "platform/files.h"
+#include "support/scratch.h"
 
 namespace {
 

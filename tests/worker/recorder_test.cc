@@ -155,7 +155,7 @@ TEST(records, operations_in_their_slots) {
   EXPECT_TRUE(none.r().slots.empty());
 }
 
-class recorder_file : public scratch_test {};
+class recorder_file : public scratch {};
 
 // A run that outlasts the room of its slots has its record extended when
 // it writes it, whole.
@@ -164,7 +164,7 @@ TEST_F(recorder_file, record_longer_than_its_room_is_written_whole) {
   plm::recorder out;
   std::string why;
   const std::int64_t start = plat::now_ns(), w = 1000000;
-  ASSERT_TRUE(out.open(dir_.string(), 9, argv, start, w, why)) << why;
+  ASSERT_TRUE(out.open(dir, 9, argv, start, w, why)) << why;
   ASSERT_TRUE(out.reserve(10, why)) << why;
   const std::size_t room = plm::largest_record(out.r(), 10);
   out.began(start);
@@ -173,7 +173,7 @@ TEST_F(recorder_file, record_longer_than_its_room_is_written_whole) {
     out.done(true, start + static_cast<std::int64_t>(i) * w, 123456789012);
   out.ended(start + static_cast<std::int64_t>(n) * w, 4096);
   ASSERT_TRUE(out.finish("", why)) << why;
-  const std::string path = (dir_ / rec::file_name(out.r().host, out.r().pid)).string();
+  const std::string path = at(rec::file_name(out.r().host, out.r().pid));
   EXPECT_GT(std::filesystem::file_size(path), room);
   rec::record back;
   ASSERT_TRUE(rec::load(path, back, why)) << why;
@@ -192,7 +192,7 @@ TEST_F(recorder_file, wall_start_is_the_copy_start_not_the_open) {
   const std::int64_t held = 2000000000, ms = 1000000;
   const std::int64_t before = plat::wall_ns();
   const std::int64_t start = plat::now_ns() - held;
-  ASSERT_TRUE(out.open(dir_.string(), 9, argv, start, ms, why)) << why;
+  ASSERT_TRUE(out.open(dir, 9, argv, start, ms, why)) << why;
   const std::int64_t after = plat::wall_ns();
   EXPECT_GE(out.r().wall.start, before - held - 5 * ms);
   EXPECT_LE(out.r().wall.start, after - held + 5 * ms);

@@ -13,10 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class setup : public scratch_test {
+class setup : public scratch {
  protected:
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-
   // The workload: read%, blksz, begin_blk, end_blk.
   static rav::workload workload(int read_pct, std::uint32_t blksz, std::uint64_t begin,
                               std::uint64_t end) {
@@ -33,7 +31,7 @@ class setup : public scratch_test {
 };
 
 TEST_F(setup, refusals_say_why) {
-  const std::string sub = path("sub"), short_file = path("short.img"), by_one = path("by_one.img");
+  const std::string sub = at("sub"), short_file = at("short.img"), by_one = at("by_one.img");
   fs::create_directories(sub);
   std::ofstream(short_file, std::ios::binary) << std::string(4096, 'x');
   std::ofstream(by_one, std::ios::binary) << std::string(2 * 4096 - 1, 'x');
@@ -63,7 +61,7 @@ TEST_F(setup, refusals_say_why) {
 }
 
 TEST_F(setup, a_missing_file_is_laid_out_whole) {
-  const std::string name = path("new.img");
+  const std::string name = at("new.img");
   plm::setup_log log;
   plm::target t;
   std::string why;
@@ -74,7 +72,7 @@ TEST_F(setup, a_missing_file_is_laid_out_whole) {
   EXPECT_EQ(log.steps[0].what, "laying out " + name);
   EXPECT_TRUE(log.steps[0].kept);
   // Nothing else is left in the folder: no temporary.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/host.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -35,21 +35,15 @@ std::string pid_space() {
   return std::to_string(ns.st_ino) + (levels > 1 ? "." + std::to_string(levels - 1) : "");
 }
 
-// A folder of the test's own in /dev/shm, so that suites side by side
-// never share a board, and nothing else there is touched.
-class board_test : public ::testing::Test {
+// A folder of the test's own in /dev/shm, where boards are, so that
+// suites side by side never share a board, and nothing else there is
+// touched.
+class board_test : public scratch {
  protected:
-  void SetUp() override {
-    dir_ = "/dev/shm/ravelor-test-" + std::to_string(plat::self_id()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    fs::remove_all(dir_);
-    fs::create_directory(dir_);
-    run_ = "test-run";  // no driver's name: never swept
-    path_ = dir_ + "plomet-start-" + run_ + "-" + pid_space();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string dir_, run_;
-  fs::path path_;
+  board_test() : scratch("/dev/shm") {}
+  const std::string folder_ = dir + "/";  // as a board takes it
+  const std::string run_ = "test-run";  // no driver's name: never swept
+  const fs::path path_ = folder_ + "plomet-start-" + run_ + "-" + pid_space();
 };
 
 TEST_F(board_test, every_copy_reads_the_earliest_told) {
@@ -63,7 +57,7 @@ TEST_F(board_test, every_copy_reads_the_earliest_told) {
       {"the earliest told in between", {200, 100, 300}},
   };
   for (const row& r : rows) {
-    plat::start_board a(dir_), b(dir_), c(dir_);
+    plat::start_board a(folder_), b(folder_), c(folder_);
     a.tell(run_, r.starts[0]);
     EXPECT_EQ(a.earliest(), r.starts[0]) << r.what;
     b.tell(run_, r.starts[1]);
@@ -78,7 +72,7 @@ TEST_F(board_test, every_copy_reads_the_earliest_told) {
 }
 
 TEST_F(board_test, made_by_the_first_as_its_own) {
-  plat::start_board a(dir_);
+  plat::start_board a(folder_);
   a.tell(run_, 500);
   struct stat st {};
   ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
@@ -129,7 +123,7 @@ TEST_F(board_test, refuses_what_it_did_not_make) {
     const auto size = [&] { return fs::is_regular_file(target) ? fs::file_size(target) : 0; };
     const auto before = size();
     {
-      plat::start_board a(dir_);
+      plat::start_board a(folder_);
       a.tell(run_, 500);
       EXPECT_EQ(a.earliest(), 0) << r.what;
       a.unname();
@@ -174,11 +168,11 @@ TEST_F(board_test, the_first_sweeps_what_gone_runs_of_its_namespace_left) {
       {"999999999-x-" + here, false},
   };
   for (const row& r : rows) {
-    const fs::path planted = dir_ + "plomet-start-" + r.run;
+    const fs::path planted = folder_ + "plomet-start-" + r.run;
     std::ofstream(planted) << "";
     fs::permissions(planted, fs::perms::owner_read | fs::perms::owner_write);
     {
-      plat::start_board a(dir_);
+      plat::start_board a(folder_);
       a.tell(run_, 500);
       a.unname();
     }

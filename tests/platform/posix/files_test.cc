@@ -4,7 +4,8 @@
 
 #include <fstream>
 
-#include "platform/files_test.h"
+#include "platform/files.h"
+#include "support/scratch.h"
 
 namespace {
 

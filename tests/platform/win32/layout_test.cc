@@ -8,30 +8,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include "platform/layout.h"
+#include "support/scratch.h"
 
 namespace {
 
-class layout_win32 : public ::testing::Test {
+class layout_win32 : public scratch {
  protected:
-  void SetUp() override {
-    char tmp[MAX_PATH];
-    ASSERT_NE(::GetTempPathA(sizeof tmp, tmp), 0u);
-    dir_ = std::string(tmp) + "plomet-layout-test-" + std::to_string(::GetCurrentProcessId()) +
-           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    ASSERT_TRUE(::CreateDirectoryA(dir_.c_str(), nullptr)) << dir_;
-  }
-  void TearDown() override {
-    for (const std::string& n : made_) ::DeleteFileA(n.c_str());
-    ::RemoveDirectoryA(dir_.c_str());
-  }
-
-  std::string at(const std::string& name) {
-    made_.push_back(dir_ + "\\" + name);
-    return made_.back();
-  }
   // This process's temporary name for a layout in the folder.
   std::string tmp() { return at("plomet-" + std::to_string(::GetCurrentProcessId()) + ".tmp"); }
 
@@ -40,9 +24,6 @@ class layout_win32 : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-
-  std::string dir_;
-  std::vector<std::string> made_;
 };
 
 TEST_F(layout_win32, a_dead_copys_temporary_goes_first) {
