@@ -6,7 +6,7 @@
 
 #include "record/json.h"
 #include "record/record.h"
-#include "sweep/format.h"
+#include "sweep/spell.h"
 
 namespace sweep {
 

@@ -9,7 +9,8 @@
 #include <tuple>
 
 #include "platform/files.h"
-#include "sweep/format.h"
+#include "sweep/csv.h"
+#include "sweep/spell.h"
 
 namespace {
 

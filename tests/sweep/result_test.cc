@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "record/record.h"
-#include "sweep/format.h"
+#include "sweep/csv.h"
+#include "sweep/jsonl.h"
+#include "sweep/table.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// What the sweep writes: the table on standard output, a CSV row and a
-// JSON line per run. Every text here is stable; scripts read the last two.
+// The table the sweep prints on standard output: its title and head, a
+// row for each copy count, and the lines under a row and under the table.
 #pragma once
 
 #include <cstdint>
@@ -62,46 +62,5 @@ std::string ramp_line(std::int64_t seconds);
 std::string unsteady_line(const std::vector<count_row>& rows);
 // The hosts' clock offsets against the first, as measured (ns).
 std::string clocks_line(const std::vector<std::string>& names, const std::vector<std::int64_t>& offsets);
-
-// The CSV's columns, in their order, the same whatever the options (a
-// feature's empty where it was off); the workload's seven come third to
-// ninth, as on the command line, with the iters a run did.
-enum class csv_col {
-  time, host, version, read_pct, rand_pct, blksz, begin_blk, end_blk, seed, iters, devices,
-  copies, repeat, ms_per_op, ops_per_sec, kib_per_sec,
-  lat_mean_ms, lat_p50_ms, lat_p90_ms, lat_p99_ms, lat_p999_ms, lat_p9999_ms, lat_max_ms,
-  begin_spread_ms, slowest_ops_per_sec, fastest_ops_per_sec, status, error, steady, cpu_us_per_op,
-  // Reads and writes apart: empty for a direction the run did not do.
-  read_lat_p50_ms, read_lat_p90_ms, read_lat_p99_ms, read_lat_p999_ms, read_lat_p9999_ms,
-  write_lat_p50_ms, write_lat_p90_ms, write_lat_p99_ms, write_lat_p999_ms, write_lat_p9999_ms,
-  // Of checked runs: empty for others.
-  verify_checked, verify_unstamped, verify_corrupt, verify_misplaced, verify_stale, verify_untracked,
-  // What the user asked: the iters given, --seconds and --ramp (empty
-  // where not given).
-  given_iters, given_seconds, given_ramp,
-  count
-};
-// A column's name in the header.
-const char* col_name(csv_col c);
-
-// The header, and a run's row.
-std::string csv_head();
-std::string csv_row(const run_result& r);
-std::string json_row(const run_result& r);
-// A run's operations a second over time, as its JSON line carries them:
-// the bins' width, how many of them the run held whole (the last may hold
-// only part of it), and the rates; null without slots.
-std::string series_json(const timeline& t);
-
-// `v` to `decimals` places as the C library writes it, a figure that is
-// not finite in the library's own spelling.
-std::string fixed(double v, int decimals);
-// Nanoseconds as milliseconds to three places; nan, inf and -inf spelt
-// alike on every platform.
-std::string ms3(double ns);
-
-// A moment of the wall clock (ns since 1970) in UTC, to the second:
-// "2024-03-05T14:07:09Z".
-std::string utc(std::int64_t ns);
 
 }  // namespace sweep

@@ -1,0 +1,36 @@
+// The CSV the sweep writes, a row per run: its columns, its header and
+// a run's row. Stable: scripts read it.
+#pragma once
+
+#include <string>
+
+#include "sweep/result.h"
+
+namespace sweep {
+
+// The CSV's columns, in their order, the same whatever the options (a
+// feature's empty where it was off); the workload's seven come third to
+// ninth, as on the command line, with the iters a run did.
+enum class csv_col {
+  time, host, version, read_pct, rand_pct, blksz, begin_blk, end_blk, seed, iters, devices,
+  copies, repeat, ms_per_op, ops_per_sec, kib_per_sec,
+  lat_mean_ms, lat_p50_ms, lat_p90_ms, lat_p99_ms, lat_p999_ms, lat_p9999_ms, lat_max_ms,
+  begin_spread_ms, slowest_ops_per_sec, fastest_ops_per_sec, status, error, steady, cpu_us_per_op,
+  // Reads and writes apart: empty for a direction the run did not do.
+  read_lat_p50_ms, read_lat_p90_ms, read_lat_p99_ms, read_lat_p999_ms, read_lat_p9999_ms,
+  write_lat_p50_ms, write_lat_p90_ms, write_lat_p99_ms, write_lat_p999_ms, write_lat_p9999_ms,
+  // Of checked runs: empty for others.
+  verify_checked, verify_unstamped, verify_corrupt, verify_misplaced, verify_stale, verify_untracked,
+  // What the user asked: the iters given, --seconds and --ramp (empty
+  // where not given).
+  given_iters, given_seconds, given_ramp,
+  count
+};
+// A column's name in the header.
+const char* col_name(csv_col c);
+
+// The header, and a run's row.
+std::string csv_head();
+std::string csv_row(const run_result& r);
+
+}  // namespace sweep

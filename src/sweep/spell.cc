@@ -1,0 +1,65 @@
+#include "sweep/spell.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace sweep {
+
+std::string fixed(double v, int decimals) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.*f", decimals, v);
+  return b;
+}
+
+std::string ms3(double ns) { return num(ns / 1e6, 3); }
+
+std::string num(double v, int decimals) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+  return fixed(v, decimals);
+}
+
+std::string ms6(std::int64_t ns) {
+  const bool neg = ns < 0;
+  const std::uint64_t u = neg ? 0 - static_cast<std::uint64_t>(ns) : static_cast<std::uint64_t>(ns);
+  char b[64];
+  std::snprintf(b, sizeof b, "%s%llu.%06llu", neg ? "-" : "", static_cast<unsigned long long>(u / 1000000),
+                static_cast<unsigned long long>(u % 1000000));
+  return b;
+}
+std::string ms6(std::uint64_t ns) { return ms6(static_cast<std::int64_t>(ns)); }
+
+std::string joined(const std::vector<std::string>& v, std::size_t from) {
+  std::string s;
+  for (std::size_t i = from; i < v.size(); ++i) s += (i > from ? " " : "") + v[i];
+  return s;
+}
+
+std::string utc(std::int64_t ns) {
+  // Whole seconds, rounded down, then the civil date of the day number.
+  std::int64_t secs = ns / 1000000000;
+  if (ns % 1000000000 < 0) --secs;
+  std::int64_t days = secs / 86400, rest = secs % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  // Days to year, month, day: Howard Hinnant's civil_from_days.
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  char b[128];  // room for any 64-bit fields, though a date needs 21
+  std::snprintf(b, sizeof b, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", static_cast<long long>(y),
+                static_cast<long long>(m), static_cast<long long>(d),
+                static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60),
+                static_cast<long long>(rest % 60));
+  return b;
+}
+
+}  // namespace sweep

@@ -1,0 +1,32 @@
+// How the sweep's outputs spell figures, moments and lists: alike in the
+// table, the CSV and the JSON lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sweep {
+
+// `v` to `decimals` places as the C library writes it, a figure that is
+// not finite in the library's own spelling.
+std::string fixed(double v, int decimals);
+// `v` to `decimals` places; nan, inf and -inf spelt alike on every
+// platform, whatever its C library would print.
+std::string num(double v, int decimals);
+// Nanoseconds as milliseconds to three places, non-finite as num() has
+// them.
+std::string ms3(double ns);
+// Nanoseconds as milliseconds, exactly: six decimals.
+std::string ms6(std::int64_t ns);
+std::string ms6(std::uint64_t ns);
+
+// The texts of `v` from its `from`th, a blank between.
+std::string joined(const std::vector<std::string>& v, std::size_t from);
+
+// A moment of the wall clock (ns since 1970) in UTC, to the second:
+// "2024-03-05T14:07:09Z".
+std::string utc(std::int64_t ns);
+
+}  // namespace sweep

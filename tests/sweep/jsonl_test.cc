@@ -1,0 +1,82 @@
+#include "sweep/jsonl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "runs.h"
+
+namespace {
+
+// Checked runs' JSON lines end with their counts, a failed run's too;
+// others have none.
+TEST(json, checked_runs) {
+  sweep::run_result good = good_run();
+  good.verify = {true, 48, 2, 0, 0, 0, 9};
+  sweep::run_result failed = failed_run();
+  failed.verify = {true, 40, 0, 0, 1, 0, 0};
+  const std::string tail = ",\"verify\":{\"checked\":48,\"unstamped\":2,\"corrupt\":0,\"misplaced\":0,"
+                           "\"stale\":0,\"untracked\":9}}\n";
+  const std::string j = sweep::json_row(good), plain = sweep::json_row(good_run());
+  EXPECT_EQ(j, plain.substr(0, plain.size() - 2) + tail);
+  const std::string f = sweep::json_row(failed);
+  EXPECT_NE(f.find("\"series\":null,\"verify\":{\"checked\":40,\"unstamped\":0,\"corrupt\":0,\"misplaced\":1,"),
+            std::string::npos)
+      << f;
+  EXPECT_EQ(plain.find("verify"), std::string::npos);
+}
+
+TEST(json, golden) {
+  EXPECT_EQ(
+      sweep::json_row(good_run()),
+      "{\"format\":\"ravelor-sweep-run\",\"version\":1,\"time\":\"2023-11-14T22:13:20Z\",\"host\":\"node7\","
+      "\"ravelor_version\":\"1.03\","
+      "\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"3\",\"/s/x.img\",\"/s/y \\\"2\\\".img\"],"
+      "\"workload\":{\"read_pct\":70,\"rand_pct\":100,\"blksz\":4096,\"begin_blk\":0,\"end_blk\":25600,"
+      "\"seed\":7,\"iters\":3,\"devices\":[\"/s/x.img\",\"/s/y \\\"2\\\".img\"]},"
+      "\"given\":{\"iters\":3,\"seconds\":null,\"ramp\":null},\"hosts\":null,"
+      "\"copies\":2,\"repeat\":1,\"status\":\"ok\",\"error\":\"\","
+      "\"driver\":{\"ms_per_op\":0.500,\"ops_per_sec\":4000.000,\"kib_per_sec\":16000.000},"
+      "\"latency_ms\":{\"mean\":0.466667,\"p50\":0.301055,\"p90\":1.000000,\"p99\":1.000000,"
+      "\"p999\":1.000000,\"p9999\":1.000000,\"max\":1.000000},"
+      "\"begin_spread_ms\":0.250000,\"end_spread_ms\":0.850000,\"window_ms\":2.250000,"
+      "\"copy_ops_per_sec\":{\"slowest\":1500.000,\"median\":1821.429,\"fastest\":2142.857},"
+      "\"read\":{\"ops\":4,\"bytes\":16384,\"errors\":0,\"latency_ns\":{\"count\":4,\"min\":100000,"
+      "\"max\":300000,\"sum\":800000,\"sub_buckets\":64,\"buckets\":[[99328,2],[299008,2]]}},"
+      "\"write\":{\"ops\":2,\"bytes\":8192,\"errors\":0,\"latency_ns\":{\"count\":2,\"min\":1000000,"
+      "\"max\":1000000,\"sum\":2000000,\"sub_buckets\":64,\"buckets\":[[999424,2]]}},"
+      "\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":500.000,"
+      "\"series\":{\"slot_ms\":1.000000,\"whole\":2,\"ops_per_sec\":[5250.000,750.000]}}\n");
+  EXPECT_EQ(sweep::json_row(failed_run()),
+            "{\"format\":\"ravelor-sweep-run\",\"version\":1,\"time\":\"2023-11-14T22:13:20Z\","
+            "\"host\":\"node7\",\"ravelor_version\":\"1.03\","
+            "\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"3\",\"/s/x.img\",\"/s/y "
+            "\\\"2\\\".img\"],\"workload\":{\"read_pct\":70,\"rand_pct\":100,\"blksz\":4096,\"begin_blk\":0,"
+            "\"end_blk\":25600,\"seed\":7,\"iters\":3,\"devices\":[\"/s/x.img\",\"/s/y \\\"2\\\".img\"]},"
+            "\"given\":{\"iters\":3,\"seconds\":null,\"ramp\":null},\"hosts\":null,\"copies\":2,\"repeat\":2,\"status\":\"failed\","
+            "\"error\":\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, \\\"y\\\"\","
+            "\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,\"end_spread_ms\":null,"
+            "\"window_ms\":null,\"copy_ops_per_sec\":null,\"read\":null,\"write\":null,"
+            "\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":null,\"series\":null}\n");
+  // What a time-based sweep asked, beside the workload the run did.
+  sweep::run_result timed = good_run();
+  timed.args[6] = "48211";
+  timed.asked = {1000, 10, 2};
+  const std::string t = sweep::json_row(timed);
+  EXPECT_NE(t.find("\"seed\":7,\"iters\":48211,\"devices\""), std::string::npos) << t;
+  EXPECT_NE(t.find(",\"given\":{\"iters\":1000,\"seconds\":10,\"ramp\":2},"), std::string::npos) << t;
+  // A ramp that left every operation out leaves no mean, which JSON has
+  // no number for.
+  sweep::run_result all_ramp = good_run();
+  all_ramp.ramp_left_out = true;
+  all_ramp.lat_mean_ns = std::nan("");
+  EXPECT_NE(sweep::json_row(all_ramp).find("\"latency_ms\":{\"mean\":null,"), std::string::npos);
+  // JSON has no infinity: a figure the driver printed as inf is null.
+  sweep::run_result odd = good_run();
+  odd.figs[1] = {HUGE_VAL, "inf"};
+  const std::string s = sweep::json_row(odd);
+  EXPECT_NE(s.find("\"ops_per_sec\":null,"), std::string::npos) << s;
+}
+
+}  // namespace
