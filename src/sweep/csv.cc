@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "record/record.h"
+#include "sweep/judge.h"
 #include "sweep/row.h"
 #include "sweep/spell.h"
 

@@ -5,6 +5,7 @@
 #include "record/json.h"
 #include "record/record.h"
 #include "sweep/origin.h"
+#include "sweep/judge.h"
 #include "sweep/row.h"
 #include "sweep/spell.h"
 

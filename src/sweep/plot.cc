@@ -21,7 +21,7 @@
 #include "sweep/csv.h"
 #include "sweep/spell.h"
 #include "sweep/hosts.h"
-#include "sweep/result.h"
+#include "sweep/tally.h"
 #include "sweep/say.h"
 
 namespace sweep {

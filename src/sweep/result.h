@@ -1,12 +1,11 @@
-// What a run of the driver gave, from its output and its copies' records,
-// and what the runs of one copy count give together. No platform code.
+// What the runs of the driver are made of on their way to the lead host:
+// one host's run as it happened, its part judged there, and a run of every
+// host together. No platform code.
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,14 +14,6 @@
 #include "sweep/series.h"
 
 namespace sweep {
-
-// The driver's standard output, read.
-struct driver_out {
-  bool line = false;  // a result line was there
-  rav::line_read got;
-  std::vector<std::string> errors;  // its "Error:  " lines, without that
-};
-driver_out read_driver(std::string_view out);
 
 // What one host did in one run; sent to the lead host as text.
 struct host_run {
@@ -54,12 +45,6 @@ struct host_part {
   // check.
   rec::checks verify;
 };
-// `wall`: the summary's moments on the wall clock, to be lined up with
-// other hosts'. With `verify` every copy must have checked what it read,
-// and found no sector that failed.
-host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wall, bool verify = false);
-std::string encode(const host_part& h);
-bool decode(std::string_view text, host_part& h, std::string& why);
 
 // What the user asked of every run: the iters given, and --seconds and
 // --ramp (0 where not given), beside what a run then did.
@@ -104,68 +89,5 @@ struct run_result {
   std::string about;
   request asked;                  // set by the sweep
 };
-
-// Good when every host's driver ran, ended with status 0 and printed its
-// line for `copies`, and every copy left one record of its workload that
-// did `iters` operations without an error (and, with `verify`, checked
-// what it read and found every sector sound).
-run_result judge(const std::vector<host_run>& hosts, int copies, int repeat, std::int32_t iters,
-                 bool verify = false);
-// The same of parts judged on their hosts. Several hosts together count
-// all their copies; their ops/s and KiB/s are all their operations over
-// the union of their windows, each host's wall clock moved by its offset
-// (ns ahead of the lead host's, in `offsets` by host; none is 0).
-run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
-                 const std::vector<std::int64_t>& offsets = {});
-
-// The figures of a good run's time line: its steadiness from the latest
-// copy's begin to the earliest one's end, after the first `ramp_ns`, and
-// the latencies' mean and largest after the ramp where it has slots.
-void over_time(run_result& r, std::int64_t ramp_ns);
-
-// CPU microseconds an operation, or NaN if not known.
-double cpu_us_per_op(const run_result& r);
-
-// The runs of one count together: the driver's figures as medians over
-// the good runs; the latencies of all their operations; the worst begin
-// spread and slowest copy among them. Failed runs only say why.
-struct count_row {
-  int copies = 0;
-  int runs = 0, good = 0;
-  double ops = 0, ops_spread = 0;  // spread: (max - min) / median
-  double kib = 0, kib_spread = 0;
-  rec::percentiles lat;  // mean and max without the ramp where the runs' slots allow
-  bool lat_unknown = false;  // every good run ended within the ramp: no mean or max
-  int in_ramp = 0;           // good runs that ended within the ramp
-  // Reads and writes apart, of every operation of the good runs (the
-  // slots do not tell them apart, so the ramp is in); ops 0 for a
-  // direction they did not do.
-  std::uint64_t read_ops = 0, write_ops = 0;
-  rec::percentiles read_lat, write_lat;
-  std::int64_t begin_spread = 0;
-  // The good runs' windows, first begin to last end (ns), by repeat; the
-  // largest share of one its copies' ends were apart, and that run's
-  // spread and window.
-  std::vector<std::pair<int, std::int64_t>> windows;
-  double ends_apart = 0;
-  std::int64_t end_spread = 0, end_window = 0;
-  double slowest = 0;
-  // Steady when every good run that could be judged was, and one could.
-  steadiness steady = steadiness::too_short;
-  double cpu_us = std::nan("");  // the median over the good runs that tell it; NaN if none
-  double busy = 0;    // the largest of the runs'
-  rec::checks verify;  // of all its runs, the failed ones too
-  std::vector<std::pair<int, std::string>> failed;  // repeat, why
-};
-count_row tally(const std::vector<run_result>& runs);
-
-// The iters a copy needs for a run's window to last `want_ns`, where
-// copies that did `done` iters each took windows of `window_ns` in all:
-// at that pace, rounded up, at least `given`, at most 2147483647; `done`
-// (within those) where the windows tell nothing.
-std::int32_t iters_for(std::int64_t done, std::int64_t window_ns, std::int64_t want_ns, std::int32_t given);
-
-// The middle value of `v` (not empty), or the mean of the two in the middle.
-double median(std::vector<double> v);
 
 }  // namespace sweep

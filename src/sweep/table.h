@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sweep/result.h"
+#include "sweep/tally.h"
 
 namespace sweep {
 

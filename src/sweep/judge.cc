@@ -1,10 +1,8 @@
-#include "sweep/result.h"
+#include "sweep/judge.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
-#include "record/json.h"
 #include "record/record.h"
 #include "sweep/spell.h"
 
@@ -14,19 +12,6 @@ namespace {
 
 // CPU times added up, where -1 (not told) in either makes the sum -1 too.
 std::int64_t cpu_sum(std::int64_t a, std::int64_t b) { return a < 0 || b < 0 ? -1 : a + b; }
-
-std::string strings(const std::vector<std::string>& v) {
-  std::string s = "[";
-  for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + rec::json::quote(v[i]);
-  return s + "]";
-}
-
-bool str(const rec::json::value& v, const char* key, std::string& out) {
-  const rec::json::value* m = v.get(key);
-  if (!m || m->t != rec::json::value::type::string) return false;
-  out = m->text;
-  return true;
-}
 
 }  // namespace
 
@@ -124,20 +109,6 @@ std::string fault(const host_run& h, int copies, std::int32_t iters, bool verify
 
 }  // namespace
 
-std::int32_t iters_for(std::int64_t done, std::int64_t window_ns, std::int64_t want_ns, std::int32_t given) {
-  double want = static_cast<double>(done);
-  if (window_ns > 0 && done > 0)
-    want = std::ceil(static_cast<double>(done) * static_cast<double>(want_ns) / static_cast<double>(window_ns));
-  if (!(want > given)) return given;
-  return want >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(want);
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t k = v.size();
-  return k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
-}
-
 host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wall, bool verify) {
   host_part p;
   p.host = h.host;
@@ -155,80 +126,6 @@ host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wal
   p.cpu_ns = good.empty() ? -1 : 0;
   for (const rec::record& r : good) p.cpu_ns = cpu_sum(cpu_sum(p.cpu_ns, r.cpu.user_ns), r.cpu.sys_ns);
   return p;
-}
-
-std::string encode(const host_part& h) {
-  std::string s = "{\"host\":" + rec::json::quote(h.host) + ",\"time_ns\":" + std::to_string(h.time_ns) +
-                  ",\"args\":" + strings(h.args) + ",\"why\":" + rec::json::quote(h.why) + ",\"text\":[";
-  for (std::size_t k = 0; k < 3; ++k) s += std::string(k ? "," : "") + rec::json::quote(h.figs[k].text);
-  // The summary in the record library's own form, as a string within.
-  const rec::checks& c = h.verify;
-  s += "],\"sum\":" + rec::json::quote(rec::to_json(h.sum)) + ",\"line\":" + rec::json::quote(to_json(h.line)) +
-       ",\"cpu_ns\":" + std::to_string(h.cpu_ns) + ",\"procs\":" + std::to_string(h.procs) + ",\"verify\":[";
-  for (const std::uint64_t n : {std::uint64_t{c.on}, c.checked, c.unstamped, c.corrupt, c.misplaced, c.stale, c.untracked})
-    s += (s.back() == '[' ? "" : ",") + std::to_string(n);
-  return s + "]}";
-}
-
-bool decode(std::string_view text, host_part& h, std::string& why) {
-  h = host_part();
-  rec::json::value v;
-  if (!rec::json::parse(text, v, why)) return false;
-  const rec::json::value* args = v.get("args");
-  const rec::json::value* texts = v.get("text");
-  const rec::json::value* time = v.get("time_ns");
-  std::string sum;
-  why = "not a host's run";
-  if (!str(v, "host", h.host) || !str(v, "why", h.why) || !time || !time->as_i64(h.time_ns) || !args ||
-      args->t != rec::json::value::type::array || !texts || texts->t != rec::json::value::type::array ||
-      texts->items.size() != 3 || !str(v, "sum", sum))
-    return false;
-  for (const rec::json::value& a : args->items) {
-    if (a.t != rec::json::value::type::string) return false;
-    h.args.push_back(a.text);
-  }
-  for (std::size_t k = 0; k < 3; ++k) {
-    const rec::json::value& t = texts->items[k];
-    if (t.t != rec::json::value::type::string) return false;
-    rav::printed& f = h.figs[k];
-    f.text = t.text;
-    // The figure is the driver's text read again, as from its line.
-    if (!f.text.empty() && !rav::read_figure(f.text, f.value)) return false;
-  }
-  const rec::json::value* cpu = v.get("cpu_ns");
-  const rec::json::value* procs = v.get("procs");
-  std::string line;
-  std::int64_t n = 0;
-  if (!cpu || !cpu->as_i64(h.cpu_ns) || !procs || !procs->as_i64(n) || n < 0 || n > 1 << 20 || !str(v, "line", line))
-    return false;
-  h.procs = static_cast<int>(n);
-  const rec::json::value* checks = v.get("verify");
-  if (!checks || checks->t != rec::json::value::type::array || checks->items.size() != 7) return false;
-  rec::checks& c = h.verify;
-  std::uint64_t on = 0;
-  std::uint64_t* to[] = {&on, &c.checked, &c.unstamped, &c.corrupt, &c.misplaced, &c.stale, &c.untracked};
-  for (std::size_t k = 0; k < 7; ++k)
-    if (!checks->items[k].as_u64(*to[k])) return false;
-  if (on > 1) return false;
-  c.on = on == 1;
-  std::string w;
-  if (!rec::from_json(sum, h.sum, w)) {
-    why = "not a host's run: " + w;
-    return false;
-  }
-  if (!from_json(line, h.line, w)) {
-    why = "not a host's run: " + w;
-    return false;
-  }
-  why.clear();
-  return true;
-}
-
-run_result judge(const std::vector<host_run>& hosts, int copies, int repeat, std::int32_t iters,
-                 bool verify) {
-  std::vector<host_part> parts;
-  for (const host_run& h : hosts) parts.push_back(judge_host(h, copies, iters, hosts.size() > 1, verify));
-  return judge(parts, copies, repeat);
 }
 
 namespace {
@@ -338,75 +235,6 @@ double cpu_us_per_op(const run_result& r) {
   const std::uint64_t n = r.sum.read.ops + r.sum.write.ops;
   if (!r.ok || r.cpu_ns < 0 || n == 0) return std::nan("");
   return static_cast<double>(r.cpu_ns) / 1e3 / static_cast<double>(n);
-}
-
-count_row tally(const std::vector<run_result>& runs) {
-  count_row c;
-  if (runs.empty()) return c;
-  c.copies = runs.front().copies;
-  c.runs = static_cast<int>(runs.size());
-  std::vector<double> ops, kib, cpu;
-  rec::hist all, reads, writes;
-  bool first = true, judged = false, unsteady = false, left_out = false;
-  double lat_sum = 0, lat_ops = 0;
-  std::uint64_t lat_max = 0;
-  for (const run_result& r : runs) {
-    c.verify += r.verify;
-    if (!r.ok) {
-      c.failed.emplace_back(r.repeat, r.why);
-      continue;
-    }
-    ++c.good;
-    ops.push_back(r.figs[1].value);
-    kib.push_back(r.figs[2].value);
-    all.merge(r.sum.all);
-    reads.merge(r.sum.read.lat);
-    writes.merge(r.sum.write.lat);
-    c.begin_spread = first ? r.sum.begin_spread() : std::max(c.begin_spread, r.sum.begin_spread());
-    const std::int64_t window = r.sum.last_end - r.sum.first_begin;
-    c.windows.emplace_back(r.repeat, window);
-    if (window > 0 && static_cast<double>(r.sum.end_spread()) / static_cast<double>(window) > c.ends_apart) {
-      c.ends_apart = static_cast<double>(r.sum.end_spread()) / static_cast<double>(window);
-      c.end_spread = r.sum.end_spread();
-      c.end_window = window;
-    }
-    c.in_ramp += r.in_ramp ? 1 : 0;
-    c.slowest = first ? r.sum.slowest : std::min(c.slowest, r.sum.slowest);
-    first = false;
-    judged = judged || r.steady != steadiness::too_short;
-    unsteady = unsteady || r.steady == steadiness::no;
-    if (const double us = cpu_us_per_op(r); std::isfinite(us)) cpu.push_back(us);
-    c.busy = std::max(c.busy, r.busy);
-    // The mean over every run's operations, as the histogram's would be.
-    left_out = left_out || r.ramp_left_out;
-    if (r.lat_n > 0) {
-      lat_sum += r.lat_mean_ns * r.lat_n;
-      lat_ops += r.lat_n;
-    }
-    lat_max = std::max(lat_max, r.lat_max_ns);
-  }
-  if (c.good == 0) return c;
-  auto spread = [](const std::vector<double>& v, double med) {
-    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-    return (*hi - *lo) / std::fabs(med);
-  };
-  c.ops = median(ops);
-  c.kib = median(kib);
-  c.ops_spread = spread(ops, c.ops);
-  c.kib_spread = spread(kib, c.kib);
-  c.lat = rec::percentiles_of(all);
-  c.read_ops = reads.n;
-  c.write_ops = writes.n;
-  c.read_lat = rec::percentiles_of(reads);
-  c.write_lat = rec::percentiles_of(writes);
-  if (left_out) {
-    c.lat.mean = lat_ops > 0 ? lat_sum / lat_ops : std::nan("");
-    c.lat.max = lat_max;
-    c.lat_unknown = !(lat_ops > 0);
-  }
-  c.steady = !judged ? steadiness::too_short : unsteady ? steadiness::no : steadiness::yes;
-  c.cpu_us = cpu.empty() ? std::nan("") : median(cpu);
-  return c;
 }
 
 }  // namespace sweep

@@ -1,4 +1,4 @@
-#include "sweep/result.h"
+#include "sweep/judge.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,13 @@
 #include "record/record.h"
 #include "sweep/csv.h"
 #include "sweep/jsonl.h"
+#include "sweep/made.h"
 #include "sweep/table.h"
+#include "sweep/tally.h"
 
 namespace {
 
-using strings = std::vector<std::string>;
+using namespace made;
 
 TEST(driver_out, result_line_and_errors) {
   struct {
@@ -55,73 +57,8 @@ TEST(driver_out, result_line_and_errors) {
   EXPECT_TRUE(d.got.figs[2].value == 0 && std::signbit(d.got.figs[2].value));
 }
 
-const strings args = {"70", "100", "4096", "0", "25600", "7", "10", "/s/x.img"};
-
-// A copy's record: `ops` operations of 100 us, the first 7 of them reads,
-// begun at `begin` ns and taking 100 us each.
-rec::record copy(std::int64_t pid, std::int64_t begin, std::uint64_t ops = 10) {
-  rec::record r;
-  r.host = "node7";
-  r.pid = pid;
-  r.args = args;
-  r.ok = true;
-  r.clock = {0, begin, begin + static_cast<std::int64_t>(ops) * 100000};
-  r.wall = r.clock;
-  for (std::uint64_t i = 0; i < ops; ++i) {
-    rec::direction& d = i < 7 ? r.read : r.write;
-    ++d.ops;
-    d.bytes += 4096;
-    d.lat.add(100000);
-  }
-  return r;
-}
-
-sweep::host_run host(int copies, const std::vector<rec::record>& rs, int status = 0,
-                     const std::string& out = "") {
-  sweep::host_run h;
-  h.host = "node7";
-  h.time_ns = 1700000000000000000;
-  h.args = args;
-  h.status = status;
-  char line[128];
-  std::snprintf(line, sizeof line, "    %d\t            1.000\t 2000.000\t   8000.000\n", copies);
-  h.out = out.empty() ? line : out;
-  for (const rec::record& r : rs) h.records.emplace_back(rec::file_name(r.host, r.pid), rec::to_json(r));
-  return h;
-}
-
-TEST(host_part, travels_as_text) {
-  sweep::host_run h = host(2, {copy(11, 0), copy(12, 250000)});
-  sweep::host_part p = sweep::judge_host(h, 2, 10, true);
-  ASSERT_EQ(p.why, "");
-  p.host = "a \"quoted\"\nname \xc3\xa9\t\x01";
-  sweep::host_part back;
-  std::string why;
-  ASSERT_TRUE(sweep::decode(sweep::encode(p), back, why)) << why;
-  EXPECT_EQ(back.host, p.host);
-  EXPECT_EQ(back.time_ns, p.time_ns);
-  EXPECT_EQ(back.args, p.args);
-  EXPECT_EQ(back.why, "");
-  for (std::size_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(back.figs[k].text, p.figs[k].text);
-    EXPECT_DOUBLE_EQ(back.figs[k].value, p.figs[k].value);
-  }
-  EXPECT_EQ(rec::to_json(back.sum), rec::to_json(p.sum));
-  EXPECT_EQ(back.sum.all.counts, p.sum.all.counts);
-  EXPECT_EQ(back.sum.all.n, 20u);
-  // A failed part says why and has no figures.
-  h.records.pop_back();
-  p = sweep::judge_host(h, 2, 10, true);
-  ASSERT_TRUE(sweep::decode(sweep::encode(p), back, why)) << why;
-  EXPECT_EQ(back.why, "1 of 2 copies wrote no record");
-  EXPECT_EQ(back.sum.copies, 0u);
-  EXPECT_FALSE(sweep::decode("{}", back, why));
-  EXPECT_EQ(why, "not a host's run");
-  EXPECT_FALSE(sweep::decode("{", back, why));
-}
-
 TEST(judge, a_good_run) {
-  const sweep::run_result r = sweep::judge({host(2, {copy(11, 0), copy(12, 500000)})}, 2, 3, 10);
+  const sweep::run_result r = made::judge({host(2, {copy(11, 0), copy(12, 500000)})}, 2, 3, 10);
   EXPECT_TRUE(r.ok) << r.why;
   EXPECT_EQ(r.why, "");
   EXPECT_EQ(r.copies, 2);
@@ -180,7 +117,7 @@ TEST(judge, failed_runs_say_why) {
       {host(2, {copy(11, 0, 1), copy(12, 0, 2)}), "copy 11 did 1 operations, not 10 (and 1 more)"},
   };
   for (const auto& c : cases) {
-    const sweep::run_result r = sweep::judge({c.h}, 2, 1, 10);
+    const sweep::run_result r = made::judge({c.h}, 2, 1, 10);
     EXPECT_FALSE(r.ok) << c.why;
     EXPECT_EQ(r.why, c.why);
   }
@@ -216,17 +153,9 @@ TEST(judge, hosts_side_by_side) {
   EXPECT_EQ(r.sum.begin_spread(), 500000);
   // One host's part failed: the run failed, naming it.
   b.records.clear();
-  r = sweep::judge(std::vector<sweep::host_run>{a, b}, 1, 1, 10);
+  r = made::judge({a, b}, 1, 1, 10);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.why, "node8: 1 of 1 copies wrote no record");
-}
-
-// A copy's record of checked reads: `checked` sectors, of them `bad`
-// corrupt, and 2 unstamped; 1 write untracked.
-rec::record checked(std::int64_t pid, std::uint64_t n, std::uint64_t bad = 0) {
-  rec::record r = copy(pid, 0);
-  r.verify = {true, n, 2, bad, 0, 0, 1};
-  return r;
 }
 
 // With --verify a run is good only where every copy checked what it read
@@ -264,7 +193,7 @@ TEST(judge, checked_runs) {
       {host(2, {}), "2 of 2 copies wrote no record", {true}},
   };
   for (const auto& c : cases) {
-    const sweep::run_result r = sweep::judge({c.h}, 2, 1, 10, true);
+    const sweep::run_result r = made::judge({c.h}, 2, 1, 10, true);
     EXPECT_EQ(r.ok, std::string(c.why).empty()) << c.why;
     EXPECT_EQ(r.why, c.why);
     const rec::checks& v = r.verify;
@@ -276,29 +205,19 @@ TEST(judge, checked_runs) {
     EXPECT_EQ(v.untracked, c.want.untracked) << c.why;
   }
   // Unasked, checks neither count nor fail a run.
-  const sweep::run_result plain = sweep::judge({host(2, {checked(11, 56), unchecked})}, 2, 1, 10);
+  const sweep::run_result plain = made::judge({host(2, {checked(11, 56), unchecked})}, 2, 1, 10);
   EXPECT_TRUE(plain.ok) << plain.why;
   EXPECT_FALSE(plain.verify.on);
   EXPECT_EQ(plain.verify.checked, 0u);
 }
 
-// Hosts' checks travel with their parts and add up in the run of all
-// hosts; a count's, over all its runs, the failed ones too.
+// Hosts' checks add up in the run of all hosts; a count's, over all its
+// runs, the failed ones too.
 TEST(judge, checks_of_hosts_and_counts) {
   const sweep::host_part a = sweep::judge_host(host(1, {checked(11, 56)}), 1, 10, true, true);
   sweep::host_part b = sweep::judge_host(host(1, {checked(11, 1ull << 40)}), 1, 10, true, true);
   b.host = "node8";
   b.verify.untracked = 7;
-  sweep::host_part back;
-  std::string why;
-  ASSERT_TRUE(sweep::decode(sweep::encode(b), back, why)) << why;
-  EXPECT_TRUE(back.verify.on);
-  EXPECT_EQ(back.verify.checked, 1ull << 40);
-  EXPECT_EQ(back.verify.unstamped, 2u);
-  EXPECT_EQ(back.verify.untracked, 7u);
-  const sweep::host_part unasked = sweep::judge_host(host(1, {copy(11, 0)}), 1, 10, true);
-  ASSERT_TRUE(sweep::decode(sweep::encode(unasked), back, why)) << why;
-  EXPECT_FALSE(back.verify.on);
   sweep::run_result r = sweep::judge({a, b}, 1, 1, {0, 0});
   ASSERT_TRUE(r.ok) << r.why;
   EXPECT_EQ(r.verify.checked, 56 + (1ull << 40));
@@ -306,122 +225,13 @@ TEST(judge, checks_of_hosts_and_counts) {
   rec::record found = checked(11, 8, 1);
   found.ok = false;
   found.error = "corrupt";
-  const sweep::run_result bad = sweep::judge({host(1, {found}, 1)}, 1, 2, 10, true);
+  const sweep::run_result bad = made::judge({host(1, {found}, 1)}, 1, 2, 10, true);
   ASSERT_FALSE(bad.ok);
   const sweep::count_row c = sweep::tally({r, bad});
   EXPECT_TRUE(c.verify.on);
   EXPECT_EQ(c.verify.checked, 56 + (1ull << 40) + 8);
   EXPECT_EQ(c.verify.failed(), 1u);
   EXPECT_EQ(c.good, 1);
-}
-
-sweep::run_result run(int repeat, double ops, double kib, std::vector<rec::record> rs) {
-  sweep::run_result r;
-  r.copies = static_cast<int>(rs.size());
-  r.repeat = repeat;
-  r.ok = true;
-  r.figs[1].value = ops;
-  r.figs[2].value = kib;
-  r.sum = rec::summarize(rs);
-  return r;
-}
-
-TEST(tally, medians_of_good_runs_and_the_worst_copies) {
-  // Three good runs of 2 copies; the third's second copy is slow and late.
-  rec::record slow = copy(12, 900000);
-  slow.read.lat = rec::hist();
-  for (int i = 0; i < 7; ++i) slow.read.lat.add(5000000);
-  slow.clock.end = slow.clock.begin + 40000000;
-  sweep::run_result failed;
-  failed.copies = 2;
-  failed.repeat = 2;
-  failed.why = "1 of 2 copies wrote no record";
-  failed.figs[1].value = 1e9;  // never averaged in
-  const std::vector<sweep::run_result> runs = {
-      run(1, 1000, 4000, {copy(11, 0), copy(12, 100000)}), failed,
-      run(3, 1100, 4400, {copy(11, 0), copy(12, 300000)}),
-      run(4, 900, 3600, {copy(11, 0), slow})};
-  const sweep::count_row c = sweep::tally(runs);
-  EXPECT_EQ(c.copies, 2);
-  EXPECT_EQ(c.runs, 4);
-  EXPECT_EQ(c.good, 3);
-  EXPECT_DOUBLE_EQ(c.ops, 1000);
-  EXPECT_DOUBLE_EQ(c.kib, 4000);
-  EXPECT_DOUBLE_EQ(c.ops_spread, 0.2);
-  EXPECT_DOUBLE_EQ(c.kib_spread, 0.2);
-  EXPECT_EQ(c.begin_spread, 900000);
-  EXPECT_DOUBLE_EQ(c.slowest, 250.0);  // 10 operations in 40 ms
-  ASSERT_EQ(c.failed.size(), 1u);
-  EXPECT_EQ(c.failed[0].first, 2);
-  EXPECT_EQ(c.failed[0].second, "1 of 2 copies wrote no record");
-  // Percentiles of all 60 operations together: 7 of them took 5 ms.
-  EXPECT_EQ(c.lat.max, 5000000u);
-  EXPECT_EQ(c.lat.p50, 100000u);
-  EXPECT_EQ(c.lat.p90, 5000000u);
-  EXPECT_DOUBLE_EQ(c.lat.mean, (53 * 100000.0 + 7 * 5000000.0) / 60);
-
-  // An even count of good runs: the middle two's mean.
-  const sweep::count_row even =
-      sweep::tally({run(1, 1000, 4000, {copy(11, 0)}), run(2, 2000, 8000, {copy(11, 0)})});
-  EXPECT_DOUBLE_EQ(even.ops, 1500);
-  EXPECT_DOUBLE_EQ(even.ops_spread, 1000.0 / 1500);
-
-  const sweep::count_row none = sweep::tally({failed});
-  EXPECT_EQ(none.good, 0);
-  EXPECT_EQ(none.runs, 1);
-  EXPECT_EQ(none.failed.size(), 1u);
-}
-
-// The iters that make a run's window last what is asked, from the iters
-// and windows of the runs before: at their pace, rounded up, never fewer
-// than given nor more than the worker takes; as they were where the
-// windows tell nothing.
-TEST(iters_for, at_the_runs_pace) {
-  const std::int64_t s = 1000000000;
-  struct {
-    std::int64_t iters;
-    std::int64_t window, want;
-    std::int32_t given, got;
-  } cases[] = {
-      {1000, s / 100, 2 * s, 1000, 200000},   // a warm-up of 10 ms
-      {200000, 4 * s, 2 * s, 1000, 100000},   // a run twice too long
-      {100000, 3 * s / 2, 2 * s, 1000, 133334},  // rounded up
-      {10, s, s, 500, 500},                   // never below the given
-      {10, 0, s, 5, 10},                      // a window of no time
-      {10, -s, s, 50, 50},
-      {1000, 1, 86400 * s, 1000, 2147483647},  // never above an int
-      {3000000000, 20 * s, 2 * s, 1, 300000000},  // runs that did more than an int in all
-      {3000000000, 0, 2 * s, 1, 2147483647},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(sweep::iters_for(c.iters, c.window, c.want, c.given), c.got) << c.iters << " in " << c.window;
-}
-
-// A copy with one operation count per slot of 100 ms (reads of 10 us),
-// its operations begun at `begin` ms and ended at `end` ms.
-rec::record slotted(std::int64_t pid, std::int64_t begin_ms, std::int64_t end_ms, std::vector<std::uint64_t> ops) {
-  rec::record r;
-  r.host = "node7";
-  r.pid = pid;
-  r.args = args;
-  r.ok = true;
-  r.clock = {0, begin_ms * 1000000, end_ms * 1000000};
-  r.wall = r.clock;
-  r.slot_ns = 100000000;
-  for (std::size_t i = 0; i < ops.size(); ++i) {
-    r.slots.push_back({ops[i], 0, ops[i] * 4096, ops[i] * 10000, 10000 + i});
-    r.read.ops += ops[i];
-    r.read.bytes += ops[i] * 4096;
-    for (std::uint64_t k = 0; k < ops[i]; ++k) r.read.lat.add(10000);
-  }
-  return r;
-}
-
-std::vector<std::uint64_t> flat(std::size_t n, std::uint64_t v) { return std::vector<std::uint64_t>(n, v); }
-std::vector<std::uint64_t> rising(std::size_t n, std::uint64_t from, std::uint64_t by) {
-  std::vector<std::uint64_t> v;
-  for (std::size_t i = 0; i < n; ++i) v.push_back(from + by * i);
-  return v;
 }
 
 // Steady is judged while every copy runs, after the ramp: copies of
@@ -516,49 +326,6 @@ TEST(over_time, a_run_within_its_ramp) {
   EXPECT_EQ(mixed.in_ramp, 1);
   EXPECT_DOUBLE_EQ(mixed.lat.mean, 10000);
   EXPECT_EQ(mixed.lat.max, 10019u);
-}
-
-// A count's verdict from its runs': not steady if any judged run was not,
-// steady if every judged one was, too short only if none could be judged;
-// a failed run is no verdict.
-TEST(tally, steady_of_the_count_from_every_run) {
-  using sweep::steadiness;
-  const steadiness y = steadiness::yes, n = steadiness::no, t = steadiness::too_short;
-  struct {
-    std::vector<steadiness> runs;
-    steadiness want;
-  } cases[] = {
-      {{n, y}, n}, {{y, n}, n}, {{y, t}, y}, {{t, y}, y}, {{t, n}, n},
-      {{n, t}, n}, {{t, t}, t}, {{y, y}, y}, {{n, n}, n},
-  };
-  for (const auto& c : cases) {
-    std::vector<sweep::run_result> runs;
-    for (const steadiness s : c.runs) {
-      runs.push_back(run(static_cast<int>(runs.size()) + 1, 1000, 4000, {copy(11, 0)}));
-      runs.back().steady = s;
-    }
-    EXPECT_EQ(sweep::tally(runs).steady, c.want) << sweep::steady_text(c.runs[0]) << ", " << sweep::steady_text(c.runs[1]);
-    // A failed run after them changes nothing.
-    sweep::run_result failed;
-    failed.repeat = 3;
-    failed.steady = steadiness::no;
-    runs.push_back(failed);
-    EXPECT_EQ(sweep::tally(runs).steady, c.want) << "with a failed run";
-  }
-}
-
-// The windows of a count's runs, and the worst share of a run its copies'
-// ends were apart: what the lines under the table say.
-TEST(tally, windows_and_ends_apart) {
-  sweep::run_result a = run(1, 1000, 4000, {copy(11, 0, 10), copy(12, 0, 10)});
-  sweep::run_result b = run(2, 1000, 4000, {copy(11, 0, 10), copy(12, 0, 14)});
-  const sweep::count_row c = sweep::tally({a, b});
-  ASSERT_EQ(c.windows.size(), 2u);
-  EXPECT_EQ(c.windows[0], (std::pair<int, std::int64_t>{1, 1000000}));
-  EXPECT_EQ(c.windows[1], (std::pair<int, std::int64_t>{2, 1400000}));
-  EXPECT_EQ(c.end_spread, 400000);
-  EXPECT_EQ(c.end_window, 1400000);
-  EXPECT_DOUBLE_EQ(c.ends_apart, 400000.0 / 1400000);
 }
 
 // The copies' CPU time: over their operations, and the share

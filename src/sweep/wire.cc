@@ -1,0 +1,92 @@
+#include "sweep/wire.h"
+
+#include "record/json.h"
+#include "record/record.h"
+
+namespace sweep {
+
+namespace {
+
+std::string strings(const std::vector<std::string>& v) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + rec::json::quote(v[i]);
+  return s + "]";
+}
+
+bool str(const rec::json::value& v, const char* key, std::string& out) {
+  const rec::json::value* m = v.get(key);
+  if (!m || m->t != rec::json::value::type::string) return false;
+  out = m->text;
+  return true;
+}
+
+}  // namespace
+
+std::string encode(const host_part& h) {
+  std::string s = "{\"host\":" + rec::json::quote(h.host) + ",\"time_ns\":" + std::to_string(h.time_ns) +
+                  ",\"args\":" + strings(h.args) + ",\"why\":" + rec::json::quote(h.why) + ",\"text\":[";
+  for (std::size_t k = 0; k < 3; ++k) s += std::string(k ? "," : "") + rec::json::quote(h.figs[k].text);
+  // The summary in the record library's own form, as a string within.
+  const rec::checks& c = h.verify;
+  s += "],\"sum\":" + rec::json::quote(rec::to_json(h.sum)) + ",\"line\":" + rec::json::quote(to_json(h.line)) +
+       ",\"cpu_ns\":" + std::to_string(h.cpu_ns) + ",\"procs\":" + std::to_string(h.procs) + ",\"verify\":[";
+  for (const std::uint64_t n : {std::uint64_t{c.on}, c.checked, c.unstamped, c.corrupt, c.misplaced, c.stale, c.untracked})
+    s += (s.back() == '[' ? "" : ",") + std::to_string(n);
+  return s + "]}";
+}
+
+bool decode(std::string_view text, host_part& h, std::string& why) {
+  h = host_part();
+  rec::json::value v;
+  if (!rec::json::parse(text, v, why)) return false;
+  const rec::json::value* args = v.get("args");
+  const rec::json::value* texts = v.get("text");
+  const rec::json::value* time = v.get("time_ns");
+  std::string sum;
+  why = "not a host's run";
+  if (!str(v, "host", h.host) || !str(v, "why", h.why) || !time || !time->as_i64(h.time_ns) || !args ||
+      args->t != rec::json::value::type::array || !texts || texts->t != rec::json::value::type::array ||
+      texts->items.size() != 3 || !str(v, "sum", sum))
+    return false;
+  for (const rec::json::value& a : args->items) {
+    if (a.t != rec::json::value::type::string) return false;
+    h.args.push_back(a.text);
+  }
+  for (std::size_t k = 0; k < 3; ++k) {
+    const rec::json::value& t = texts->items[k];
+    if (t.t != rec::json::value::type::string) return false;
+    rav::printed& f = h.figs[k];
+    f.text = t.text;
+    // The figure is the driver's text read again, as from its line.
+    if (!f.text.empty() && !rav::read_figure(f.text, f.value)) return false;
+  }
+  const rec::json::value* cpu = v.get("cpu_ns");
+  const rec::json::value* procs = v.get("procs");
+  std::string line;
+  std::int64_t n = 0;
+  if (!cpu || !cpu->as_i64(h.cpu_ns) || !procs || !procs->as_i64(n) || n < 0 || n > 1 << 20 || !str(v, "line", line))
+    return false;
+  h.procs = static_cast<int>(n);
+  const rec::json::value* checks = v.get("verify");
+  if (!checks || checks->t != rec::json::value::type::array || checks->items.size() != 7) return false;
+  rec::checks& c = h.verify;
+  std::uint64_t on = 0;
+  std::uint64_t* to[] = {&on, &c.checked, &c.unstamped, &c.corrupt, &c.misplaced, &c.stale, &c.untracked};
+  for (std::size_t k = 0; k < 7; ++k)
+    if (!checks->items[k].as_u64(*to[k])) return false;
+  if (on > 1) return false;
+  c.on = on == 1;
+  std::string w;
+  if (!rec::from_json(sum, h.sum, w)) {
+    why = "not a host's run: " + w;
+    return false;
+  }
+  if (!from_json(line, h.line, w)) {
+    why = "not a host's run: " + w;
+    return false;
+  }
+  why.clear();
+  return true;
+}
+
+}  // namespace sweep

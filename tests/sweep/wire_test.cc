@@ -1,0 +1,62 @@
+#include "sweep/wire.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "record/record.h"
+#include "sweep/judge.h"
+#include "sweep/made.h"
+
+namespace {
+
+using namespace made;
+
+TEST(host_part, travels_as_text) {
+  sweep::host_run h = host(2, {copy(11, 0), copy(12, 250000)});
+  sweep::host_part p = sweep::judge_host(h, 2, 10, true);
+  ASSERT_EQ(p.why, "");
+  p.host = "a \"quoted\"\nname \xc3\xa9\t\x01";
+  sweep::host_part back;
+  std::string why;
+  ASSERT_TRUE(sweep::decode(sweep::encode(p), back, why)) << why;
+  EXPECT_EQ(back.host, p.host);
+  EXPECT_EQ(back.time_ns, p.time_ns);
+  EXPECT_EQ(back.args, p.args);
+  EXPECT_EQ(back.why, "");
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(back.figs[k].text, p.figs[k].text);
+    EXPECT_DOUBLE_EQ(back.figs[k].value, p.figs[k].value);
+  }
+  EXPECT_EQ(rec::to_json(back.sum), rec::to_json(p.sum));
+  EXPECT_EQ(back.sum.all.counts, p.sum.all.counts);
+  EXPECT_EQ(back.sum.all.n, 20u);
+  // A failed part says why and has no figures.
+  h.records.pop_back();
+  p = sweep::judge_host(h, 2, 10, true);
+  ASSERT_TRUE(sweep::decode(sweep::encode(p), back, why)) << why;
+  EXPECT_EQ(back.why, "1 of 2 copies wrote no record");
+  EXPECT_EQ(back.sum.copies, 0u);
+  EXPECT_FALSE(sweep::decode("{}", back, why));
+  EXPECT_EQ(why, "not a host's run");
+  EXPECT_FALSE(sweep::decode("{", back, why));
+}
+
+// A part's checks travel with it, asked for or not.
+TEST(host_part, checks_travel_with_it) {
+  sweep::host_part b = sweep::judge_host(host(1, {checked(11, 1ull << 40)}), 1, 10, true, true);
+  b.host = "node8";
+  b.verify.untracked = 7;
+  sweep::host_part back;
+  std::string why;
+  ASSERT_TRUE(sweep::decode(sweep::encode(b), back, why)) << why;
+  EXPECT_TRUE(back.verify.on);
+  EXPECT_EQ(back.verify.checked, 1ull << 40);
+  EXPECT_EQ(back.verify.unstamped, 2u);
+  EXPECT_EQ(back.verify.untracked, 7u);
+  const sweep::host_part unasked = sweep::judge_host(host(1, {copy(11, 0)}), 1, 10, true);
+  ASSERT_TRUE(sweep::decode(sweep::encode(unasked), back, why)) << why;
+  EXPECT_FALSE(back.verify.on);
+}
+
+}  // namespace
