@@ -8,7 +8,7 @@
 
 #include "sweep/hosts.h"
 #include "sweep/opts.h"
-#include "sweep/plot.h"
+#include "sweep/plot_command.h"
 #include "sweep/sweep.h"
 
 int main(int argc, char** argv) {

@@ -1,0 +1,52 @@
+#include "sweep/chart.h"
+
+#include <cstdio>
+
+#include "sweep/fit.h"
+
+namespace sweep {
+
+namespace {
+
+// What a title leaves free of the chart's width: gnuplot centres it over
+// the plot, which the axis's labels move right of the image's middle.
+constexpr int title_room = 100;
+
+}  // namespace
+
+std::string texts::ref(const std::string& t, bool utf8) {
+  lines.push_back(shown(t, utf8));
+  return "$text[" + std::to_string(lines.size()) + "]";
+}
+
+std::string texts::title(const std::string& t, int px) {
+  std::string code;
+  for (const std::string& l : wrap(shown(t), px - title_room))
+    code += code.empty() ? ref(l) : ".\"\\n\"." + ref(" " + l) + "[2:]";
+  return code;
+}
+
+std::string code_num(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.10g", v);
+  return b;
+}
+
+std::size_t key_chars(int px) { return static_cast<std::size_t>((px - 100) / 7); }
+
+std::string axis_code(const char* name, const axis& a) {
+  std::string t = "set " + std::string(name) + "range [" + code_num(a.lo) + ":" + code_num(a.hi) + "]\n"
+                  "set " + name + "tics (";
+  for (std::size_t i = 0; i < a.ticks.size(); ++i)
+    t += (i ? ", " : "") + std::string("'") + a.ticks[i].text + "' " + code_num(a.ticks[i].at);
+  return t + ")\n";
+}
+
+std::string key_list(int rows) {
+  return "set key at screen 0.01,0.01 left bottom vertical maxcols 1 samplen 3\n"
+         "set bmargin " + std::to_string(rows + 4) + "\n";
+}
+
+int key_height(int rows) { return 600 + 13 * rows; }
+
+}  // namespace sweep

@@ -1,0 +1,112 @@
+#include "sweep/plot_command.h"
+
+#include "platform/files.h"
+#include "sweep/charts.h"
+#include "sweep/distribution.h"
+#include "sweep/fit.h"
+#include "sweep/gnuplot.h"
+#include "sweep/hosts.h"
+#include "sweep/plot.h"
+#include "sweep/points.h"
+#include "sweep/say.h"
+#include "sweep/time_chart.h"
+#include "sweep/words.h"
+
+namespace sweep {
+
+bool read_input(const std::string& file, std::size_t longest, std::string& text, std::string& why) {
+  text.clear();
+  std::size_t line = 1, len = 0;
+  bool over = false;
+  std::string kind, err;
+  const bool read = plat::read_regular(file, [&](std::string_view piece) {
+    for (const char c : piece) {
+      len = c == '\n' ? 0 : len + 1;
+      line += c == '\n' ? 1 : 0;
+      if (len > longest) {
+        over = true;
+        return false;
+      }
+    }
+    text.append(piece);
+    return true;
+  }, kind, err);
+  if (over) {
+    why = file + ": line " + std::to_string(line) + " is longer than " + size_text(longest) +
+          ", which no line of a sweep is";
+  } else if (!kind.empty()) {
+    why = file + " is not a regular file (" + kind + "): plot reads the CSV or JSON lines of a sweep";
+  } else if (!read) {
+    why = "cannot read " + file + ": " + err;
+  }
+  return read && !over;
+}
+
+int plot_command(const std::vector<std::string>& args) {
+  std::string file, prefix;
+  bool bad = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--plot" && i + 1 < args.size()) {
+      prefix = args[++i];
+    } else if (a.rfind("--plot=", 0) == 0) {
+      prefix = a.substr(7);
+    } else if (file.empty() && !a.empty() && a[0] != '-') {
+      file = a;
+    } else {
+      bad = true;
+    }
+  }
+  if (bad || file.empty() || prefix.empty()) {
+    say("usage: " + std::string(program()) + " plot FILE.csv|FILE.jsonl --plot PREFIX");
+    return 2;
+  }
+  const std::string odd = bad_prefix(prefix);
+  if (!odd.empty()) {
+    say(odd);
+    return 2;
+  }
+  const std::string gnuplot = find_gnuplot();
+  if (gnuplot.empty()) {
+    say(no_gnuplot());
+    return 2;
+  }
+  std::string text, why;
+  if (!read_input(file, longest_line, text, why)) {
+    say(why);
+    return 2;
+  }
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first != std::string::npos && text[first] == '{') {
+    std::vector<time_line> lines;
+    std::vector<distribution> d;
+    if (!read_json_lines(text, lines, why) || !read_distributions(text, d, why) ||
+        (lines.empty() && d.empty() && !(why = "no good runs in it").empty())) {
+      say(file + ": " + why);
+      return 2;
+    }
+    std::vector<series> s;
+    if (!read_json_series(text, s, why)) {
+      say(file + ": " + why);
+      return 2;
+    }
+    bool none = false;
+    if (!draw(gnuplot, s, prefix, why) || !draw_json(gnuplot, text, prefix, none, why)) {
+      say("cannot draw the charts: " + why);
+      return 1;
+    }
+    return 0;
+  }
+  std::vector<series> s;
+  if (!read_csv(text, s, why)) {
+    say(file + ": " + why);
+    return 2;
+  }
+  if (!draw(gnuplot, s, prefix, why)) {
+    say("cannot draw the charts: " + why);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace sweep

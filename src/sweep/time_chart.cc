@@ -1,0 +1,93 @@
+#include "sweep/time_chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sweep/axes.h"
+#include "sweep/chart.h"
+#include "sweep/fit.h"
+#include "sweep/spell.h"
+#include "sweep/words.h"
+
+namespace sweep {
+
+std::string time_script(const std::vector<time_line>& lines, const std::string& prefix) {
+  bool several = false, iters = false;
+  for (const time_line& t : lines) {
+    several = several || t.workload != lines.front().workload || t.devices != lines.front().devices;
+    iters = iters || t.iters != lines.front().iters;
+  }
+  texts tx;
+  std::string data;
+  std::string plot;
+  // A run shorter than one slot has no whole bin: no line, but a word in
+  // the title, and the axes drawn whatever is left.
+  std::size_t drawn = 0, longest = 0;
+  double right = 0, top = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const time_line& t = lines[i];
+    const bool any = std::any_of(t.ops.begin(), t.ops.end(), [](double v) { return std::isfinite(v); });
+    if (!any) continue;
+    ++drawn;
+    longest = std::max(longest, t.ops.size());
+    right = std::max(right, static_cast<double>(t.ops.size()) * t.slot_s);
+    const std::string d = "$t" + std::to_string(i + 1);
+    // Each bin's rate at its middle.
+    data += d + " << EOD\n";
+    for (std::size_t k = 0; k < t.ops.size(); ++k) {
+      data += fixed((static_cast<double>(k) + 0.5) * t.slot_s, 6) + " " +
+              (std::isfinite(t.ops[k]) ? fixed(t.ops[k], 3) : std::string("NaN")) + "\n";
+      if (std::isfinite(t.ops[k])) top = std::max(top, t.ops[k]);
+    }
+    data += "EOD\n";
+    // The iters said where they differ, as with --seconds.
+    const std::string name = std::to_string(t.copies) + (t.copies == 1 ? " copy" : " copies");
+    const std::string key = several ? fitted(shown(name + ": " + words(t.fields, t.devices)), key_chars(1000))
+                            : iters ? name + ", " + t.iters + " iters"
+                                    : name;
+    plot += std::string(plot.empty() ? "plot " : ", \\\n     ") + d + " using 1:2 with linespoints linecolor " +
+            std::to_string(i + 1) + " pointtype 7 pointsize 0.5 title " + tx.ref(key) + " noenhanced";
+  }
+  const std::string slot = lines.empty() ? "" : " (" + trimmed(lines[0].slot_s * 1000, 3) + " ms)";
+  const std::string note =
+      lines.empty()                ? ""
+      : drawn == 0                 ? ", no run a whole time slot long" + slot
+      : drawn < lines.size()       ? ", " + std::to_string(lines.size() - drawn) + " of " +
+                                   std::to_string(lines.size()) + " runs left out: shorter than a time slot" + slot
+      : longest == 1               ? ", one time slot" + slot + " a run"
+                                   : "";
+  std::vector<std::string> f = lines.empty() ? std::vector<std::string>() : lines[0].fields;
+  if (iters && !f.empty()) f.back().clear();
+  const std::string title =
+      "ravelor-sweep throughput over time: " +
+      (lines.empty() ? std::string("no runs") : several ? "several workloads" : words(f, lines[0].devices)) + note;
+  const std::string head = tx.title(title, 1000);
+  const std::string png = tx.ref(prefix + "-time.png", false);
+  const std::string svg = tx.ref(prefix + "-time.svg", false);
+  // The axes from the data, never of zero width: one slot at least.
+  const axis x = linear_axis(right > 0 ? right : lines.empty() ? 1 : lines[0].slot_s);
+  const axis y = linear_axis(top);
+  std::string code;
+  const int rows = several ? static_cast<int>(drawn) : 0;
+  for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
+    code += "\nreset\n"
+            "set terminal " + std::string(term) + " size 1000," + std::to_string(rows ? key_height(rows) : 600) +
+            " noenhanced font 'sans,10'\n"
+            "set encoding utf8\n"
+            "set output " + out + "\n"
+            "set title " + head + " noenhanced\n"
+            "set xlabel 'seconds from the first begin'\n" +
+            axis_code("x", x) +
+            "set ylabel 'ops/s'\n" +
+            axis_code("y", y) +
+            "set grid\n" +
+            (several ? key_list(rows) : key_off_data) +
+            (plot.empty() ? std::string("plot NaN notitle\n") : plot + "\n") + "unset output\n";
+  std::string t = "# ravelor-sweep's time chart. Texts: the title, keys and files' names.\n"
+                  "# Data: seconds (a bin's middle), ops/s of all copies in that bin.\n"
+                  "$text << EOD\n";
+  for (const std::string& l : tx.lines) t += l + "\n";
+  return t + "EOD\n" + data + code;
+}
+
+}  // namespace sweep

@@ -1,0 +1,27 @@
+// The time chart: each count's operations a second over its run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sweep {
+
+// One run's operations a second over time, as the JSON line of its
+// sweep carries them: the first good run of a count of a workload.
+struct time_line {
+  // The workload the user gave, as a series' (an earlier version's lines:
+  // the first six values); the iters the run did, which --seconds sets
+  // for each count, apart.
+  std::string workload, devices;
+  std::vector<std::string> fields;  // all seven, as a series' are
+  std::string iters;
+  int copies = 0;
+  double slot_s = 0;
+  std::vector<double> ops;  // a second, in each whole bin from the run's begin
+};
+
+// The gnuplot script that draws PREFIX-time, .png and .svg: ops/s against
+// seconds, a line for each of `lines`, every text in a data block.
+std::string time_script(const std::vector<time_line>& lines, const std::string& prefix);
+
+}  // namespace sweep
