@@ -1,23 +1,38 @@
-// The charts of a sweep drawn: the live sweep hands over the rows it
-// makes, `ravelor-sweep plot` those of a file, so that both draw the same.
+// The charts of a sweep, one list that the live sweep and `ravelor-sweep
+// plot` both draw from: each chart (or charts sharing a script) named, with
+// the script it makes of its own input.
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "sweep/distribution.h"
 #include "sweep/points.h"
+#include "sweep/time_chart.h"
 
 namespace sweep {
 
-// Draws the charts of `s` (read_csv's) with `gnuplot`; false with the reason.
-bool draw(const std::string& gnuplot, const std::vector<series>& s, const std::string& prefix,
-          std::string& why);
+// What a sweep's charts are drawn from, each chart's input of its own.
+// A CSV gives the series alone; JSON lines give the time lines and the
+// distributions too.
+struct chart_data {
+  std::vector<series> counts;          // throughput and latency
+  std::vector<time_line> times;        // time
+  std::vector<distribution> latencies; // distribution
+};
 
-// The charts a sweep's JSON lines give: the time chart where its runs
-// have series, the distribution where it has good runs; false with the
-// reason, `none` set when there was nothing to draw.
-bool draw_json(const std::string& gnuplot, std::string_view text, const std::string& prefix, bool& none,
-               std::string& why);
+// A script of the list: what it draws, and its gnuplot script of `d`
+// (`prefix` absolute), or "" where `d` has nothing for it.
+struct chart {
+  const char* name;
+  std::string (*script)(const chart_data& d, const std::string& prefix);
+};
+
+// The charts in the order they are drawn.
+const std::vector<chart>& charts();
+
+// Draws each chart of the list that `d` has input for, with `gnuplot`;
+// false with the reason.
+bool draw(const std::string& gnuplot, const chart_data& d, const std::string& prefix, std::string& why);
 
 }  // namespace sweep

@@ -461,4 +461,16 @@ bool read_json_series(std::string_view text, std::vector<series>& out, std::stri
   }, why);
   return read && runs.made(out, why);
 }
+bool read_charts(std::string_view text, chart_data& out, std::string& why) {
+  out = {};
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || text[first] != '{') return read_csv(text, out.counts, why);
+  if (!read_json_lines(text, out.times, why) || !read_distributions(text, out.latencies, why)) return false;
+  if (out.times.empty() && out.latencies.empty()) {
+    why = "no good runs in it";
+    return false;
+  }
+  return read_json_series(text, out.counts, why);
+}
+
 }  // namespace sweep

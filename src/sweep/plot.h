@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sweep/charts.h"
 #include "sweep/distribution.h"
 #include "sweep/points.h"
 #include "sweep/time_chart.h"
@@ -30,5 +31,10 @@ bool read_json_series(std::string_view text, std::vector<series>& out, std::stri
 // orders its lines; false with `why` if `text` is not one, or a good
 // run's line has no histograms.
 bool read_distributions(std::string_view text, std::vector<distribution>& out, std::string& why);
+
+// What the charts of a sweep's file are drawn from: of JSON lines (its
+// first character "{") the series, time lines and distributions, of a CSV
+// the series; false with `why` if `text` is neither, or has no good run.
+bool read_charts(std::string_view text, chart_data& out, std::string& why);
 
 }  // namespace sweep

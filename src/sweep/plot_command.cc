@@ -2,14 +2,11 @@
 
 #include "platform/files.h"
 #include "sweep/charts.h"
-#include "sweep/distribution.h"
 #include "sweep/fit.h"
 #include "sweep/gnuplot.h"
 #include "sweep/hosts.h"
 #include "sweep/plot.h"
-#include "sweep/points.h"
 #include "sweep/say.h"
-#include "sweep/time_chart.h"
 #include "sweep/words.h"
 
 namespace sweep {
@@ -76,33 +73,12 @@ int plot_command(const std::vector<std::string>& args) {
     say(why);
     return 2;
   }
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first != std::string::npos && text[first] == '{') {
-    std::vector<time_line> lines;
-    std::vector<distribution> d;
-    if (!read_json_lines(text, lines, why) || !read_distributions(text, d, why) ||
-        (lines.empty() && d.empty() && !(why = "no good runs in it").empty())) {
-      say(file + ": " + why);
-      return 2;
-    }
-    std::vector<series> s;
-    if (!read_json_series(text, s, why)) {
-      say(file + ": " + why);
-      return 2;
-    }
-    bool none = false;
-    if (!draw(gnuplot, s, prefix, why) || !draw_json(gnuplot, text, prefix, none, why)) {
-      say("cannot draw the charts: " + why);
-      return 1;
-    }
-    return 0;
-  }
-  std::vector<series> s;
-  if (!read_csv(text, s, why)) {
+  chart_data d;
+  if (!read_charts(text, d, why)) {
     say(file + ": " + why);
     return 2;
   }
-  if (!draw(gnuplot, s, prefix, why)) {
+  if (!draw(gnuplot, d, prefix, why)) {
     say("cannot draw the charts: " + why);
     return 1;
   }

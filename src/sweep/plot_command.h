@@ -17,8 +17,8 @@ constexpr std::size_t longest_line = std::size_t{64} << 20;
 bool read_input(const std::string& file, std::size_t longest, std::string& text, std::string& why);
 
 // ravelor-sweep plot FILE.csv --plot PREFIX: the arguments after "plot";
-// the exit status. A file of JSON lines (its first character "{") draws
-// draw_json's charts too.
+// the exit status. The charts are those its file has input for
+// (read_charts).
 int plot_command(const std::vector<std::string>& args);
 
 }  // namespace sweep

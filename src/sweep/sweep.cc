@@ -340,16 +340,16 @@ class sweeper {
     bool drawn = true;
     if (lead_ && plot_) {
       std::string why;
-      std::vector<series> lines;
-      if (!read_csv(csv_, lines, why)) {
+      chart_data d;
+      if (!read_csv(csv_, d.counts, why)) {
         // Nothing to draw, which the runs' status says already: the charts
         // never change it.
         say("no charts drawn: no run was good");
       } else {
         // The time chart where the records had slots, and the latencies'
         // distribution.
-        bool none = false;
-        drawn = draw(s_.gnuplot, lines, p_.plot, why) && draw_json(s_.gnuplot, json_, p_.plot, none, why);
+        drawn = read_json_lines(json_, d.times, why) && read_distributions(json_, d.latencies, why) &&
+                draw(s_.gnuplot, d, p_.plot, why);
         if (!drawn) say("cannot draw the charts: " + why);
       }
     }
