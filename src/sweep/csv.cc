@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "common/workload.h"
 #include "record/record.h"
 #include "sweep/judge.h"
 #include "sweep/row.h"
@@ -29,6 +30,11 @@ std::string defused(const std::string& s) {
   return formula ? "'" + s : s;
 }
 
+// A direction's quantiles, in the order of their columns.
+constexpr std::uint64_t rec::percentiles::*quantiles[] = {&rec::percentiles::p50, &rec::percentiles::p90,
+                                                          &rec::percentiles::p99, &rec::percentiles::p999,
+                                                          &rec::percentiles::p9999};
+
 }  // namespace
 
 const char* col_name(csv_col c) {
@@ -52,36 +58,34 @@ std::string csv_head() {
   return s + "\n";
 }
 
-std::string csv_row(const run_result& r) {
+std::string csv_row(const row& r) {
   // The workload is plain numbers (opts.cc): only the fields of free text
   // could hold a formula.
-  std::vector<std::string> f = {utc(r.time_ns), defused(r.host), RAVELOR_VERSION};
-  for (std::size_t i = 0; i < 7; ++i) f.push_back(i < r.args.size() ? r.args[i] : "");
-  f.push_back(defused(joined(r.args, 7)));
+  std::vector<std::string> f = {utc(r.time_ns), defused(r.host), r.version};
+  for (std::size_t i = 0; i < rav::workload_fields; ++i) f.push_back(i < r.workload.size() ? r.workload[i] : "");
+  f.push_back(defused(devices_text(r)));
   f.push_back(std::to_string(r.copies));
   f.push_back(std::to_string(r.repeat));
-  if (r.ok) {
-    const rec::percentiles p = rec::percentiles_of(r.sum.all);
-    for (const rav::printed& t : r.figs) f.push_back(t.text);
+  if (r.ok && r.lat) {
+    const rec::percentiles& p = *r.lat;
+    for (const rav::printed& t : r.driver) f.push_back(t.text);
     // Nothing after a ramp the run ended within.
-    f.push_back(r.in_ramp ? "" : num(lat_mean(r, p) / 1e6, 6));
+    f.push_back(r.in_ramp ? "" : num(p.mean / 1e6, 6));
     for (const std::uint64_t v : {p.p50, p.p90, p.p99, p.p999, p.p9999}) f.push_back(ms6(v));
-    f.push_back(r.in_ramp ? "" : ms6(lat_max(r, p)));
-    f.push_back(ms6(r.sum.begin_spread()));
-    f.push_back(num(r.sum.slowest, 3));
-    f.push_back(num(r.sum.fastest, 3));
+    f.push_back(r.in_ramp ? "" : ms6(p.max));
+    f.push_back(ms6(r.begin_spread_ns));
+    f.push_back(num(r.slowest, 3));
+    f.push_back(num(r.fastest, 3));
   } else {
     f.resize(f.size() + 13);  // no figures for a failed run
   }
   f.push_back(r.ok ? "ok" : "failed");
   f.push_back(defused(r.why));
   f.push_back(r.ok ? steady_text(r.steady) : "");
-  f.push_back(std::isfinite(cpu_us_per_op(r)) ? num(cpu_us_per_op(r), 3) : "");
-  for (const rec::direction* d : {&r.sum.read, &r.sum.write}) {
-    const rec::percentiles p = rec::percentiles_of(d->lat);
-    for (const std::uint64_t v : {p.p50, p.p90, p.p99, p.p999, p.p9999})
-      f.push_back(r.ok && d->lat.n > 0 ? ms6(v) : "");
-  }
+  f.push_back(std::isfinite(r.cpu_us_per_op) ? num(r.cpu_us_per_op, 3) : "");
+  for (const std::optional<rec::percentiles>* d : {&r.read_lat, &r.write_lat})
+    for (const std::uint64_t rec::percentiles::*v : quantiles)
+      f.push_back(r.ok && *d ? ms6((**d).*v) : "");
   const rec::checks& v = r.verify;
   for (const std::uint64_t n : {v.checked, v.unstamped, v.corrupt, v.misplaced, v.stale, v.untracked})
     f.push_back(v.on ? std::to_string(n) : "");

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sweep/result.h"
+#include "sweep/row.h"
 
 namespace sweep {
 
@@ -31,6 +31,6 @@ const char* col_name(csv_col c);
 
 // The header, and a run's row.
 std::string csv_head();
-std::string csv_row(const run_result& r);
+std::string csv_row(const row& r);
 
 }  // namespace sweep

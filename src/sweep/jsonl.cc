@@ -39,59 +39,56 @@ std::string given_json(const request& q) {
 
 // What steady was judged over, from the run's first begin: while every
 // copy ran, after the ramp; null where that left no time.
-std::string steady_window(const run_result& r) {
+std::string steady_window(const row& r) {
   if (r.judged_to_ns <= r.judged_from_ns) return "null";
   return "{\"from\":" + ms6(r.judged_from_ns) + ",\"to\":" + ms6(r.judged_to_ns) + "}";
 }
 
 }  // namespace
 
-std::string series_json(const timeline& t) {
+std::string series_json(const slots& t) {
   if (t.slot_ns <= 0) return "null";
-  std::string s = "{\"slot_ms\":" + ms6(t.slot_ns) + ",\"whole\":" + std::to_string(whole_bins(t)) +
-                  ",\"ops_per_sec\":[";
-  const std::vector<double> v = rates(t);
-  for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + json_rate(v[i]);
+  std::string s = "{\"slot_ms\":" + ms6(t.slot_ns) + ",\"whole\":" + std::to_string(t.whole) + ",\"ops_per_sec\":[";
+  for (std::size_t i = 0; i < t.ops.size(); ++i) s += (i ? "," : "") + json_rate(t.ops[i]);
   return s + "]}";
 }
 
-std::string json_row(const run_result& r) {
+std::string json_row(const row& r) {
   using rec::json::quote;
+  std::vector<std::string> args = r.workload;
+  args.insert(args.end(), r.devices.begin(), r.devices.end());
   // Named and numbered as the records are; where the run came from beside
   // the workload.
   std::string s = "{\"format\":\"ravelor-sweep-run\",\"version\":1,\"time\":" + quote(utc(r.time_ns)) +
-                  ",\"host\":" + quote(r.host) + ",\"ravelor_version\":" + quote(RAVELOR_VERSION) + ",\"args\":[";
-  for (std::size_t i = 0; i < r.args.size(); ++i) s += (i ? "," : "") + quote(r.args[i]);
-  s += "],\"workload\":" + workload_json(r.args) + ",\"given\":" + given_json(r.asked) +
+                  ",\"host\":" + quote(r.host) + ",\"ravelor_version\":" + quote(r.version) + ",\"args\":[";
+  for (std::size_t i = 0; i < args.size(); ++i) s += (i ? "," : "") + quote(args[i]);
+  s += "],\"workload\":" + workload_json(args) + ",\"given\":" + given_json(r.asked) +
        ",\"hosts\":" + (r.about.empty() ? "null" : r.about);
   s += ",\"copies\":" + std::to_string(r.copies) + ",\"repeat\":" + std::to_string(r.repeat) +
        ",\"status\":" + quote(r.ok ? "ok" : "failed") + ",\"error\":" + quote(r.why);
-  if (!r.ok) {
+  if (!r.ok || !r.lat) {
     return s + ",\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,"
                "\"end_spread_ms\":null,\"window_ms\":null,\"copy_ops_per_sec\":null,"
                "\"read\":null,\"write\":null,\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":null,"
                "\"series\":null" +
            checks_json(r.verify) + "}\n";
   }
-  const rec::summary& m = r.sum;
-  const rec::percentiles p = rec::percentiles_of(m.all);
-  s += ",\"driver\":{\"ms_per_op\":" + json_fig(r.figs[0]) +
-       ",\"ops_per_sec\":" + json_fig(r.figs[1]) +
-       ",\"kib_per_sec\":" + json_fig(r.figs[2]) + "}";
-  const double mean = lat_mean(r, p);
-  s += ",\"latency_ms\":{\"mean\":" + (std::isfinite(mean) && !r.in_ramp ? num(mean / 1e6, 6) : "null") +
+  const rec::percentiles& p = *r.lat;
+  s += ",\"driver\":{\"ms_per_op\":" + json_fig(r.driver[0]) +
+       ",\"ops_per_sec\":" + json_fig(r.driver[1]) +
+       ",\"kib_per_sec\":" + json_fig(r.driver[2]) + "}";
+  s += ",\"latency_ms\":{\"mean\":" + (std::isfinite(p.mean) && !r.in_ramp ? num(p.mean / 1e6, 6) : "null") +
        ",\"p50\":" + ms6(p.p50) + ",\"p90\":" + ms6(p.p90) + ",\"p99\":" + ms6(p.p99) +
        ",\"p999\":" + ms6(p.p999) + ",\"p9999\":" + ms6(p.p9999) +
-       ",\"max\":" + (r.in_ramp ? std::string("null") : ms6(lat_max(r, p))) + "}";
-  s += ",\"begin_spread_ms\":" + ms6(m.begin_spread()) + ",\"end_spread_ms\":" + ms6(m.end_spread()) +
-       ",\"window_ms\":" + ms6(m.last_end - m.first_begin);
-  s += ",\"copy_ops_per_sec\":{\"slowest\":" + json_rate(m.slowest) +
-       ",\"median\":" + json_rate(m.median) + ",\"fastest\":" + json_rate(m.fastest) + "}";
-  s += ",\"read\":" + rec::to_json(m.read) + ",\"write\":" + rec::to_json(m.write);
+       ",\"max\":" + (r.in_ramp ? std::string("null") : ms6(p.max)) + "}";
+  s += ",\"begin_spread_ms\":" + ms6(r.begin_spread_ns) + ",\"end_spread_ms\":" + ms6(r.end_spread_ns) +
+       ",\"window_ms\":" + ms6(r.window_ns);
+  s += ",\"copy_ops_per_sec\":{\"slowest\":" + json_rate(r.slowest) +
+       ",\"median\":" + json_rate(r.median) + ",\"fastest\":" + json_rate(r.fastest) + "}";
+  s += ",\"read\":" + rec::to_json(r.read) + ",\"write\":" + rec::to_json(r.write);
   const char* st = r.steady == steadiness::yes ? "true" : r.steady == steadiness::no ? "false" : "null";
-  const double cpu = cpu_us_per_op(r);
   s += std::string(",\"steady\":") + st + ",\"steady_window_ms\":" + steady_window(r) +
-       ",\"cpu_us_per_op\":" + (std::isfinite(cpu) ? num(cpu, 3) : "null");
+       ",\"cpu_us_per_op\":" + (std::isfinite(r.cpu_us_per_op) ? num(r.cpu_us_per_op, 3) : "null");
   s += ",\"series\":" + series_json(r.line) + checks_json(r.verify) + "}\n";
   return s;
 }

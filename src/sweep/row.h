@@ -1,16 +1,69 @@
-// A run's outcome as the sweep's files and charts show it.
+// A run's outcome as the sweep's table of runs, files and charts have it:
+// one row, built once from the hosts' results or read back from a sweep's
+// CSV or JSON lines. No platform code.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "common/line.h"
 #include "record/merge.h"
+#include "record/record.h"
 #include "sweep/result.h"
+#include "sweep/series.h"
 
 namespace sweep {
 
-// The latencies' mean and largest: without the ramp where over_time could
-// leave it out, else the histogram's (`p`, of every operation).
-double lat_mean(const run_result& r, const rec::percentiles& p);
-std::uint64_t lat_max(const run_result& r, const rec::percentiles& p);
+// A run's operations a second over time: the bins' width (0: no slots),
+// how many of them the run held whole (the last may hold only part of
+// it), and the rate in each.
+struct slots {
+  std::int64_t slot_ns = 0;
+  std::size_t whole = 0;
+  std::vector<double> ops;
+};
+
+struct row {
+  std::int64_t time_ns = 0;       // wall clock when the run began
+  std::string host;               // the hosts' names
+  std::string version;            // of the sweep that made it
+  // The workload's values as the driver got them, the iters a run did
+  // last; then the devices (of a CSV, which joins them, one text).
+  std::vector<std::string> workload, devices;
+  request asked;
+  bool told = true;               // false: of an earlier version, which did not say what was asked
+  std::string about;              // the hosts' systems and devices, a JSON array; "" not told
+  int copies = 0, repeat = 0;
+  bool ok = false;
+  std::string why;                // for a failed run
+  // Of a good run; a failed one has none of these.
+  std::array<rav::printed, 3> driver;  // as printed: ms per op, ops/s, KiB/s
+  // The latencies of every operation (ns): the mean and largest without
+  // the ramp where over_time could leave it out; none where a file does
+  // not tell them.
+  std::optional<rec::percentiles> lat;
+  bool in_ramp = false;           // the run ended within its ramp: no mean nor largest
+  // Each direction's, where the run did it.
+  std::optional<rec::percentiles> read_lat, write_lat;
+  // Their counts and histograms, where a JSON line tells them (a CSV
+  // does not).
+  rec::direction read, write;
+  std::int64_t begin_spread_ns = 0, end_spread_ns = 0, window_ns = 0;
+  double slowest = 0, median = 0, fastest = 0;  // a copy's own ops/s
+  steadiness steady = steadiness::too_short;
+  std::int64_t judged_from_ns = 0, judged_to_ns = 0;  // to <= from: none
+  double cpu_us_per_op = 0;       // NaN if not known
+  slots line;
+  rec::checks verify;             // on where asked for, a failed run's too
+};
+
+// The row of a run judged on its hosts.
+row row_of(const run_result& r);
+
+// The devices as the files name them: blanks between.
+std::string devices_text(const row& r);
 
 }  // namespace sweep

@@ -462,7 +462,8 @@ class sweeper {
 
   // The run's CSV row and JSON line, and the row kept for the charts.
   void write_rows(const run_result& all) {
-    const std::string row = csv_row(all), line = json_row(all);
+    const sweep::row r = row_of(all);
+    const std::string row = csv_row(r), line = json_row(r);
     if (plot_) {
       csv_ += row;
       json_ += line;

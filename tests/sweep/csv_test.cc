@@ -27,17 +27,17 @@ TEST(csv, golden) {
   // Per copy: 3 operations in 1.4 and 2 ms. Percentiles are bucket
   // midpoints kept within min and max: the median, 300 us, is in [299008,
   // 303103]; the top ones, 1 ms, in [999424, 1007615], above the max.
-  EXPECT_EQ(sweep::csv_row(good_run()),
+  EXPECT_EQ(sweep::csv_row(sweep::row_of(good_run())),
             "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,7,3,\"/s/x.img /s/y \"\"2\"\".img\",2,1,"
             "0.500,4000.000,16000.000,0.466667,0.301055,1.000000,1.000000,1.000000,1.000000,"
             "1.000000,0.250000,1500.000,2142.857,ok,,-,500.000,"
             "0.100000,0.300000,0.300000,0.300000,0.300000,1.000000,1.000000,1.000000,1.000000,1.000000,"
             ",,,,,,3,,\n");
-  EXPECT_EQ(sweep::csv_row(failed_run()),
+  EXPECT_EQ(sweep::csv_row(sweep::row_of(failed_run())),
             "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,7,3,\"/s/x.img /s/y \"\"2\"\".img\",2,2,"
             ",,,,,,,,,,,,,failed,\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, "
             "\"\"y\"\"\",,,,,,,,,,,,,,,,,,,3,,\n");
-  EXPECT_EQ(sweep::csv_row(comma).rfind(
+  EXPECT_EQ(sweep::csv_row(sweep::row_of(comma)).rfind(
                 "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,\"rec,lat=1:2\",3,", 0),
             0u);
   // A run of a time-based sweep: the iters it did, and what was asked,
@@ -45,7 +45,7 @@ TEST(csv, golden) {
   sweep::run_result timed = good_run();
   timed.args[6] = "48211";
   timed.asked = {1000, 10, 2};
-  const std::string t = sweep::csv_row(timed);
+  const std::string t = sweep::csv_row(sweep::row_of(timed));
   EXPECT_EQ(t.rfind("2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,7,48211,", 0), 0u) << t;
   EXPECT_EQ(t.substr(t.size() - 17), ",,,,,,,1000,10,2\n") << t;
   // Checked runs fill their six, a failed one's too.
@@ -56,16 +56,16 @@ TEST(csv, golden) {
   sweep::run_result unread = failed_run();
   unread.verify = {true};
   const auto with = [](const sweep::run_result& r, const std::string& six) {
-    const std::string row = sweep::csv_row(r), tail = ",,,,,,,3,,\n";
+    const std::string row = sweep::csv_row(sweep::row_of(r)), tail = ",,,,,,,3,,\n";
     EXPECT_EQ(row.substr(row.size() - tail.size()), tail);
     return row.substr(0, row.size() - tail.size()) + "," + six + ",3,,\n";
   };
-  EXPECT_EQ(sweep::csv_row(checked), with(good_run(), "48,2,0,0,0,9"));
-  EXPECT_EQ(sweep::csv_row(bad), with(failed_run(), "40,0,0,1,0,0"));
-  EXPECT_EQ(sweep::csv_row(unread), with(failed_run(), "0,0,0,0,0,0"));
+  EXPECT_EQ(sweep::csv_row(sweep::row_of(checked)), with(good_run(), "48,2,0,0,0,9"));
+  EXPECT_EQ(sweep::csv_row(sweep::row_of(bad)), with(failed_run(), "40,0,0,1,0,0"));
+  EXPECT_EQ(sweep::csv_row(sweep::row_of(unread)), with(failed_run(), "0,0,0,0,0,0"));
   // As many fields in every row as in the header.
   for (const sweep::run_result& r : {good_run(), failed_run(), timed, checked, bad}) {
-    const std::string row = sweep::csv_row(r);
+    const std::string row = sweep::csv_row(sweep::row_of(r));
     std::size_t fields = 1;
     bool quoted = false;
     for (const char c : row) {
@@ -102,11 +102,11 @@ TEST(csv, free_text_is_never_a_formula) {
     r.args.resize(8);
     r.args[7] = c.dev;
     r.why = c.why;
-    EXPECT_EQ(sweep::csv_row(r), "2023-11-14T22:13:20Z," + std::string(c.want[0]) +
+    EXPECT_EQ(sweep::csv_row(sweep::row_of(r)), "2023-11-14T22:13:20Z," + std::string(c.want[0]) +
                                      ",1.03,70,100,4096,0,25600,7,3," + c.want[1] +
                                      ",2,2,,,,,,,,,,,,,,failed," + c.want[2] + ",,,,,,,,,,,,,,,,,,,3,,\n")
         << c.host;
-    const std::string j = sweep::json_row(r);
+    const std::string j = sweep::json_row(sweep::row_of(r));
     for (const char* t : {c.host, c.dev, c.why})
       EXPECT_NE(j.find(rec::json::quote(t)), std::string::npos) << j;
   }

@@ -18,9 +18,9 @@ TEST(json, checked_runs) {
   failed.verify = {true, 40, 0, 0, 1, 0, 0};
   const std::string tail = ",\"verify\":{\"checked\":48,\"unstamped\":2,\"corrupt\":0,\"misplaced\":0,"
                            "\"stale\":0,\"untracked\":9}}\n";
-  const std::string j = sweep::json_row(good), plain = sweep::json_row(good_run());
+  const std::string j = sweep::json_row(sweep::row_of(good)), plain = sweep::json_row(sweep::row_of(good_run()));
   EXPECT_EQ(j, plain.substr(0, plain.size() - 2) + tail);
-  const std::string f = sweep::json_row(failed);
+  const std::string f = sweep::json_row(sweep::row_of(failed));
   EXPECT_NE(f.find("\"series\":null,\"verify\":{\"checked\":40,\"unstamped\":0,\"corrupt\":0,\"misplaced\":1,"),
             std::string::npos)
       << f;
@@ -29,7 +29,7 @@ TEST(json, checked_runs) {
 
 TEST(json, golden) {
   EXPECT_EQ(
-      sweep::json_row(good_run()),
+      sweep::json_row(sweep::row_of(good_run())),
       "{\"format\":\"ravelor-sweep-run\",\"version\":1,\"time\":\"2023-11-14T22:13:20Z\",\"host\":\"node7\","
       "\"ravelor_version\":\"1.03\","
       "\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"3\",\"/s/x.img\",\"/s/y \\\"2\\\".img\"],"
@@ -48,7 +48,7 @@ TEST(json, golden) {
       "\"max\":1000000,\"sum\":2000000,\"sub_buckets\":64,\"buckets\":[[999424,2]]}},"
       "\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":500.000,"
       "\"series\":{\"slot_ms\":1.000000,\"whole\":2,\"ops_per_sec\":[5250.000,750.000]}}\n");
-  EXPECT_EQ(sweep::json_row(failed_run()),
+  EXPECT_EQ(sweep::json_row(sweep::row_of(failed_run())),
             "{\"format\":\"ravelor-sweep-run\",\"version\":1,\"time\":\"2023-11-14T22:13:20Z\","
             "\"host\":\"node7\",\"ravelor_version\":\"1.03\","
             "\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"3\",\"/s/x.img\",\"/s/y "
@@ -63,7 +63,7 @@ TEST(json, golden) {
   sweep::run_result timed = good_run();
   timed.args[6] = "48211";
   timed.asked = {1000, 10, 2};
-  const std::string t = sweep::json_row(timed);
+  const std::string t = sweep::json_row(sweep::row_of(timed));
   EXPECT_NE(t.find("\"seed\":7,\"iters\":48211,\"devices\""), std::string::npos) << t;
   EXPECT_NE(t.find(",\"given\":{\"iters\":1000,\"seconds\":10,\"ramp\":2},"), std::string::npos) << t;
   // A ramp that left every operation out leaves no mean, which JSON has
@@ -71,11 +71,11 @@ TEST(json, golden) {
   sweep::run_result all_ramp = good_run();
   all_ramp.ramp_left_out = true;
   all_ramp.lat_mean_ns = std::nan("");
-  EXPECT_NE(sweep::json_row(all_ramp).find("\"latency_ms\":{\"mean\":null,"), std::string::npos);
+  EXPECT_NE(sweep::json_row(sweep::row_of(all_ramp)).find("\"latency_ms\":{\"mean\":null,"), std::string::npos);
   // JSON has no infinity: a figure the driver printed as inf is null.
   sweep::run_result odd = good_run();
   odd.figs[1] = {HUGE_VAL, "inf"};
-  const std::string s = sweep::json_row(odd);
+  const std::string s = sweep::json_row(sweep::row_of(odd));
   EXPECT_NE(s.find("\"ops_per_sec\":null,"), std::string::npos) << s;
 }
 

@@ -10,6 +10,7 @@
 #include "sweep/csv.h"
 #include "sweep/jsonl.h"
 #include "sweep/made.h"
+#include "sweep/row.h"
 #include "sweep/table.h"
 #include "sweep/tally.h"
 
@@ -313,7 +314,7 @@ TEST(over_time, a_run_within_its_ramp) {
     const std::string row = sweep::table_row(c);
     EXPECT_EQ(row.find("nan"), std::string::npos) << row;
     EXPECT_NE(row.find("        -     0.010     0.010     0.010         -"), std::string::npos) << row;
-    const std::string csv = sweep::csv_row(within), json = sweep::json_row(within);
+    const std::string csv = sweep::csv_row(sweep::row_of(within)), json = sweep::json_row(sweep::row_of(within));
     EXPECT_NE(csv.find(",ok,"), std::string::npos) << csv;
     EXPECT_NE(json.find("\"latency_ms\":{\"mean\":null,"), std::string::npos) << json;
     EXPECT_NE(json.find(",\"max\":null}"), std::string::npos) << json;
