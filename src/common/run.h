@@ -4,8 +4,6 @@
 namespace rav {
 
 inline constexpr int maxprocs = 254;      // capacity of the worker table
-inline constexpr int min_args = 9;        // after the program name
-inline constexpr int max_args = 39;
 inline constexpr const char* worker_file = "plomet.exe";
 inline constexpr const char* driver_file = "ravelor.exe";
 // Seconds every run is charged for starting its copies, which wait that

@@ -1,6 +1,5 @@
 #include "common/workload.h"
 
-#include <cstring>
 
 namespace rav {
 
@@ -26,33 +25,56 @@ text whole(const char* s, bool neg_ok, std::uint64_t max, bool& neg, std::uint64
   return text::ok;
 }
 
-constexpr std::uint64_t i32_max = 2147483647;
-constexpr std::uint64_t u32_max = 4294967295;
-constexpr std::uint64_t i64_max = 9223372036854775807;
+using fields_of::i32_max;
+using fields_of::u32_max;
+using fields_of::i64_max;
 
-struct checker {
-  const char* const* argv;
-  std::string& why;
-
-  // Argument `i` (1-based) called `name`, in [lo, hi].
-  bool num(int i, const char* name, std::uint64_t lo, std::uint64_t hi, std::uint64_t& out) {
-    const char* s = argv[i];
-    bool neg;
-    std::uint64_t v;
-    text t = whole(s, false, hi, neg, v);
-    if (t == text::not_number) {
-      why = std::string(name) + " '" + s + "' is not a whole number";
+// The text `s` of field `f`, read within its limits.
+bool read_field(const field& f, const char* s, std::uint64_t& out, std::string& why) {
+  bool neg;
+  std::uint64_t v;
+  if (f.sign) {
+    // Either way 32 bits: a "-" counts down from 2^32.
+    if (whole(s, true, u32_max, neg, v) != text::ok || (neg && v > i32_max + 1)) {
+      why = std::string(f.name) + " '" + s + "' is not a 32-bit whole number";
       return false;
     }
-    if (t == text::too_big || v < lo) {
-      why = std::string(name) + " " + s + " is out of range " + std::to_string(lo) + " to " +
-            std::to_string(hi);
-      return false;
-    }
-    out = v;
+    out = neg ? (u32_max + 1 - v) & u32_max : v;
     return true;
   }
-};
+  const text t = whole(s, false, f.hi, neg, v);
+  if (t == text::not_number) {
+    why = std::string(f.name) + " '" + s + "' is not a whole number";
+    return false;
+  }
+  if (t == text::too_big || v < f.lo) {
+    why = std::string(f.name) + " " + s + " is out of range " + std::to_string(f.lo) + " to " +
+          std::to_string(f.hi);
+    return false;
+  }
+  out = v;
+  return true;
+}
+
+// The blocks' range, read: it must hold a block, and every byte of it an
+// offset.
+bool range(const char* const* argv, const workload& p, std::string& why) {
+  const char* begin = argv[arg_at<&workload::begin_blk>];
+  const char* end = argv[arg_at<&workload::end_blk>];
+  if (p.begin_blk >= p.end_blk) {
+    why = std::string("begin_blk ") + begin + " is not below end_blk " + end;
+    return false;
+  }
+  if (p.end_blk > i64_max / p.blksz) {
+    why = std::string("end_blk ") + end + " x blksz " + argv[arg_at<&workload::blksz>] +
+          " is beyond the largest byte offset, 2^63 - 1";
+    return false;
+  }
+  return true;
+}
+
+static_assert(at<&workload::blksz> < at<&workload::end_blk> && at<&workload::begin_blk> < at<&workload::end_blk>,
+              "the range is checked once its ends and the block size are read");
 
 }  // namespace
 
@@ -67,62 +89,67 @@ std::string plain_answer(int argc, const char* const* argv, const char* program,
   if (a == "--version") return std::string(program) + " " + version + "\n";
   if (a != "--help") return "";
   std::string u = std::string("usage: ") + program;
-  for (const char* f : workload_names) u += std::string(" <") + f + ">";
-  return u + " <dev> [devs...]\n"
+  return u + " " + field_names() + " <dev> [devs...]\n"
          "One copy of ravelor's worker: the driver starts it, once for each copy,\n"
          "with the workload it was given. See plomet(1).\n";
+}
+
+std::string field_names() {
+  std::string s;
+  for (const field& f : fields) s += std::string(s.empty() ? "<" : " <") + f.name + ">";
+  return s;
 }
 
 bool read_workload(int argc, const char* const* argv, workload& p, std::string& why) {
   int n = argc - 1;
   if (n < copy_min_args || n > copy_max_args) {
     why = std::to_string(n) + " arguments, want " + std::to_string(copy_min_args) + " to " +
-          std::to_string(copy_max_args) +
-          ": <read%> <rand%> <blksz> <begin_blk> <end_blk> <seed> <iters> <dev> [devs...]";
+          std::to_string(copy_max_args) + ": " + field_names() + " <dev> [devs...]";
     return false;
   }
-  checker c{argv, why};
-  std::uint64_t v = 0;
-  if (!c.num(1, "read%", 0, 100, v)) return false;
-  p.read_pct = static_cast<int>(v);
-  if (!c.num(2, "rand%", 0, 100, v)) return false;
-  p.rand_pct = static_cast<int>(v);
-  // The driver reads blksz and iters as 32-bit signed numbers: a text it
-  // would have read differently is refused here.
-  if (!c.num(3, "blksz", 1, i32_max, v)) return false;
-  p.blksz = static_cast<std::uint32_t>(v);
-  if (!c.num(4, "begin_blk", 0, i64_max, p.begin_blk)) return false;
-  if (!c.num(5, "end_blk", 1, i64_max, p.end_blk)) return false;
-  if (p.begin_blk >= p.end_blk) {
-    why = std::string("begin_blk ") + argv[4] + " is not below end_blk " + argv[5];
-    return false;
+  for (int i = 0; i < workload_fields; ++i) {
+    std::uint64_t v = 0;
+    if (!read_field(fields[i], argv[i + 1], v, why)) return false;
+    fields[i].put(p, v);
+    // The range is checked as soon as both its ends are read, before the
+    // fields after it.
+    if (i == at<&workload::end_blk> && !range(argv, p, why)) return false;
   }
-  if (p.end_blk > i64_max / p.blksz) {
-    why = std::string("end_blk ") + argv[5] + " x blksz " + argv[3] +
-          " is beyond the largest byte offset, 2^63 - 1";
-    return false;
-  }
-
-  // The seed may be given signed or unsigned; either way 32 bits.
-  bool neg;
-  if (whole(argv[6], true, u32_max, neg, v) != text::ok || (neg && v > i32_max + 1)) {
-    why = std::string("seed '") + argv[6] + "' is not a 32-bit whole number";
-    return false;
-  }
-  p.seed = static_cast<std::uint32_t>(neg ? (u32_max + 1 - v) & u32_max : v);
-
-  if (!c.num(7, "iters", 0, i32_max, v)) return false;
-  p.iters = static_cast<std::uint32_t>(v);
 
   p.ndevs = 0;
-  for (int i = 8; i <= n; ++i) {
+  for (int i = copy_min_args; i <= n; ++i) {
     if (argv[i][0] == '\0') {
-      why = "device " + std::to_string(i - 7) + " is an empty name";
+      why = "device " + std::to_string(i - workload_fields) + " is an empty name";
       return false;
     }
     p.devs[static_cast<std::size_t>(p.ndevs++)] = argv[i];
   }
   return true;
+}
+
+void given::set(int i, std::uint64_t v) {
+  fields[i].put(w, v);
+  text[static_cast<std::size_t>(i)] = std::to_string(v);
+}
+
+bool read_given(int argc, const char* const* argv, given& g, std::string& why) {
+  if (!read_workload(argc, argv, g.w, why)) return false;
+  g.w.devs = {};
+  g.w.ndevs = 0;
+  for (int i = 0; i < workload_fields; ++i) g.text[static_cast<std::size_t>(i)] = argv[i + 1];
+  return true;
+}
+
+std::vector<std::string> copy_args(const given& g, const std::vector<std::string>& devs) {
+  std::vector<std::string> a(g.text.begin(), g.text.end());
+  a.insert(a.end(), devs.begin(), devs.end());
+  return a;
+}
+
+std::vector<std::string> driver_args(const given& g, int numprocs, const std::vector<std::string>& devs) {
+  std::vector<std::string> a = copy_args(g, devs);
+  a.insert(a.begin() + (numprocs_at - 1), std::to_string(numprocs));
+  return a;
 }
 
 }  // namespace rav

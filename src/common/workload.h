@@ -1,24 +1,23 @@
-// What a copy is given, and how it is read: the workload's seven numbers,
-// in the order that every program's command line gives them (the driver's,
-// the worker's, the sweep's), then the devices:
-//   plomet.exe <read%> <rand%> <blksz> <begin_blk> <end_blk> <seed> <iters> <dev> [devs...]
+// What a copy is given, and how it is read: the workload's fields, in the
+// order that every program's command line gives them (the driver's, the
+// worker's, the sweep's), then the devices:
+//   plomet.exe  <read%> <rand%> <blksz> <begin_blk> <end_blk> <seed> <iters> <dev> [devs...]
+//   ravelor.exe <read%> ... <iters> <numprocs> <dev> [devs...]
+// The fields are said once, in `fields` below: their order, names, keys
+// and limits, and from them the programs' argument layouts.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace rav {
 
-inline constexpr int workload_fields = 7;
-// Their names, as the usage lines give them.
-inline constexpr const char* workload_names[workload_fields] = {"read%",   "rand%", "blksz", "begin_blk",
-                                                                "end_blk", "seed",  "iters"};
 // dev and up to 30 more: every list the driver can pass.
 inline constexpr int max_devs = 31;
-// A copy's arguments after its name.
-inline constexpr int copy_min_args = workload_fields + 1;
-inline constexpr int copy_max_args = workload_fields + max_devs;
 
 struct workload {
   int read_pct = 0;  // 0 to 100
@@ -32,9 +31,90 @@ struct workload {
   int ndevs = 0;
 };
 
+// One field: its name in the usage lines, its key in the JSON lines and
+// the CSV's header, the values it may take, and where `workload` keeps it.
+struct field {
+  const char* name;
+  const char* key;
+  std::uint64_t lo, hi;
+  bool sign;  // may be written with a "-" as well, a 32-bit number either way
+  std::uint64_t (*get)(const workload&);
+  void (*put)(workload&, std::uint64_t);
+};
+
+namespace fields_of {
+template <auto m>
+constexpr std::uint64_t get(const workload& w) {
+  return static_cast<std::uint64_t>(w.*m);
+}
+template <auto m>
+void put(workload& w, std::uint64_t v) {
+  w.*m = static_cast<std::remove_reference_t<decltype(w.*m)>>(v);
+}
+template <auto m>
+constexpr field of(const char* name, const char* key, std::uint64_t lo, std::uint64_t hi, bool sign = false) {
+  return {name, key, lo, hi, sign, &get<m>, &put<m>};
+}
+inline constexpr std::uint64_t i32_max = 2147483647, u32_max = 4294967295, i64_max = 9223372036854775807;
+}  // namespace fields_of
+
+inline constexpr field fields[] = {
+    fields_of::of<&workload::read_pct>("read%", "read_pct", 0, 100),
+    fields_of::of<&workload::rand_pct>("rand%", "rand_pct", 0, 100),
+    // The driver reads blksz and iters as 32-bit signed numbers: a text it
+    // would have read differently is refused.
+    fields_of::of<&workload::blksz>("blksz", "blksz", 1, fields_of::i32_max),
+    fields_of::of<&workload::begin_blk>("begin_blk", "begin_blk", 0, fields_of::i64_max),
+    fields_of::of<&workload::end_blk>("end_blk", "end_blk", 1, fields_of::i64_max),
+    // A seed may be given signed or unsigned.
+    fields_of::of<&workload::seed>("seed", "seed", 0, fields_of::u32_max, true),
+    fields_of::of<&workload::iters>("iters", "iters", 0, fields_of::i32_max),
+};
+inline constexpr int workload_fields = static_cast<int>(std::size(fields));
+
+// The place among the fields of the one `workload` keeps in member `m`:
+// at<&workload::iters>.
+template <auto m>
+inline constexpr int at = [] {
+  for (int i = 0; i < workload_fields; ++i)
+    if (fields[i].get == &fields_of::get<m>) return i;
+  return -1;
+}();
+
+// The command lines' layouts, argv indexes counted from the program's
+// name. A copy's: the fields, then the devices.
+template <auto m>
+inline constexpr int arg_at = at<m> + 1;
+inline constexpr int copy_min_args = workload_fields + 1;
+inline constexpr int copy_max_args = workload_fields + max_devs;
+// The driver's: the fields at the same places, numprocs, then the devices.
+inline constexpr int numprocs_at = workload_fields + 1;
+inline constexpr int min_args = numprocs_at + 1;
+inline constexpr int max_args = numprocs_at + max_devs;
+
+// "<read%> <rand%> ... <iters>", as the usage lines give the fields.
+std::string field_names();
+
 // Checks every argument; on failure returns false and one line in `why`
 // naming the argument and what is wrong with it (no newline).
 bool read_workload(int argc, const char* const* argv, workload& p, std::string& why);
+
+// A workload as a command line gave it: read, and each field as it was
+// spelt, which is what its copies are given and its rows show: never
+// spelt anew. Its devices are not here (`w.ndevs` is 0).
+struct given {
+  workload w;
+  std::array<std::string, workload_fields> text;
+  // Field `at` made `v`, spelt plainly.
+  void set(int at, std::uint64_t v);
+};
+// read_workload of a command line, kept with its spelling.
+bool read_given(int argc, const char* const* argv, given& g, std::string& why);
+
+// A copy's arguments after its name: the workload, then the devices.
+std::vector<std::string> copy_args(const given& g, const std::vector<std::string>& devs);
+// The driver's: the workload, `numprocs`, then the devices.
+std::vector<std::string> driver_args(const given& g, int numprocs, const std::vector<std::string>& devs);
 
 // What a copy asked "--help" or "--version" alone answers on standard
 // output, naming itself `program` of `version`; empty for every other

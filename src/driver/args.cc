@@ -29,17 +29,17 @@ args_verdict check_args(int argc, const char* const* argv, run_params& p) {
   int n = argc - 1;
   if (n < min_args || n > max_args) return args_verdict::usage;
 
-  if (!read_num(argv[8], p.numprocs)) return args_verdict::numprocs_range;
+  if (!read_num(argv[numprocs_at], p.numprocs)) return args_verdict::numprocs_range;
   if (p.numprocs > maxprocs) return args_verdict::too_many;
-  if (!read_num(argv[7], p.iters)) return args_verdict::iters_range;
-  if (!read_num(argv[3], p.blksz)) return args_verdict::blksz_range;
+  if (!read_num(argv[arg_at<&workload::iters>], p.iters)) return args_verdict::iters_range;
+  if (!read_num(argv[arg_at<&workload::blksz>], p.blksz)) return args_verdict::blksz_range;
   p.total_ios = std::int64_t{p.iters} * p.numprocs;
 
   // The worker gets everything but numprocs, in the same order.
   int k = 0;
   p.worker_args[k++] = worker_file;
-  for (int i = 1; i <= 7; ++i) p.worker_args[k++] = argv[i];
-  for (int i = 9; i <= n; ++i) p.worker_args[k++] = argv[i];
+  for (int i = 1; i <= n; ++i)
+    if (i != numprocs_at) p.worker_args[k++] = argv[i];
   p.worker_argc = k;
   p.worker_args[k] = nullptr;
   return args_verdict::ok;
@@ -47,7 +47,7 @@ args_verdict check_args(int argc, const char* const* argv, run_params& p) {
 
 const char* worker_arg_name(int at) {
   if (at == 0) return worker_file;
-  return at > 0 && at <= workload_fields ? workload_names[at - 1] : "dev";
+  return at > 0 && at <= workload_fields ? fields[at - 1].name : "dev";
 }
 
 namespace {
@@ -102,9 +102,7 @@ run_params parse_args(int argc, const char* const* argv) {
       break;
     case args_verdict::usage:
       std::printf("Ravelor Version 1.03\n");
-      std::printf(
-          "usage: ravelor.exe <read%%> <rand%%> <blksz> <begin_blk> <end_blk> "
-          "<seed> <iters> <numprocs> <dev> [devs...]\n");
+      std::printf("usage: ravelor.exe %s <numprocs> <dev> [devs...]\n", field_names().c_str());
       break;
     case args_verdict::numprocs_range:
       std::printf("%snumprocs out of range, quitting\n", error_lead);

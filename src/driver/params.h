@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/run.h"
+#include "common/workload.h"
 
 namespace rav {
 
@@ -15,8 +16,8 @@ struct run_params {
   // Wide, so that iters x numprocs past 2^31 still gives right figures.
   std::int64_t total_ios = 0;
   // "plomet.exe", the workload, the devices, then a null for exec: at most
-  // 38 arguments after the name. The strings are the driver's own argv.
-  std::array<const char*, max_args + 1> worker_args{};
+  // copy_max_args after the name. The strings are the driver's own argv.
+  std::array<const char*, copy_max_args + 2> worker_args{};
   int worker_argc = 0;
 };
 

@@ -115,3 +115,32 @@ TEST(read_workload, names_each_bad_argument) {
 }
 
 }  // namespace
+
+// A workload read from a command line: runs read_given on "ravelor-sweep"
+// followed by `args`.
+bool given(const std::vector<std::string>& args, rav::given& g, std::string& why) {
+  std::vector<const char*> v{"ravelor-sweep"};
+  for (const auto& a : args) v.push_back(a.c_str());
+  return rav::read_given(static_cast<int>(v.size()), v.data(), g, why);
+}
+
+// What the copies are given and the rows show is the workload as it was
+// spelt, never spelt anew; a field the sweep sets is spelt plainly.
+TEST(given, keeps_the_spelling) {
+  rav::given g;
+  std::string why;
+  ASSERT_TRUE(given({"070", "25", "0004096", "16", "48", "-1", "10", "img"}, g, why)) << why;
+  EXPECT_EQ(g.w.read_pct, 70);
+  EXPECT_EQ(g.w.blksz, 4096u);
+  EXPECT_EQ(g.w.seed, 0xffffffffu);
+  EXPECT_EQ(g.w.ndevs, 0);  // the devices are the caller's
+  EXPECT_EQ(rav::copy_args(g, {"a", "b"}),
+            (std::vector<std::string>{"070", "25", "0004096", "16", "48", "-1", "10", "a", "b"}));
+  g.set(rav::at<&rav::workload::iters>, 2500);
+  EXPECT_EQ(g.w.iters, 2500u);
+  EXPECT_EQ(rav::driver_args(g, 4, {"a"}),
+            (std::vector<std::string>{"070", "25", "0004096", "16", "48", "-1", "2500", "4", "a"}));
+  // What the worker refuses is refused alike.
+  EXPECT_FALSE(given({"070", "25", "0004096", "48", "16", "-1", "10", "img"}, g, why));
+  EXPECT_EQ(why, "begin_blk 48 is not below end_blk 16");
+}

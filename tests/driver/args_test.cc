@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/workload.h"
+
 namespace {
 
 struct num_case {
@@ -128,6 +130,29 @@ TEST(check_args, total_ios_is_wide) {
   rav::run_params p;
   ASSERT_EQ(rav::check_args(static_cast<int>(v.size()) - 1, v.data(), p), rav::args_verdict::ok);
   EXPECT_EQ(p.total_ios, std::int64_t{2147483647} * 254);
+}
+
+// The sweep builds the driver's command line from the layout the driver
+// reads: every copy gets the workload and devices the sweep meant, and
+// the driver the count.
+TEST(check_args, reads_what_the_sweep_builds) {
+  rav::given g;
+  std::string why;
+  const char* fields[] = {"ravelor-sweep", "70", "0", "512", "8", "4096", "-3", "25", "img"};
+  ASSERT_TRUE(rav::read_given(9, fields, g, why)) << why;
+  for (int ndevs : {1, 31}) {
+    std::vector<std::string> devs;
+    for (int i = 0; i < ndevs; ++i) devs.push_back("dev" + std::to_string(i));
+    auto v = cmdline(rav::driver_args(g, 12, devs));
+    rav::run_params p;
+    ASSERT_EQ(rav::check_args(static_cast<int>(v.size()) - 1, v.data(), p), rav::args_verdict::ok) << ndevs;
+    EXPECT_EQ(p.numprocs, 12);
+    EXPECT_EQ(p.iters, 25);
+    EXPECT_EQ(p.blksz, 512);
+    std::vector<std::string> got;
+    for (int i = 1; i < p.worker_argc; ++i) got.emplace_back(p.worker_args[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(got, rav::copy_args(g, devs)) << ndevs;
+  }
 }
 
 // The refusal of an argument that would not reach the copies names it as
