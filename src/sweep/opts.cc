@@ -171,33 +171,31 @@ parsed parse(const std::vector<std::string>& args) {
   if (p.seconds > 0 && p.ramp >= p.seconds)
     return bad("--ramp " + std::to_string(p.ramp) + " leaves nothing of runs of --seconds " +
                std::to_string(p.seconds) + ": a ramp must be shorter than the runs");
-  if (pos.size() < rav::copy_min_args)
-    return bad("a workload of 7 values and at least one device are needed, got " +
-               std::to_string(pos.size()) + " argument" + (pos.size() == 1 ? "" : "s") +
-               " (see --help)");
   constexpr std::size_t fields = rav::workload_fields;
+  if (pos.size() < rav::copy_min_args)
+    return bad("a workload of " + std::to_string(fields) + " values and at least one device are needed, got " +
+               std::to_string(pos.size()) + " argument" + (pos.size() == 1 ? "" : "s") + " (see --help)");
   if (pos.size() > fields + rav::max_devs)
     return bad("at most " + std::to_string(rav::max_devs) + " devices, got " +
                std::to_string(pos.size() - fields));
+  // A sweep of no operations measures nothing: the worker's iters from 1.
+  const rav::field& fi = rav::fields[rav::at<&rav::workload::iters>];
+  const std::string& it = pos[rav::at<&rav::workload::iters>];
   std::int64_t iters = 0;
-  const std::string& it = pos[rav::workload_fields - 1];
-  if (!whole(it, 1, INT32_MAX, iters)) return bad("iters " + q(it) + " is not a whole number from 1 to 2147483647");
-  p.iters = static_cast<std::int32_t>(iters);
+  if (!whole(it, 1, static_cast<std::int64_t>(fi.hi), iters))
+    return bad(fi.name + (" " + q(it)) + " is not a whole number from 1 to " + std::to_string(fi.hi));
   // The rest as the worker reads it, plain decimals in range: refused here,
   // before any run, and so never written into a row as given.
   std::vector<const char*> argv = {rav::worker_file};
   for (const std::string& a : pos) argv.push_back(a.c_str());
-  rav::workload wp;
-  if (!rav::read_workload(static_cast<int>(argv.size()), argv.data(), wp, err)) return bad(err);
-  p.workload.assign(pos.begin(), pos.begin() + fields);
+  if (!rav::read_given(static_cast<int>(argv.size()), argv.data(), p.workload, err)) return bad(err);
   p.devs.assign(pos.begin() + fields, pos.end());
   r.v = verdict::run;
   return r;
 }
 
 std::string usage(const std::string& program, const std::string& about) {
-  return "usage: " + program + " [options] <read%> <rand%> <blksz> <begin_blk> <end_blk> <seed> " +
-         "<iters> <dev> [devs...]\n"
+  return "usage: " + program + " [options] " + rav::field_names() + " <dev> [devs...]\n"
          "       " + program + " plot FILE.csv|FILE.jsonl --plot PREFIX\n"
          "\n" + about +
          "\n"

@@ -22,14 +22,16 @@ struct plan {
   std::string ravelor, plomet;         // the programs; "" beside the companion
   std::string workdir;                 // where run folders go; "" the temporary folder
   bool keep = false;                   // keep the records' folders
-  std::vector<std::string> workload;   // read% to iters, as given
+  rav::given workload;                 // read% to iters, read, and as spelt
   std::vector<std::string> devs;       // as given
-  std::int32_t iters = 0;              // read from the workload: ops per copy
   std::string plot;                    // the charts' files' prefix; "" none
   std::int64_t seconds = 0;            // each count's runs last this long; 0 iters as given
   std::int64_t ramp = 0;               // seconds at a run's start left out of the records' figures
   bool verify = false;                 // the copies check the data they read
   std::int64_t run_timeout = 0;        // seconds the hosts wait for a run; 0 as its expected time says
+
+  // The workload's ops per copy, as given.
+  std::int32_t iters() const { return static_cast<std::int32_t>(workload.w.iters); }
 };
 
 enum class verdict { run, help, version, bad };

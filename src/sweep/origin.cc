@@ -17,15 +17,13 @@ std::string text_or_null(const std::string& s) { return s.empty() ? "null" : quo
 }  // namespace
 
 std::string workload_json(const std::vector<std::string>& args) {
-  static constexpr const char* names[rav::workload_fields] = {"read_pct", "rand_pct", "blksz", "begin_blk",
-                                                             "end_blk",  "seed",     "iters"};
   std::string s = "{";
   for (int i = 0; i < rav::workload_fields; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     std::uint64_t v = 0;
     // As the worker reads them: the text is data, never spliced in.
     const bool plain = k < args.size() && rav::plain_number(args[k].c_str(), UINT64_MAX, v);
-    s += (i ? ",\"" : "\"") + std::string(names[i]) + "\":" + (plain ? std::to_string(v) : "null");
+    s += std::string(i ? ",\"" : "\"") + rav::fields[i].key + "\":" + (plain ? std::to_string(v) : "null");
   }
   s += ",\"devices\":[";
   for (std::size_t k = rav::workload_fields; k < args.size(); ++k)
@@ -51,11 +49,10 @@ std::string about_json(const plat::system_about& s,
   return j + "]}";
 }
 
-std::string about_here(const std::vector<std::string>& args) {
-  std::vector<std::pair<std::string, plat::device_about>> devs;
-  for (std::size_t k = rav::workload_fields; k < args.size(); ++k)
-    devs.emplace_back(args[k], plat::about_device(args[k]));
-  return about_json(plat::about_system(), devs);
+std::string about_here(const std::vector<std::string>& devs) {
+  std::vector<std::pair<std::string, plat::device_about>> about;
+  for (const std::string& d : devs) about.emplace_back(d, plat::about_device(d));
+  return about_json(plat::about_system(), about);
 }
 
 std::vector<std::string> told_apart(const std::vector<std::string>& names) {

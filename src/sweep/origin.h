@@ -22,8 +22,8 @@ std::string workload_json(const std::vector<std::string>& args);
 // known is null.
 std::string about_json(const plat::system_about& s,
                        const std::vector<std::pair<std::string, plat::device_about>>& devs);
-// The same of this host, of the devices after the workload in `args`.
-std::string about_here(const std::vector<std::string>& args);
+// The same of this host, of devices `devs`.
+std::string about_here(const std::vector<std::string>& devs);
 
 // The hosts' names in host order (an MPI job's ranks), each that more
 // than one rank shares told apart by its rank: "node1:0", "node1:1".

@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "record/record.h"
 #include "common/run.h"
+#include "common/workload.h"
 #include "sweep/bound.h"
 #include "sweep/charts.h"
 #include "sweep/csv.h"
@@ -62,8 +63,9 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::in
   host_run h;
   h.host = s.host;
   h.procs = static_cast<int>(std::thread::hardware_concurrency());
-  h.args = s.args;
-  h.args[rav::workload_fields - 1] = std::to_string(iters);
+  rav::given w = p.workload;
+  w.set(rav::at<&rav::workload::iters>, static_cast<std::uint64_t>(iters));
+  h.args = rav::copy_args(w, s.devs);
   h.time_ns = plat::wall_ns();
   const std::string dir = plat::join(s.dir, std::to_string(copies) + "-copies-" + std::to_string(repeat));
   const std::string recs = plat::join(dir, "records");
@@ -78,9 +80,7 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::in
   } else if (!plat::link_or_copy(s.plomet, worker, why)) {
     h.problem = "cannot put " + s.plomet + " in " + dir + ": " + why;
   } else {
-    std::vector<std::string> args(h.args.begin(), h.args.begin() + 7);
-    args.push_back(std::to_string(copies));
-    args.insert(args.end(), h.args.begin() + 7, h.args.end());
+    const std::vector<std::string> args = rav::driver_args(w, copies, s.devs);
     h.time_ns = plat::wall_ns();
     // Checked data exactly where --verify asks for it, whatever the
     // sweep's own environment says: the rows say which runs were checked.
@@ -210,8 +210,7 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
     why = "no worker at " + s.plomet + " (--plomet names it)";
     return false;
   }
-  s.args = p.workload;
-  for (const std::string& d : p.devs) s.args.push_back(plat::absolute(d));
+  for (const std::string& d : p.devs) s.devs.push_back(plat::absolute(d));
   s.host = this_host();
   const std::string work = p.workdir.empty() ? plat::temp_dir() : plat::absolute(p.workdir);
   if (!plat::is_dir(work)) {
@@ -272,7 +271,7 @@ class sweeper {
         // The lead host learns the hosts' names first, for the table's host
         // column; the others get none, nor offsets.
         names_(told_apart(h.gather(s.host))), offs_(h.offsets()), theirs_(h.gather(marked(p, s))),
-        shown_(p.copies, p.repeats, p.seconds, p.iters, many_ && !names_.empty() ? names_[0] : "", h.lead()),
+        shown_(p.copies, p.repeats, p.seconds, p.iters(), many_ && !names_.empty() ? names_[0] : "", h.lead()),
         plot_(!p.plot.empty()), csv_(plot_ ? csv_head() : "") {
     if (many_)
       for (const std::string& n : names_) w_ = std::max({w_, n.size(), std::size_t{3}});
@@ -288,7 +287,7 @@ class sweeper {
     const std::string where =
         others > 0 ? s_.host + " and " + std::to_string(others) + (others > 1 ? " other hosts" : " other host")
                    : s_.host;
-    put(stdout, title(where, s_.args, p_.repeats));
+    put(stdout, title(where, rav::copy_args(p_.workload, s_.devs), p_.repeats));
     if (many_) put(stdout, clocks_line(names_, offs_));
     if (p_.ramp > 0) put(stdout, ramp_line(p_.ramp));
     put(stdout, table_head(w_, p_.verify));
@@ -301,7 +300,7 @@ class sweeper {
   void count(int copies) {
     std::vector<run_result> runs;
     std::vector<std::vector<run_result>> each(names_.size());
-    iters_ = p_.iters;
+    iters_ = p_.iters();
     if (p_.seconds > 0) warm_up(copies);
     for (int r = 1; r <= p_.repeats; ++r) {
       const std::vector<host_part> parts = run_once(copies, r);
@@ -309,7 +308,7 @@ class sweeper {
       if (!lead_) continue;
       runs.push_back(judge(parts, copies, r, offs_));
       runs.back().about = about_;
-      runs.back().asked = {p_.iters, p_.seconds, p_.ramp};
+      runs.back().asked = {p_.iters(), p_.seconds, p_.ramp};
       over_time(runs.back(), ramp_ns());
       const run_result& all = runs.back();
       good_ = good_ && all.ok;
@@ -394,9 +393,9 @@ class sweeper {
     for (const std::int64_t want : {seconds_ns() / 2, seconds_ns()}) {
       run_once(copies, 0);
       seen.push_back({iters_, window(mine_), mine_.why});
-      if (mine_.why.empty()) iters_ = iters_for(iters_, window(mine_), want, p_.iters);
+      if (mine_.why.empty()) iters_ = iters_for(iters_, window(mine_), want, p_.iters());
     }
-    if (lead_) warm_line_ = warmup_line(copies, seen, p_.iters, iters_);
+    if (lead_) warm_line_ = warmup_line(copies, seen, p_.iters(), iters_);
   }
 
   // The next run's iters from the pace of this host's counted runs of
@@ -407,7 +406,7 @@ class sweeper {
     if (!mine_.why.empty() || window(mine_) <= 0) return;
     done_ += iters_;
     window_ += window(mine_);
-    iters_ = iters_for(done_, window_, seconds_ns(), p_.iters);
+    iters_ = iters_for(done_, window_, seconds_ns(), p_.iters());
   }
 
   // One run on every host together; on the lead host, each host's part.
@@ -432,7 +431,7 @@ class sweeper {
     const std::vector<std::string> got = h_.gather(encode(mine_));
     // What each host says of its system and devices, once, after the first
     // run: a file the copies laid out is there by then.
-    if (step_ == 1 && !plat::stopped() && !h_.gave_up()) about_ = hosts_json(names_, h_.gather(about_here(s_.args)));
+    if (step_ == 1 && !plat::stopped() && !h_.gave_up()) about_ = hosts_json(names_, h_.gather(about_here(s_.devs)));
     if (plat::stopped() || h_.gave_up()) stop();
     // The pace, on the slowest host, for the next run's bound.
     pace_ = {copies, iters_, std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now() - start).count()};

@@ -12,7 +12,7 @@ namespace sweep {
 
 struct setup {
   std::string ravelor, plomet;    // the programs, absolute
-  std::vector<std::string> args;  // the workload, then the devices made absolute
+  std::vector<std::string> devs;  // the devices, made absolute
   std::string host;
   std::string work;               // the folder it is made in
   std::string dir;                // the sweep's own folder, made by prepare

@@ -60,6 +60,9 @@ TEST(counts, refusals) {
 
 const strings workload = {"70", "100", "4096", "0", "25600", "7", "10000"};
 
+// The plan's workload as it was spelt.
+strings spelt(const sweep::plan& p) { return strings(p.workload.text.begin(), p.workload.text.end()); }
+
 strings with(strings before, const strings& after = {"scratch.img"}) {
   strings a = std::move(before);
   a.insert(a.end(), workload.begin(), workload.end());
@@ -72,9 +75,9 @@ TEST(options, defaults) {
   ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
   EXPECT_EQ(r.p.copies, (std::vector<int>{1, 2, 4, 8, 16, 32, 64}));
   EXPECT_EQ(r.p.repeats, 3);
-  EXPECT_EQ(r.p.workload, workload);
+  EXPECT_EQ(spelt(r.p), workload);
   EXPECT_EQ(r.p.devs, strings{"scratch.img"});
-  EXPECT_EQ(r.p.iters, 10000);
+  EXPECT_EQ(r.p.iters(), 10000);
   EXPECT_TRUE(r.p.csv.empty() && r.p.json.empty() && r.p.ravelor.empty() && r.p.plomet.empty() &&
               r.p.workdir.empty());
   EXPECT_FALSE(r.p.keep);
@@ -97,7 +100,7 @@ TEST(options, seconds_and_ramp) {
   ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
   EXPECT_EQ(r.p.seconds, 10);
   EXPECT_EQ(r.p.ramp, 2);
-  EXPECT_EQ(r.p.iters, 10000);  // the warm-up's
+  EXPECT_EQ(r.p.iters(), 10000);  // the warm-up's
   const sweep::parsed e = sweep::parse(with({"--seconds=86400", "--ramp", "0"}));
   EXPECT_EQ(sweep::parse(with({"--ramp", "4", "--seconds", "5"})).v, sweep::verdict::run);
   ASSERT_EQ(e.v, sweep::verdict::run) << e.error;
@@ -120,16 +123,16 @@ TEST(options, every_option_in_both_spellings_and_anywhere) {
     strings args;
     sweep::plan want;
   } cases[] = {
-      {with({"-c", "1,2", "-r", "1"}), {{1, 2}, 1, "", "", "", "", "", false, {}, {}, 0, ""}},
-      {with({"--copies=4-16", "--repeats=5"}), {{4, 8, 16}, 5, "", "", "", "", "", false, {}, {}, 0, ""}},
+      {with({"-c", "1,2", "-r", "1"}), {{1, 2}, 1, "", "", "", "", "", false, {}, {}, ""}},
+      {with({"--copies=4-16", "--repeats=5"}), {{4, 8, 16}, 5, "", "", "", "", "", false, {}, {}, ""}},
       {with({"--copies", "2", "--repeats", "2", "--keep-records"}),
-       {{2}, 2, "", "", "", "", "", true, {}, {}, 0, ""}},
+       {{2}, 2, "", "", "", "", "", true, {}, {}, ""}},
       {with({"--csv", "a.csv", "--json=a.json", "--ravelor", "r.exe", "--plomet=p.exe",
              "--workdir", "w", "--plot", "out"}),
-       {{1, 2, 4, 8, 16, 32, 64}, 3, "a.csv", "a.json", "r.exe", "p.exe", "w", false, {}, {}, 0, "out"}},
+       {{1, 2, 4, 8, 16, 32, 64}, 3, "a.csv", "a.json", "r.exe", "p.exe", "w", false, {}, {}, "out"}},
       // After the workload too, as other tools of the field take them.
       {with({}, {"scratch.img", "-c", "8", "--csv", "x.csv", "--plot=o"}),
-       {{8}, 3, "x.csv", "", "", "", "", false, {}, {}, 0, "o"}},
+       {{8}, 3, "x.csv", "", "", "", "", false, {}, {}, "o"}},
   };
   for (const auto& c : cases) {
     const sweep::parsed r = sweep::parse(c.args);
@@ -144,7 +147,7 @@ TEST(options, every_option_in_both_spellings_and_anywhere) {
     EXPECT_EQ(r.p.keep, c.want.keep);
     EXPECT_EQ(r.p.plot, c.want.plot);
     EXPECT_EQ(r.p.devs, strings{"scratch.img"});
-    EXPECT_EQ(r.p.workload, workload);
+    EXPECT_EQ(spelt(r.p), workload);
   }
 }
 
@@ -165,7 +168,7 @@ TEST(options, devices_and_the_end_of_options) {
   odd.push_back("D:");
   r = sweep::parse(odd);
   ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
-  EXPECT_EQ(r.p.workload[5], "-2147483648");
+  EXPECT_EQ(spelt(r.p)[5], "-2147483648");
   EXPECT_EQ(r.p.devs, strings{"D:"});
   strings devs31(31, "d");
   r = sweep::parse(with({}, devs31));
