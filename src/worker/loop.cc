@@ -58,7 +58,7 @@ bool check(verifier& v, const target& t, std::byte* rd, std::size_t len, std::ui
     finding bad;
     std::size_t at = 0;
     const bool ok = check_block(rd, len, off, v.self, last, c, bad, at);
-    if (ok || bad.v != verdict::corrupt || pause > reread_pause_ns) {
+    if (ok || bad.state != sector_state::corrupt || pause > reread_pause_ns) {
       v.c += c;
       if (!ok) why = check_line(t.name, blk, off, at, bad, last);
       return ok;

@@ -183,7 +183,7 @@ bool check_stamped(const rav::workload& p, const char* name, const target& t, st
     if (n == 0) break;  // the file's end, past its range: nothing more to see
     done += static_cast<std::size_t>(n);
   }
-  if (check_sector(b.data(), off, checker{}, 0).v != verdict::unstamped) return true;
+  if (check_sector(b.data(), off, checker{}, 0).state != sector_state::unstamped) return true;
   return say(std::string(name) + ": the sector at offset " + num(off) +
                  " holds no stamp: the file was laid out or written by a run without " +
                  rec::verify_env +

@@ -85,17 +85,17 @@ finding check_sector(const std::byte* s, std::uint64_t off, const checker& self,
                         get64(s + 8) == sector_sum(s) ||
                         (get64(s + 16) == off && !zero(s + 24, sector_size - 24));
     if (traces) {
-      f.v = verdict::corrupt;
+      f.state = sector_state::corrupt;
     } else {
       // Data written before any stamp; after a write of this copy there,
       // a lost write.
-      f.v = last ? verdict::stale : verdict::unstamped;
+      f.state = last ? sector_state::stale : sector_state::unstamped;
     }
     return f;
   }
   f.stamped = true;
   if (get64(s + 8) != sector_sum(s)) {
-    f.v = verdict::corrupt;
+    f.state = sector_state::corrupt;
     return f;
   }
   f.off = get64(s + 16);
@@ -103,7 +103,7 @@ finding check_sector(const std::byte* s, std::uint64_t off, const checker& self,
   f.seq = get64(s + 32);
   f.run = static_cast<std::int64_t>(get64(s + 40));
   if (f.off != off) {
-    f.v = verdict::misplaced;
+    f.state = sector_state::misplaced;
   } else if (last) {
     // Once this copy has written the block, only that write or a later
     // one of another copy of its run (or of a later run) may be there:
@@ -111,7 +111,7 @@ finding check_sector(const std::byte* s, std::uint64_t off, const checker& self,
     // its own.
     f.earlier = f.writer != layout_writer && f.run < self.run - earlier_run_ns;
     if (f.writer == layout_writer || f.earlier || (f.writer == self.tag && f.seq < last))
-      f.v = verdict::stale;
+      f.state = sector_state::stale;
   }
   return f;
 }
@@ -122,19 +122,19 @@ bool check_block(const std::byte* buf, std::size_t len, std::uint64_t off, const
   for (std::size_t i = 0; i < len; i += sector_size) {
     const finding f = check_sector(buf + i, off + i, self, last);
     ++c.checked;
-    switch (f.v) {
-      case verdict::sound:
+    switch (f.state) {
+      case sector_state::sound:
         continue;
-      case verdict::unstamped:
+      case sector_state::unstamped:
         ++c.unstamped;
         continue;
-      case verdict::corrupt:
+      case sector_state::corrupt:
         ++c.corrupt;
         break;
-      case verdict::misplaced:
+      case sector_state::misplaced:
         ++c.misplaced;
         break;
-      case verdict::stale:
+      case sector_state::stale:
         ++c.stale;
         break;
     }
@@ -150,17 +150,17 @@ bool check_block(const std::byte* buf, std::size_t len, std::uint64_t off, const
 std::string check_line(const char* name, std::uint64_t blk, std::uint64_t off, std::size_t at,
                        const finding& f, std::uint64_t last) {
   std::string what;
-  switch (f.v) {
-    case verdict::sound:
-    case verdict::unstamped:
+  switch (f.state) {
+    case sector_state::sound:
+    case sector_state::unstamped:
       break;
-    case verdict::corrupt:
+    case sector_state::corrupt:
       what = f.stamped ? "checksum does not match: corrupt" : "its stamp is damaged: corrupt";
       break;
-    case verdict::misplaced:
+    case sector_state::misplaced:
       what = "holds the data of offset " + num(f.off) + ": misplaced";
       break;
-    case verdict::stale:
+    case sector_state::stale:
       what = !f.stamped                    ? "holds no stamp"
              : f.writer == layout_writer ? "holds its layout"
              : f.earlier                 ? "holds a write of an earlier run"

@@ -52,7 +52,9 @@ inline constexpr std::int64_t earlier_run_ns = std::int64_t{rav::start_allowance
 void stamp_sectors(std::byte* buf, std::size_t len, std::uint64_t off, std::uint64_t writer,
                    std::uint64_t seq, std::int64_t run);
 
-enum class verdict { sound, unstamped, corrupt, misplaced, stale };
+// A checked sector's state: sound, holding no stamp, or failed as corrupt,
+// misplaced or stale (check_sector tells them apart).
+enum class sector_state { sound, unstamped, corrupt, misplaced, stale };
 
 // Who checks: a copy's tag and its run's moment.
 struct checker {
@@ -64,7 +66,7 @@ struct checker {
 // copy `self` whose last write of its block was number `last` (0: none it
 // knows of).
 struct finding {
-  verdict v = verdict::sound;
+  sector_state state = sector_state::sound;
   std::uint64_t off = 0;     // misplaced: the offset whose data it holds
   bool stamped = false;      // its magic is whole
   std::uint64_t writer = 0;  // whose stamp, where stamped

@@ -46,7 +46,7 @@ void flip(block& b, std::size_t byte, unsigned bit = 0) {
 
 // Each way a block can come back, as this copy checks it after its own
 // last write there: the counts, the first failed sector and its line.
-TEST(check_block, verdicts) {
+TEST(check_block, sector_states) {
   struct {
     const char* name;
     std::function<block()> make;
@@ -188,7 +188,7 @@ TEST(stamp_sectors, layout) {
     EXPECT_EQ(0, std::memcmp(plain.data() + s + plm::stamp_size,
                              stamped.data() + s + plm::stamp_size, 512 - plm::stamp_size));
     const plm::finding f = plm::check_sector(stamped.data() + s, (1 << 20) + s, self, 0);
-    EXPECT_EQ(f.v, plm::verdict::sound) << s;
+    EXPECT_EQ(f.state, plm::sector_state::sound) << s;
     EXPECT_EQ(f.writer, plm::layout_writer);
   }
 }
@@ -199,7 +199,7 @@ TEST(check_sector, every_byte_covered) {
   for (std::size_t at : {16u, 23u, 24u, 31u, 32u, 39u, 40u, 47u, 48u, 300u, 511u}) {
     block b = written(other, 1);
     flip(b, 512 + at, 7);
-    EXPECT_EQ(plm::check_sector(b.data() + 512, off + 512, self, 0).v, plm::verdict::corrupt)
+    EXPECT_EQ(plm::check_sector(b.data() + 512, off + 512, self, 0).state, plm::sector_state::corrupt)
         << at;
   }
 }

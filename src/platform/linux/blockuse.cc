@@ -12,7 +12,7 @@
 
 namespace plat {
 
-bool tables_say(const std::vector<member>& fam, finding& out, std::string& why) {
+bool tables_say(const std::vector<member>& fam, device_use& out, std::string& why) {
   std::string text;
   if (!read_text("/proc/self/mountinfo", text)) {
     why = "the mount table /proc/self/mountinfo cannot be read: " + err_text(errno);
@@ -60,7 +60,7 @@ err exclusive(int fd) {
   }
 }
 
-bool in_use(int fd, const std::vector<member>& fam, finding& out, std::string& why) {
+bool in_use(int fd, const std::vector<member>& fam, device_use& out, std::string& why) {
   if (tables_say(fam, out, why)) return true;
   const err e = exclusive(fd);
   if (e == 0) return false;

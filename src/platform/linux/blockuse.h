@@ -20,7 +20,7 @@ namespace plat {
 // the path /proc/swaps gives), or a holder in sysfs (RAID, device mapper).
 // True with `why` set instead of `out` when the mount table is unreadable:
 // then nothing can be told, and nothing is written.
-bool tables_say(const std::vector<member>& fam, finding& out, std::string& why);
+bool tables_say(const std::vector<member>& fam, device_use& out, std::string& why);
 
 // Whether the kernel grants an exclusive open of the block device `fd` is
 // open on: 0, or the error (EBUSY: in use). Sibling copies probe at the
@@ -30,6 +30,6 @@ err exclusive(int fd);
 
 // Whether the block device `fd` is open on (`fam`: its family) is in use;
 // `out` says how, or `why` that it cannot be told.
-bool in_use(int fd, const std::vector<member>& fam, finding& out, std::string& why);
+bool in_use(int fd, const std::vector<member>& fam, device_use& out, std::string& why);
 
 }  // namespace plat

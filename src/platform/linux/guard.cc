@@ -85,7 +85,7 @@ bool may_write(const dev& d, watch& w, std::string& why) {
     return false;
   }
   const auto fam = family_of(st.st_rdev);
-  finding f;
+  device_use f;
   std::string e;
   if (in_use(fd, fam, f, e)) {
     why = e.empty() ? said(f) : e;
@@ -125,7 +125,7 @@ bool still_free(const dev& d, const watch& w, std::string& why) {
   if (blk) {
     if (const err e = exclusive(fd); e != 0) {
       const auto fam = family_of(st.st_rdev);
-      finding f{rel::self, fam.front().name, busy(err_text(e))};
+      device_use f{rel::self, fam.front().name, busy(err_text(e))};
       std::string t;
       tables_say(fam, f, t);  // names the use where the tables know it
       why = t.empty() ? said(f) : t;

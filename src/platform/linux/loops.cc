@@ -65,7 +65,7 @@ bool backing_at(const std::string& name, const std::string& sys, dev_t no, backi
 bool other_in_use(dev_t no, const std::vector<member>& fam, dev& node,
                   const std::string& lead, std::string& why) {
   if (!node.is_open()) open_node(fam.front().name, no, node);
-  finding f;
+  device_use f;
   std::string e;
   if (!(node.is_open() ? in_use(fd_of(node), fam, f, e) : tables_say(fam, f, e))) return false;
   why = e.empty() ? said_of(lead, f) : e;

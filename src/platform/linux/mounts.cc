@@ -100,7 +100,7 @@ std::vector<mountinfo_entry> parse_mountinfo(std::string_view text) {
   return out;
 }
 
-std::string said(const finding& f) {
+std::string said(const device_use& f) {
   switch (f.r) {
     case rel::partition:
       return "its partition " + f.name + " is " + f.use;
@@ -112,7 +112,7 @@ std::string said(const finding& f) {
   return f.use;
 }
 
-std::string said_of(const std::string& lead, const finding& f) {
+std::string said_of(const std::string& lead, const device_use& f) {
   switch (f.r) {
     case rel::partition:
       return lead + ", whose partition " + f.name + " is " + f.use;

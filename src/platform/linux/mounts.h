@@ -42,7 +42,8 @@ enum class rel {
   whole,      // the whole disk it is a partition of
 };
 
-struct finding {
+// A use the guard found of a device of the family: which, and how.
+struct device_use {
   rel r = rel::self;
   std::string name;  // the device the use is of, as the system names it: "loop3p1"
   std::string use;   // "mounted at /mnt/x", "in use as swap", "in use by md0", ...
@@ -50,13 +51,13 @@ struct finding {
 
 // "mounted at /mnt/x", "its partition loop3p1 is mounted at /mnt/x", "its
 // whole disk loop3 is in use as swap".
-std::string said(const finding& f);
+std::string said(const device_use& f);
 
 // A use of another device the one to be written depends on, named in
 // `lead` ("backs loop5", "its backing device loop3"): "backs loop5, which
 // is mounted at /mnt/x", "its backing file backs loop5, whose partition
 // loop5p1 is in use as swap".
-std::string said_of(const std::string& lead, const finding& f);
+std::string said_of(const std::string& lead, const device_use& f);
 
 // The file system type of the mount of device `maj`:`min` in the text of
 // /proc/self/mountinfo; "" if none is listed.

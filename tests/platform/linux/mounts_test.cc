@@ -93,7 +93,7 @@ TEST(parse_mountinfo, device_numbers_out_of_range_or_malformed) {
 TEST(guard_texts, what_uses_a_device) {
   using plat::rel;
   const struct {
-    plat::finding f;
+    plat::device_use f;
     const char* want;
   } cases[] = {
       {{rel::self, "loop3", "mounted at /mnt/x"}, "mounted at /mnt/x"},
@@ -109,7 +109,7 @@ TEST(guard_texts, a_device_it_depends_on) {
   using plat::rel;
   const struct {
     const char* lead;
-    plat::finding f;
+    plat::device_use f;
     const char* want;
   } cases[] = {
       {"backs loop5", {rel::self, "loop5", "mounted at /mnt/x"},
