@@ -9,7 +9,7 @@
 #include "platform/dev.h"
 #include "common/workload.h"
 #include "worker/recorder.h"
-#include "worker/setup.h"
+#include "worker/target.h"
 #include "worker/verify.h"
 
 namespace plm {

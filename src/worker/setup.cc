@@ -1,6 +1,5 @@
 #include "worker/setup.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -291,25 +290,6 @@ bool recheck(const rav::workload& p, const targets& ts, std::string& why) {
                      ": will not write: came into use during the start allowance: " + use,
                  why);
   }
-  return true;
-}
-
-bool wait_for_start(std::int64_t own_ns, const plat::parent_info& pi, plat::start_board& board,
-                    std::int64_t parent, const setup_log& log, std::int64_t& moment_ns,
-                    std::string& why) {
-  moment_ns = start_moment(own_ns, pi, board.earliest());
-  // Before the sleep, so that how late the sleep itself ends counts for
-  // nothing.
-  if (std::string late = late_line(log, own_ns, moment_ns, plat::now_ns()); !late.empty())
-    return say(std::move(late), why);
-  if (plat::now_ns() < moment_ns - reask_ns) {
-    plat::sleep_until(moment_ns - reask_ns);
-    // Only ever earlier: an earlier start told since.
-    moment_ns = std::min(moment_ns, start_moment(own_ns, pi, board.earliest()));
-  }
-  board.unname();
-  plat::sleep_until(moment_ns);
-  if (plat::parent_id() != parent) return say("the driver has gone; no operation done", why);
   return true;
 }
 

@@ -1,7 +1,9 @@
 #include "worker/start.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 namespace plm {
 
@@ -60,6 +62,30 @@ std::string late_line(const setup_log& log, std::int64_t own_ns, std::int64_t mo
   line += ", " + secs(late) + past + "; no operation done; run again to measure";
   if (longest && longest->ns >= late && longest->kept) line += " (the layout is kept for the next run)";
   return line;
+}
+
+bool wait_for_start(std::int64_t own_ns, const plat::parent_info& pi, plat::start_board& board,
+                    std::int64_t parent, const setup_log& log, std::int64_t& moment_ns,
+                    std::string& why) {
+  moment_ns = start_moment(own_ns, pi, board.earliest());
+  // Before the sleep, so that how late the sleep itself ends counts for
+  // nothing.
+  if (std::string late = late_line(log, own_ns, moment_ns, plat::now_ns()); !late.empty()) {
+    why = std::move(late);
+    return false;
+  }
+  if (plat::now_ns() < moment_ns - reask_ns) {
+    plat::sleep_until(moment_ns - reask_ns);
+    // Only ever earlier: an earlier start told since.
+    moment_ns = std::min(moment_ns, start_moment(own_ns, pi, board.earliest()));
+  }
+  board.unname();
+  plat::sleep_until(moment_ns);
+  if (plat::parent_id() != parent) {
+    why = "the driver has gone; no operation done";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace plm

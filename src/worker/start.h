@@ -1,12 +1,13 @@
-// What a copy's setup spent its time on, and the moment the copies of one
-// run begin their operations, so that a copy that cannot begin at that
-// moment can say why.
+// What a copy's setup spent its time on, the moment the copies of one run
+// begin their operations, so that a copy that cannot begin at that moment
+// can say why, and the wait for it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/board.h"
 #include "platform/self.h"
 #include "common/run.h"
 
@@ -63,5 +64,16 @@ inline constexpr std::int64_t reask_ns = 20000000;
 // the setup as a whole.
 std::string late_line(const setup_log& log, std::int64_t own_ns, std::int64_t moment_ns,
                       std::int64_t now_ns);
+
+// With the setup over: false with the line of late_line if the copy
+// cannot begin at its start moment (start_moment of its own start
+// `own_ns`, its parent `pi` and the earliest start on `board`); else
+// sleeps until then, asking the board once more reask_ns before it and
+// taking its name away, and false if the process that started it
+// (`parent`) has gone by then. The moment it waited for goes into
+// `moment_ns`.
+bool wait_for_start(std::int64_t own_ns, const plat::parent_info& pi, plat::start_board& board,
+                    std::int64_t parent, const setup_log& log, std::int64_t& moment_ns,
+                    std::string& why);
 
 }  // namespace plm
