@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/linux/mounts.h"
 #include "platform/linux/pacer.h"
 #include "platform/posix/readtext.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/error.h"
 #include "platform/linux/family.h"
-#include "platform/linux/mounts.h"
+#include "platform/linux/uses.h"
 
 namespace plat {
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/linux/mounts.h"
 #include "platform/posix/readtext.h"
 
 namespace plat {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/mounts.h"
+#include "platform/linux/uses.h"
 
 namespace plat {
 

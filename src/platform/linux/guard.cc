@@ -19,6 +19,7 @@
 #include "platform/linux/locks.h"
 #include "platform/linux/loops.h"
 #include "platform/linux/mounts.h"
+#include "platform/linux/uses.h"
 #include "platform/linux/native.h"
 #include "platform/linux/openers.h"
 #include "platform/posix/readtext.h"
