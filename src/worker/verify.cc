@@ -194,7 +194,7 @@ last_writes::last_writes(std::uint64_t blocks) {
     n *= 2;
     --shift_;
   }
-  slots_.resize(n);
+  cells_.resize(n);
   mask_ = n - 1;
 }
 

@@ -100,23 +100,23 @@ class last_writes {
   // 0: no write of it known.
   std::uint32_t get(int dev, std::uint64_t blk) const {
     const std::size_t i = find(key(dev, blk));
-    return slots_[i].key ? slots_[i].seq : 0;
+    return cells_[i].key ? cells_[i].seq : 0;
   }
   // False if the bound left it untracked.
   bool put(int dev, std::uint64_t blk, std::uint32_t seq) {
     const std::uint64_t k = key(dev, blk);
     const std::size_t i = find(k);
-    if (!slots_[i].key) {
+    if (!cells_[i].key) {
       if (used_ == limit_) return false;
       ++used_;
-      slots_[i].key = k;
+      cells_[i].key = k;
     }
-    slots_[i].seq = seq;
+    cells_[i].seq = seq;
     return true;
   }
 
  private:
-  struct slot {
+  struct cell {
     std::uint64_t key = 0;  // 0: empty
     std::uint32_t seq = 0;
   };
@@ -127,10 +127,10 @@ class last_writes {
   }
   std::size_t find(std::uint64_t k) const {
     std::size_t i = static_cast<std::size_t>((k * 0x9e3779b97f4a7c15) >> shift_);
-    while (slots_[i].key && slots_[i].key != k) i = (i + 1) & mask_;
+    while (cells_[i].key && cells_[i].key != k) i = (i + 1) & mask_;
     return i;
   }
-  std::vector<slot> slots_;
+  std::vector<cell> cells_;
   std::size_t mask_ = 0, used_ = 0, limit_ = 0;
   unsigned shift_ = 0;
 };
