@@ -4,14 +4,13 @@
 #include "platform/linux/about.h"
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
+#include "platform/linux/sysblock.h"
 #include "platform/posix/readtext.h"
 
 namespace plat {
@@ -36,14 +35,6 @@ std::int64_t sys_number(const std::string& path) {
   const std::string t = sys_text(path);
   if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos || t.size() > 18) return -1;
   return std::strtoll(t.c_str(), nullptr, 10);
-}
-
-// The block device `no`'s folder in sysfs, "/sys/devices/.../block/sda/sda1";
-// "" if it has none (a file system of no device: tmpfs, overlay, btrfs's).
-std::string sys_dir(dev_t no) {
-  const std::string link = "/sys/dev/block/" + std::to_string(major(no)) + ":" + std::to_string(minor(no));
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(link.c_str(), nullptr), &std::free);
-  return real ? std::string(real.get()) : std::string();
 }
 
 void from_sysfs(dev_t no, device_about& d, bool sized) {

@@ -3,12 +3,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 #include "platform/linux/mounts.h"
+#include "platform/linux/sysblock.h"
 #include "platform/posix/readtext.h"
 
 namespace plat {
@@ -35,10 +33,8 @@ bool read_devno(const std::string& path, dev_t& out) {
 bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 std::vector<member> family_of(dev_t no) {
-  const std::string link =
-      "/sys/dev/block/" + std::to_string(major(no)) + ":" + std::to_string(minor(no));
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(link.c_str(), nullptr), &std::free);
-  const std::string sys = real ? std::string(real.get()) : link;
+  const std::string real = sys_dir(no);
+  const std::string sys = real.empty() ? sys_link(no) : real;
   std::vector<member> out{{no, rel::self, base_of(sys), sys}};
   for (const auto& name : names_in(sys)) {
     const std::string sub = sys + "/" + name;
@@ -46,7 +42,7 @@ std::vector<member> family_of(dev_t no) {
     if (exists(sub + "/partition") && read_devno(sub + "/dev", p))
       out.push_back({p, rel::partition, name, sub});
   }
-  if (real && exists(sys + "/partition")) {
+  if (!real.empty() && exists(sys + "/partition")) {
     const std::string up = sys.substr(0, sys.find_last_of('/'));
     dev_t w;
     if (read_devno(up + "/dev", w)) out.push_back({w, rel::whole, base_of(up), up});
