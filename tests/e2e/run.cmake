@@ -1,4 +1,7 @@
-# Runs the driver once in a scratch folder of its own and checks what it did.
+cmake_minimum_required(VERSION 3.25)
+
+# Runs the driver once in a scratch folder of its own and checks what it
+# did, with the shared harness (tests/support/harness.cmake).
 #
 #   DRIVER, STANDIN   the built programs; EMULATOR runs them where needed
 #   WORKER            copy: the stand-in as plomet.exe; missing; noexec: the
@@ -30,8 +33,9 @@
 #                     start allowance: the driver's line that says so, last,
 #                     is taken out and then status 1 is wanted
 
-file(REMOVE_RECURSE "${SCRATCH}")
-file(MAKE_DIRECTORY "${SCRATCH}")
+include(${CMAKE_CURRENT_LIST_DIR}/../support/harness.cmake)
+
+scratch_anew()
 if(WORKER STREQUAL "copy" OR WORKER STREQUAL "noexec")
   file(COPY_FILE "${STANDIN}" "${SCRATCH}/plomet.exe")
   if(WORKER STREQUAL "noexec")
@@ -60,27 +64,17 @@ if(DEFINED PAD)
   string(REPEAT "x" ${n} pad)
   list(APPEND args "${pad}")
 endif()
+set(out_to "")
+if(DEFINED OUT_FILE)
+  set(out_to OUTPUT_FILE "${OUT_FILE}")
+endif()
 if(DEFINED LAUNCHER)
   list(JOIN args " " line)
   file(WRITE "${SCRATCH}/cmdline" "r ${line}")
-  set(command ${EMULATOR} "${LAUNCHER}" "${DRIVER}" cmdline)
+  run(${out_to} COMMAND "${LAUNCHER}" "${DRIVER}" cmdline)
 else()
-  set(command ${prefix} ${EMULATOR} "${DRIVER}" ${args})
+  run(${out_to} PREFIX ${prefix} COMMAND "${DRIVER}" ${args})
 endif()
-if(DEFINED OUT_FILE)
-  set(out_to OUTPUT_FILE "${OUT_FILE}")
-else()
-  set(out_to OUTPUT_VARIABLE out)
-endif()
-execute_process(
-  COMMAND ${command}
-  WORKING_DIRECTORY "${SCRATCH}"
-  RESULT_VARIABLE status
-  ${out_to}
-  ERROR_VARIABLE err)
-# Windows text mode writes CRLF.
-string(REPLACE "\r" "" out "${out}")
-string(REPLACE "\r" "" err "${err}")
 
 if(STARTS_MAY_OVERRUN)
   set(overrun "Error:  starting [0-9]+ cop(y|ies) took [0-9]+\\.[0-9][0-9][0-9] s, longer than the 3 s start allowance\n$")
@@ -91,26 +85,12 @@ if(STARTS_MAY_OVERRUN)
   endif()
 endif()
 
-set(failures "")
-macro(fail msg)
-  string(APPEND failures "${msg}\n")
-endmacro()
-
-if(NOT status STREQUAL "${STATUS}")
-  fail("status: got '${status}', want '${STATUS}'")
-endif()
+check_status("${STATUS}")
 
 if(DEFINED OUT)
-  file(READ "${OUT}" want)
-  if(NOT out STREQUAL want)
-    fail("stdout: got\n[${out}]\nwant\n[${want}]")
-  endif()
+  compare(stdout "${out}" "${OUT}")
 elseif(DEFINED LINE)
   set(num "-?([0-9]+\\.[0-9][0-9][0-9]|inf|nan)")
-  set(tail "")
-  if(DEFINED TAIL)
-    file(READ "${TAIL}" tail)
-  endif()
   string(REGEX MATCH "^    ${LINE}\t            (${num})\t (${num})\t   (${num})\n" line "${out}")
   set(ms "${CMAKE_MATCH_1}")
   if(NOT line)
@@ -125,8 +105,8 @@ elseif(DEFINED LINE)
       if(whole STREQUAL "" OR NOT whole STREQUAL rest)
         fail("stdout after the result line: got\n[${rest}]\nwant it to match\n[${re}]")
       endif()
-    elseif(NOT rest STREQUAL tail)
-      fail("stdout after the result line: got\n[${rest}]\nwant\n[${tail}]")
+    else()
+      check_text("stdout after the result line" "${rest}" "${TAIL}")
     endif()
     if(DEFINED MIN_MS AND NOT ms GREATER_EQUAL MIN_MS)
       fail("first figure ${ms} is under ${MIN_MS}")
@@ -137,13 +117,7 @@ elseif(DEFINED LINE)
   endif()
 endif()
 
-set(want_err "")
-if(DEFINED ERR)
-  file(READ "${ERR}" want_err)
-endif()
-if(NOT err STREQUAL want_err)
-  fail("stderr: got\n[${err}]\nwant\n[${want_err}]")
-endif()
+check_text(stderr "${err}" "${ERR}")
 
 if(DEFINED CALLS)
   file(GLOB calls "${SCRATCH}/call-*")
@@ -152,18 +126,14 @@ if(DEFINED CALLS)
     fail("copies run: got ${ncalls}, want ${CALLS}")
   endif()
   if(DEFINED ARGLIST)
-    file(READ "${ARGLIST}" want_argv)
     foreach(c IN LISTS calls)
       file(READ "${c}" got)
-      if(NOT got STREQUAL want_argv)
-        fail("arguments of ${c}: got\n[${got}]\nwant\n[${want_argv}]")
+      compare("arguments of ${c}" "${got}" "${ARGLIST}")
+      if(NOT same)
         break()
       endif()
     endforeach()
   endif()
 endif()
 
-if(failures)
-  message(FATAL_ERROR "${failures}(scratch folder kept: ${SCRATCH})")
-endif()
-file(REMOVE_RECURSE "${SCRATCH}")
+finish()

@@ -30,6 +30,8 @@ trap 'exit 1' INT TERM
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # shellcheck source=SCRIPTDIR/../support/skip.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
+# shellcheck source=SCRIPTDIR/../support/golden.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/golden.sh"
 pass() { passed=1; exit 0; }
 
 rm -rf "$scratch"
@@ -219,9 +221,9 @@ case_deb() {
     fail "the sweep's version is not the package's"
   # The front answers --help and --version alone as itself, on standard
   # output; with anything beside them the driver reads them, as ever.
-  out=$("$root/usr/bin/ravelor" --help 2>err.txt) || fail "ravelor --help: status $?"
+  "$root/usr/bin/ravelor" --help >help.txt 2>err.txt || fail "ravelor --help: status $?"
   [[ ! -s err.txt ]] || fail "ravelor --help: $(cat err.txt)"
-  diff -u "$src/tests/package/golden/ravelor-help.txt" - <<<"$out" >&2 || fail "ravelor --help"
+  golden "ravelor --help" "$src/tests/package/golden/ravelor-help.txt" help.txt || fail "ravelor --help"
   [[ $("$root/usr/bin/ravelor" --version) == "ravelor $version" ]] || fail "ravelor --version"
   local st=0
   out=$("$root/usr/bin/ravelor" --help --version 2>&1) || st=$?

@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 
 # Runs the built sweep once in a scratch folder of its own, with the real
 # driver beside it and the stand-in worker (--plomet @STANDIN@), and checks
-# what it printed and wrote.
+# what it printed and wrote, with the shared harness
+# (tests/support/harness.cmake).
 #
 #   SWEEP, STANDIN   the built programs; EMULATOR runs them where needed
 #   SCRATCH          the folder, made anew and removed after a pass; it holds
@@ -37,7 +38,9 @@ cmake_minimum_required(VERSION 3.25)
 # comes from those figures too: without SATURATION its line is
 # @SATURATION@.
 
-file(REMOVE_RECURSE "${SCRATCH}")
+include(${CMAKE_CURRENT_LIST_DIR}/../support/harness.cmake)
+
+scratch_anew()
 file(MAKE_DIRECTORY "${SCRATCH}/work")
 file(WRITE "${SCRATCH}/scratch.img" "the user's data\n")
 foreach(k CSV JSON)
@@ -67,12 +70,7 @@ set(env "")
 if(vars)
   set(env ${CMAKE_COMMAND} -E env ${vars})
 endif()
-execute_process(
-  COMMAND ${env} ${EMULATOR} "${SWEEP}" ${args}
-  WORKING_DIRECTORY "${SCRATCH}"
-  RESULT_VARIABLE status
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err)
+run(PREFIX ${env} COMMAND "${SWEEP}" ${args})
 
 # How the sweep writes the scratch folder: under Wine a path of drive Z:.
 set(shown "${SCRATCH}")
@@ -84,7 +82,8 @@ string(REPLACE "\\" "\\\\" shown_json "${shown}")
 set(num "(-?[0-9]+\\.[0-9]+|-?inf|nan)")
 function(masked text out_var)
   set(t "${text}")
-  # Windows' text mode writes CRLF.
+  # The files' CRLF of Windows' text mode (the harness takes them out of
+  # what the sweep printed).
   string(REPLACE "\r" "" t "${t}")
   foreach(s IN ITEMS "${shown_json}\\\\" "${shown}\\" "${shown_json}" "${shown}")
     string(REPLACE "${s}" "@SCRATCH@/" t "${t}")
@@ -129,45 +128,18 @@ function(masked text out_var)
   set(${out_var} "${t}" PARENT_SCOPE)
 endfunction()
 
-# Functions, not macros: a macro would read the backslashes of Windows
-# paths in its arguments as escapes.
-function(fail msg)
-  set_property(GLOBAL APPEND_STRING PROPERTY failures "${msg}\n")
-endfunction()
-# A text that differs from its golden file is also kept, masked, in the
-# scratch folder as got-<file>, to compare or take as the new golden file.
-function(compare what got golden)
-  set(want "")
-  if(EXISTS "${golden}")
-    file(READ "${golden}" want)
-  endif()
-  if(NOT "${got}" STREQUAL "${want}")
-    get_filename_component(g "${golden}" NAME)
-    file(WRITE "${SCRATCH}/got-${g}" "${got}")
-    fail("${what}: got\n[${got}]\nwant\n[${want}]")
-  endif()
-endfunction()
-
-if(NOT status STREQUAL "${STATUS}")
-  fail("status: got '${status}', want '${STATUS}'")
-endif()
+check_status("${STATUS}")
 
 masked("${out}" out)
-if(DEFINED OUT)
-  compare(stdout "${out}" "${OUT}")
-elseif(NOT out STREQUAL "")
-  fail("stdout: got\n[${out}]\nwant nothing")
-endif()
+check_text(stdout "${out}" "${OUT}")
 
 masked("${err}" err)
-if(DEFINED ERR)
-  compare(stderr "${err}" "${ERR}")
-elseif(DEFINED ERR_LINE)
+if(DEFINED ERR_LINE)
   if(NOT err STREQUAL "${ERR_LINE}\n")
     fail("stderr: got\n[${err}]\nwant\n[${ERR_LINE}\n]")
   endif()
-elseif(NOT err STREQUAL "")
-  fail("stderr: got\n[${err}]\nwant nothing")
+else()
+  check_text(stderr "${err}" "${ERR}")
 endif()
 
 foreach(k CSV JSON)
@@ -219,8 +191,4 @@ elseif(left)
   fail("the sweep left behind: ${left}")
 endif()
 
-get_property(failures GLOBAL PROPERTY failures)
-if(failures)
-  message(FATAL_ERROR "${failures}(scratch folder kept: ${SCRATCH})")
-endif()
-file(REMOVE_RECURSE "${SCRATCH}")
+finish()

@@ -59,6 +59,8 @@ pass() { passed=1; exit 0; }
 
 # shellcheck source=SCRIPTDIR/../support/skip.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
+# shellcheck source=SCRIPTDIR/../support/golden.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/golden.sh"
 
 need_root() {
   if [[ $(id -u) != 0 ]] || ! losetup -f >/dev/null 2>&1; then
@@ -299,7 +301,7 @@ case_answers() {
     worker "--$a"
     ((status == 0)) || fail "--$a: status $status"
     [[ ! -s err ]] || fail "--$a: standard error not empty"
-    diff -u "$golden/$a.txt" out >&2 || fail "--$a: standard output differs from $golden/$a.txt"
+    golden "--$a: standard output" "$golden/$a.txt" out || fail "--$a: standard output differs from $golden/$a.txt"
   done
   local -a cases=("-h" "-V" "--Help" "--help --version" "--version x.img" "--help 50 0 4096 0 16 7 10 x.img")
   for c in "${cases[@]}"; do
