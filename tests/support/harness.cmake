@@ -12,8 +12,10 @@
 #
 #   RAVELOR_REGOLD=1 ctest --preset strict -R 'sweep\.'; git diff tests/
 #
-# Included by the runners (cmake -P) of tests/e2e, tests/sweep and the
-# worker's answers, which set SCRATCH and EMULATOR first.
+# Included by the runners (cmake -P) of tests/e2e/ and tests/sweep/,
+# which set SCRATCH and EMULATOR first; the scripts that compare a file
+# they made with a golden file do it through compare.cmake (golden.sh),
+# the unit tests through golden.h.
 
 # Functions, not macros, throughout: a macro would read the backslashes
 # of Windows paths in its arguments as escapes.

@@ -1,3 +1,5 @@
+cmake_minimum_required(VERSION 3.25)
+
 # The sweep with the real driver and worker beside it, on a small scratch
 # file that the first run lays out in the test's own folder: every run is
 # good, and the records account for every operation. With VERIFY, the
@@ -5,39 +7,35 @@
 # the copies must have checked every sector of every read.
 #
 #   SWEEP      the built sweep; EMULATOR runs it where needed
-#   SCRATCH    the folder, made anew and removed after a pass
+#   SCRATCH    the folder, made anew and removed after a pass (by the
+#              shared harness, tests/support/harness.cmake)
 #   VERIFY     ON: a checked sweep
 
 set(iters 200)
 set(blksz 4096)
-file(REMOVE_RECURSE "${SCRATCH}")
+include(${CMAKE_CURRENT_LIST_DIR}/../support/harness.cmake)
+
+scratch_anew()
 file(MAKE_DIRECTORY "${SCRATCH}/work")
 set(verify "")
 if(VERIFY)
   set(verify --verify)
 endif()
-execute_process(
-  COMMAND ${EMULATOR} "${SWEEP}" --workdir work -c 1,3 -r 1 ${verify} --csv out.csv --json out.json
-          70 50 ${blksz} 0 256 7 ${iters} scratch.img
-  WORKING_DIRECTORY "${SCRATCH}"
-  RESULT_VARIABLE status
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err)
-string(REPLACE "\r" "" out "${out}")
+run(COMMAND "${SWEEP}" --workdir work -c 1,3 -r 1 ${verify} --csv out.csv --json out.json
+    70 50 ${blksz} 0 256 7 ${iters} scratch.img)
 
-set(failures "")
 if(NOT status STREQUAL "0")
-  string(APPEND failures "status: got '${status}', want 0\nstdout:\n${out}\nstderr:\n${err}\n")
+  fail("status: got '${status}', want 0\nstdout:\n${out}\nstderr:\n${err}")
 endif()
 foreach(copies 1 3)
   # ops/s inf where the run ended within the driver's millisecond of its
   # start allowance, as it must print an interval of 0.
   if(NOT out MATCHES "\n +${copies} +1/1 +([0-9]|inf )")
-    string(APPEND failures "no good row for ${copies} copies in\n${out}\n")
+    fail("no good row for ${copies} copies in\n${out}")
   endif()
   # A checked row ends with the sectors checked and none failed.
   if(VERIFY AND NOT out MATCHES "\n +${copies} +1/1 +[^\n]* [1-9][0-9]* +0\n")
-    string(APPEND failures "no clean checked row for ${copies} copies in\n${out}\n")
+    fail("no clean checked row for ${copies} copies in\n${out}")
   endif()
 endforeach()
 
@@ -48,7 +46,7 @@ else()
 endif()
 list(LENGTH rows n)
 if(NOT n EQUAL 2)
-  string(APPEND failures "out.json: got ${n} lines, want 2\n")
+  fail("out.json: got ${n} lines, want 2")
 endif()
 foreach(row IN LISTS rows)
   string(JSON st GET "${row}" status)
@@ -63,11 +61,10 @@ foreach(row IN LISTS rows)
   math(EXPR want_bytes "(${reads} + ${writes}) * ${blksz}")
   math(EXPR got_bytes "${bytes} + ${wbytes}")
   if(NOT st STREQUAL "ok" OR NOT ops EQUAL want OR NOT got_bytes EQUAL want_bytes OR NOT lat EQUAL reads)
-    string(APPEND failures "a run's figures do not add up: status ${st}, ${ops} operations "
-                          "(want ${want}), ${got_bytes} bytes, ${lat} read latencies of ${reads}\n${row}\n")
+    fail("a run's figures do not add up: status ${st}, ${ops} operations (want ${want}), ${got_bytes} bytes, ${lat} read latencies of ${reads}\n${row}")
   endif()
   if(reads EQUAL 0 OR writes EQUAL 0)
-    string(APPEND failures "70% reads gave ${reads} reads and ${writes} writes\n")
+    fail("70% reads gave ${reads} reads and ${writes} writes")
   endif()
   # The file the first run laid out is there in every line, as a file of
   # the workload's blocks.
@@ -75,17 +72,17 @@ foreach(row IN LISTS rows)
   string(JSON size GET "${row}" hosts 0 devices 0 size)
   math(EXPR want_size "256 * ${blksz}")
   if(NOT type STREQUAL "file" OR NOT size EQUAL want_size)
-    string(APPEND failures "scratch.img is a ${type} of ${size} bytes, want a file of ${want_size}\n${row}\n")
+    fail("scratch.img is a ${type} of ${size} bytes, want a file of ${want_size}\n${row}")
   endif()
   string(JSON checked ERROR_VARIABLE none GET "${row}" verify checked)
   if(NOT VERIFY)
     if(NOT none)
-      string(APPEND failures "an unchecked run has checks: ${row}\n")
+      fail("an unchecked run has checks: ${row}")
     endif()
     continue()
   endif()
   if(none)
-    string(APPEND failures "a run has no checks: ${row}\n")
+    fail("a run has no checks: ${row}")
     continue()
   endif()
   string(JSON unstamped GET "${row}" verify unstamped)
@@ -97,15 +94,14 @@ foreach(row IN LISTS rows)
   math(EXPR want "${reads} * ${blksz} / 512")
   if(NOT checked EQUAL want OR NOT unstamped EQUAL 0 OR NOT corrupt EQUAL 0 OR
      NOT misplaced EQUAL 0 OR NOT stale EQUAL 0)
-    string(APPEND failures "a run is not clean and whole: ${checked} sectors checked of "
-                          "${reads} reads (want ${want}), ${unstamped} unstamped\n${row}\n")
+    fail("a run is not clean and whole: ${checked} sectors checked of ${reads} reads (want ${want}), ${unstamped} unstamped\n${row}")
   endif()
 endforeach()
 
 file(STRINGS "${SCRATCH}/out.csv" csv)
 list(LENGTH csv n)
 if(NOT n EQUAL 3)
-  string(APPEND failures "out.csv: got ${n} lines, want a header and 2 rows\n")
+  fail("out.csv: got ${n} lines, want a header and 2 rows")
 endif()
 # The checks' six columns after the reads' and writes' latencies, then
 # the iters asked: numbers where the runs were checked, else empty.
@@ -115,18 +111,15 @@ if(NOT VERIFY)
 endif()
 foreach(row IN LISTS csv)
   if(NOT row MATCHES "^time," AND NOT row MATCHES "${checks}")
-    string(APPEND failures "a row of out.csv does not end with the checks' columns (${checks}): ${row}\n")
+    fail("a row of out.csv does not end with the checks' columns (${checks}): ${row}")
   endif()
 endforeach()
 file(GLOB_RECURSE left "${SCRATCH}/work/*")
 if(left)
-  string(APPEND failures "left behind: ${left}\n")
+  fail("left behind: ${left}")
 endif()
 if(NOT EXISTS "${SCRATCH}/scratch.img")
-  string(APPEND failures "the worker laid out no scratch.img\n")
+  fail("the worker laid out no scratch.img")
 endif()
 
-if(failures)
-  message(FATAL_ERROR "${failures}(scratch folder kept: ${SCRATCH})")
-endif()
-file(REMOVE_RECURSE "${SCRATCH}")
+finish()

@@ -1,3 +1,5 @@
+cmake_minimum_required(VERSION 3.25)
+
 # --seconds with the real driver and worker on a small scratch file that
 # the first run lays out: each count's two warm-ups measure its copies'
 # pace for the first counted run, and each later one takes the iters
@@ -7,29 +9,25 @@
 # (bench/seconds-accuracy measures it).
 #
 #   SWEEP      the built sweep; EMULATOR runs it where needed
-#   SCRATCH    the folder, made anew and removed after a pass
+#   SCRATCH    the folder, made anew and removed after a pass (by the
+#              shared harness, tests/support/harness.cmake)
 
 set(iters 1000)
 set(seconds 2)
-file(REMOVE_RECURSE "${SCRATCH}")
-file(MAKE_DIRECTORY "${SCRATCH}/work")
-execute_process(
-  COMMAND ${EMULATOR} "${SWEEP}" --workdir work -c 1,2 -r 3 --seconds ${seconds} --json out.json
-          70 50 4096 0 256 7 ${iters} scratch.img
-  WORKING_DIRECTORY "${SCRATCH}"
-  RESULT_VARIABLE status
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err)
-string(REPLACE "\r" "" out "${out}")
+include(${CMAKE_CURRENT_LIST_DIR}/../support/harness.cmake)
 
-set(failures "")
+scratch_anew()
+file(MAKE_DIRECTORY "${SCRATCH}/work")
+run(COMMAND "${SWEEP}" --workdir work -c 1,2 -r 3 --seconds ${seconds} --json out.json
+    70 50 4096 0 256 7 ${iters} scratch.img)
+
 if(NOT status STREQUAL "0")
-  string(APPEND failures "status: got '${status}', want 0\nstdout:\n${out}\nstderr:\n${err}\n")
+  fail("status: got '${status}', want 0\nstdout:\n${out}\nstderr:\n${err}")
 endif()
 set(warm "warm-up of ([0-9]+) cop[a-z]+, not counted: ([0-9]+) iters in ([0-9]+)\\.([0-9]+) ms, ([0-9]+) iters in ([0-9]+)\\.([0-9]+) ms, so its first run took [a-z ]*([0-9]+) iters")
 foreach(copies 1 2)
   if(NOT out MATCHES "\n +${copies} +3/3 +[0-9]")
-    string(APPEND failures "no good row of 3 runs for ${copies} copies in\n${out}\n")
+    fail("no good row of 3 runs for ${copies} copies in\n${out}")
   endif()
 endforeach()
 
@@ -46,7 +44,7 @@ endfunction()
 function(near got want what)
   math(EXPR d "${got} - ${want}")
   if(d GREATER 2 OR d LESS -2)
-    set(failures "${failures}${what}: ${got} iters, want ${want}\n" PARENT_SCOPE)
+    fail("${what}: ${got} iters, want ${want}")
   endif()
 endfunction()
 
@@ -57,7 +55,7 @@ math(EXPR whole_s "${seconds} * 1000000000")
 foreach(copies 1 2)
   string(REGEX MATCH "warm-up of ${copies} cop(y|ies), not counted: [^\n]*" line "${out}")
   if(NOT line MATCHES "${warm}")
-    string(APPEND failures "no warm-up line for ${copies} copies in\n${out}\n")
+    fail("no warm-up line for ${copies} copies in\n${out}")
     continue()
   endif()
   set(w1 "${CMAKE_MATCH_2}")
@@ -66,7 +64,7 @@ foreach(copies 1 2)
   math(EXPR win2 "(${CMAKE_MATCH_6} * 1000 + ${CMAKE_MATCH_7}) * 1000")
   set(first_${copies} "${CMAKE_MATCH_8}")
   if(NOT w1 EQUAL iters)
-    string(APPEND failures "${copies} copies: a first warm-up of ${w1} iters, not the given ${iters}\n")
+    fail("${copies} copies: a first warm-up of ${w1} iters, not the given ${iters}")
   endif()
   paced(${w1} ${win1} ${half} want)
   near(${w2} ${want} "${copies} copies: the second warm-up")
@@ -83,7 +81,7 @@ else()
 endif()
 list(LENGTH rows n)
 if(NOT n EQUAL 6)
-  string(APPEND failures "out.json: got ${n} lines, want 6, the warm-ups in none\n")
+  fail("out.json: got ${n} lines, want 6, the warm-ups in none")
 endif()
 # Each later run at the pace of the count's counted runs before it: what
 # the runs' length rests on, read from the output, never from the clock
@@ -108,7 +106,4 @@ foreach(row IN LISTS rows)
   math(EXPR window_${copies} "${window_${copies}} + ${ns}")
 endforeach()
 
-if(failures)
-  message(FATAL_ERROR "${failures}(scratch folder kept: ${SCRATCH})")
-endif()
-file(REMOVE_RECURSE "${SCRATCH}")
+finish()
