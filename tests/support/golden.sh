@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the test scripts that compare a file they made with a golden
 # file.
 #
