@@ -287,7 +287,7 @@ TEST(plot, distributions_of_json_lines) {
   EXPECT_EQ(d[1].all.max, 2000u);
   // What gnuplot is given: a panel each for all, reads and writes, each
   // line a step per bucket up to its count's largest latency.
-  EXPECT_EQ(sweep::distribution_script(d, "/charts/out"), golden("plot-distribution.gp"));
+  expect_golden(sweep::distribution_script(d, "/charts/out"), golden("plot-distribution.gp"));
   EXPECT_FALSE(sweep::read_distributions(run(1, "ok", "null", none), d, why));
   EXPECT_EQ(why, "line 1 has no histograms of the sweep: a count is missing or not a whole number");
 }

@@ -87,10 +87,10 @@ TEST(points, script_golden) {
   std::vector<sweep::series> s;
   std::string why;
   ASSERT_TRUE(sweep::read_csv(fixture, s, why)) << why;
-  EXPECT_EQ(sweep::script(s, "/charts/it's"), golden("plot-two.gp"));
+  expect_golden(sweep::script(s, "/charts/it's"), golden("plot-two.gp"));
   s.resize(1);
   s[0].sat = {true, 0};  // never saturates: nothing marked
-  EXPECT_EQ(sweep::script(s, "/charts/out"), golden("plot-one.gp"));
+  expect_golden(sweep::script(s, "/charts/out"), golden("plot-one.gp"));
 }
 
 // Runs that succeeded draw every chart, whatever their length: one too

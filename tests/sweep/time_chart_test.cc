@@ -18,9 +18,9 @@ TEST(time_chart, time_script_golden) {
   std::vector<sweep::time_line> t;
   std::string why;
   ASSERT_TRUE(sweep::read_json_lines(jfixture, t, why)) << why;
-  EXPECT_EQ(sweep::time_script(t, "/charts/it's"), golden("plot-time-two.gp"));
+  expect_golden(sweep::time_script(t, "/charts/it's"), golden("plot-time-two.gp"));
   t.resize(2);
-  EXPECT_EQ(sweep::time_script(t, "/charts/out"), golden("plot-time-one.gp"));
+  expect_golden(sweep::time_script(t, "/charts/out"), golden("plot-time-one.gp"));
   // Counts of one workload whose iters --seconds set apart: one title,
   // the iters in the keys.
   t[1].iters = "200";

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/golden.h"
 #include "sweep/csv.h"
 
 namespace written {
@@ -53,11 +52,8 @@ inline std::string csv_quoted(const std::string& s) {
   return q + "\"";
 }
 
-// A golden file's text.
-inline std::string golden(const char* name) {
-  std::ifstream in(std::string(GOLDEN_DIR) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+// A golden file of the sweep's tests, for expect_golden().
+inline std::string golden(const char* name) { return std::string(GOLDEN_DIR) + "/" + name; }
 
 // A JSON line as the sweep writes it, of what the time chart reads.
 inline std::string jline(const std::string& dev, int copies, const std::string& status, const std::string& series) {
