@@ -31,7 +31,7 @@ namespace {
 // Whether the regular file `fd` is open on (`st`: its fstat) is in use
 // other than as a loop device's backing: as swap, as the source of a
 // mount, by a FUSE file system's program, or under another program's lock
-// (a record lock or a flock).
+// (a POSIX or OFD lock, or a flock).
 bool file_in_use(int fd, const struct stat& st, std::string& why) {
   std::string text;
   if (read_text("/proc/swaps", text)) {

@@ -20,7 +20,7 @@ namespace plat {
 namespace {
 
 // The kinds of lock /proc tells of.
-bool is_record(const std::string& kind) { return kind == "POSIX" || kind == "OFDLCK"; }
+bool is_posix(const std::string& kind) { return kind == "POSIX" || kind == "OFDLCK"; }
 bool is_flock(const std::string& kind) { return kind == "FLOCK"; }
 bool is_lease(const std::string& kind) { return kind == "LEASE" || kind == "DELEG"; }
 
@@ -136,7 +136,7 @@ bool locked(int fd, const struct stat& st, std::string& why) {
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    // A file system without record locks has none to find.
+    // A file system without POSIX locks has none to find.
     if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return false;
     std::string pid;
     if (fl.l_pid > 0) {
@@ -145,7 +145,7 @@ bool locked(int fd, const struct stat& st, std::string& why) {
         why = "locked by " + who(pid);
         return true;
       }
-    } else if (lock_holder(openers_of(st, nullptr), is_record, pid)) {
+    } else if (lock_holder(openers_of(st, nullptr), is_posix, pid)) {
       why = "locked by " + who(pid);
       return true;
     }

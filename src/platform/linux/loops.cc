@@ -107,21 +107,21 @@ bool loops_say(int fd, const struct stat& st, const std::vector<member>& fam, bo
   // Loop devices built on it, or on a partition of it or its whole disk.
   const auto on_it = [&](const backing& b) { return b.rdev != 0 && find(fam, b.rdev); };
   if (loops_in_use(whole, on_it, "", seen, why)) return true;
-  backing own;
-  if (!backing_of(fd, own)) return false;
-  if (own.rdev != 0) {
+  backing its;
+  if (!backing_of(fd, its)) return false;
+  if (its.rdev != 0) {
     // A loop device on a block device: that device's data is its own, and
     // it is asked again too.
     seen = true;
-    const auto bfam = family_of(own.rdev);
+    const auto bfam = family_of(its.rdev);
     dev node;
-    if (other_in_use(own.rdev, bfam, node, "its backing device " + bfam.front().name, why))
+    if (other_in_use(its.rdev, bfam, node, "its backing device " + bfam.front().name, why))
       return true;
-    const auto same = [&](const backing& b) { return b.rdev == own.rdev; };
+    const auto same = [&](const backing& b) { return b.rdev == its.rdev; };
     return loops_in_use(whole, same, "its backing device ", seen, why);
   }
   const auto same = [&](const backing& b) {
-    return b.rdev == 0 && b.fs == own.fs && b.ino == own.ino;
+    return b.rdev == 0 && b.fs == its.fs && b.ino == its.ino;
   };
   return loops_in_use(whole, same, "its backing file ", seen, why);
 }
