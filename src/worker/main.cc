@@ -113,9 +113,9 @@ int main(int argc, char** argv) {
   if (wbuf.size()) plm::fill_random(~key, wbuf.data(), wbuf.size());
   // The last writes of as many blocks as the range holds on every device,
   // up to the bound; none for a copy that only reads.
-  std::unique_ptr<plm::verifier> checks;
+  std::unique_ptr<plm::verifier> verif;
   if (verified)
-    checks = std::make_unique<plm::verifier>(
+    verif = std::make_unique<plm::verifier>(
         plm::writer_tag(plat::host_name(), plat::self_id(), start_ns),
         wbuf.size() ? (p.end_blk - p.begin_blk) * static_cast<std::uint64_t>(p.ndevs) : 0);
 
@@ -123,14 +123,14 @@ int main(int argc, char** argv) {
   if (!plm::wait_for_start(start_ns, pi, board, parent, log, moment_ns, why)) fail(why);
   // The run's moment on the wall clock (the lead host's), which every
   // copy's stamps carry.
-  if (checks) checks->self.run = plat::wall_ns() - plat::now_ns() + moment_ns - clock_off;
+  if (verif) verif->self.run = plat::wall_ns() - plat::now_ns() + moment_ns - clock_off;
   if (!plm::recheck(p, ts, why)) fail(why);
   const bool ran = plm::run_ops(p, ts, rbuf, wbuf, key, why,
-                                records.is_open() ? &records : nullptr, checks.get());
+                                records.is_open() ? &records : nullptr, verif.get());
   // Said whether the copy ran to its end or not, record or none: the
   // driver's line says nothing of it.
-  if (checks)
-    if (const std::string less = plm::unchecked_line(checks->c); !less.empty())
+  if (verif)
+    if (const std::string less = plm::unchecked_line(verif->c); !less.empty())
       plm::message(less);
   if (!ran) fail(why);
   if (records.is_open() && !records.finish("", why)) fail(why);
