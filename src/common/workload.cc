@@ -58,15 +58,15 @@ bool read_field(const field& f, const char* s, std::uint64_t& out, std::string& 
 
 // The blocks' range, read: it must hold a block, and every byte of it an
 // offset.
-bool range(const char* const* argv, const workload& p, std::string& why) {
-  const char* begin = argv[arg_at<&workload::begin_blk>];
-  const char* end = argv[arg_at<&workload::end_blk>];
+bool range(const char* const* text, const workload& p, std::string& why) {
+  const char* begin = text[at<&workload::begin_blk>];
+  const char* end = text[at<&workload::end_blk>];
   if (p.begin_blk >= p.end_blk) {
     why = std::string("begin_blk ") + begin + " is not below end_blk " + end;
     return false;
   }
   if (p.end_blk > i64_max / p.blksz) {
-    why = std::string("end_blk ") + end + " x blksz " + argv[arg_at<&workload::blksz>] +
+    why = std::string("end_blk ") + end + " x blksz " + text[at<&workload::blksz>] +
           " is beyond the largest byte offset, 2^63 - 1";
     return false;
   }
@@ -76,7 +76,30 @@ bool range(const char* const* argv, const workload& p, std::string& why) {
 static_assert(at<&workload::blksz> < at<&workload::end_blk> && at<&workload::begin_blk> < at<&workload::end_blk>,
               "the range is checked once its ends and the block size are read");
 
+// The fields' texts, `text[0]` to `text[workload_fields - 1]`, into `p`.
+bool read_fields(const char* const* text, workload& p, std::string& why) {
+  for (int i = 0; i < workload_fields; ++i) {
+    std::uint64_t v = 0;
+    if (!read_field(fields[i], text[i], v, why)) return false;
+    fields[i].put(p, v);
+    // The range is checked as soon as both its ends are read, before the
+    // fields after it.
+    if (i == at<&workload::end_blk> && !range(text, p, why)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool read_fields(const std::vector<std::string>& text, workload& p, std::string& why) {
+  if (text.size() != static_cast<std::size_t>(workload_fields)) {
+    why = std::to_string(text.size()) + " values, want " + std::to_string(workload_fields) + ": " + field_names();
+    return false;
+  }
+  std::vector<const char*> t;
+  for (const std::string& s : text) t.push_back(s.c_str());
+  return read_fields(t.data(), p, why);
+}
 
 bool plain_number(const char* s, std::uint64_t max, std::uint64_t& v) {
   bool neg = false;
@@ -107,15 +130,7 @@ bool read_workload(int argc, const char* const* argv, workload& p, std::string& 
           std::to_string(copy_max_args) + ": " + field_names() + " <dev> [devs...]";
     return false;
   }
-  for (int i = 0; i < workload_fields; ++i) {
-    std::uint64_t v = 0;
-    if (!read_field(fields[i], argv[i + 1], v, why)) return false;
-    fields[i].put(p, v);
-    // The range is checked as soon as both its ends are read, before the
-    // fields after it.
-    if (i == at<&workload::end_blk> && !range(argv, p, why)) return false;
-  }
-
+  if (!read_fields(argv + 1, p, why)) return false;
   p.ndevs = 0;
   for (int i = copy_min_args; i <= n; ++i) {
     if (argv[i][0] == '\0') {
@@ -130,6 +145,14 @@ bool read_workload(int argc, const char* const* argv, workload& p, std::string& 
 void given::set(int i, std::uint64_t v) {
   fields[i].put(w, v);
   text[static_cast<std::size_t>(i)] = std::to_string(v);
+}
+
+given spelt(const workload& w) {
+  given g;
+  for (int i = 0; i < workload_fields; ++i) g.set(i, fields[i].get(w));
+  g.w.devs = {};
+  g.w.ndevs = 0;
+  return g;
 }
 
 bool read_given(int argc, const char* const* argv, given& g, std::string& why) {

@@ -99,6 +99,10 @@ std::string field_names();
 // naming the argument and what is wrong with it (no newline).
 bool read_workload(int argc, const char* const* argv, workload& p, std::string& why);
 
+// The fields alone, as text (a row's of a sweep's file), read as
+// read_workload reads them.
+bool read_fields(const std::vector<std::string>& text, workload& p, std::string& why);
+
 // A workload as a command line gave it: read, and each field as it was
 // spelt, which is what its copies are given and its rows show: never
 // spelt anew. Its devices are not here (`w.ndevs` is 0).
@@ -108,6 +112,8 @@ struct given {
   // Field `at` made `v`, spelt plainly.
   void set(int at, std::uint64_t v);
 };
+// `w` with every field spelt plainly.
+given spelt(const workload& w);
 // read_workload of a command line, kept with its spelling.
 bool read_given(int argc, const char* const* argv, given& g, std::string& why);
 

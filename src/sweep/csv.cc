@@ -38,8 +38,13 @@ constexpr std::uint64_t rec::percentiles::*quantiles[] = {&rec::percentiles::p50
 }  // namespace
 
 const char* col_name(csv_col c) {
+  // The workload's columns are its fields, under their keys; the names
+  // here are the columns around them.
+  static constexpr auto first = static_cast<std::size_t>(csv_col::read_pct);
+  static constexpr std::size_t fields = rav::workload_fields;
+  static_assert(static_cast<std::size_t>(csv_col::devices) == first + fields, "a column for each field");
   static constexpr const char* names[] = {
-      "time", "host", "version", "read_pct", "rand_pct", "blksz", "begin_blk", "end_blk", "seed", "iters",
+      "time", "host", "version",
       "devices", "copies", "repeat", "ms_per_op", "ops_per_sec", "kib_per_sec", "lat_mean_ms", "lat_p50_ms",
       "lat_p90_ms", "lat_p99_ms", "lat_p999_ms", "lat_p9999_ms", "lat_max_ms", "begin_spread_ms",
       "slowest_ops_per_sec", "fastest_ops_per_sec", "status", "error", "steady", "cpu_us_per_op",
@@ -47,8 +52,10 @@ const char* col_name(csv_col c) {
       "write_lat_p50_ms", "write_lat_p90_ms", "write_lat_p99_ms", "write_lat_p999_ms", "write_lat_p9999_ms",
       "verify_checked", "verify_unstamped", "verify_corrupt", "verify_misplaced", "verify_stale",
       "verify_untracked", "given_iters", "given_seconds", "given_ramp"};
-  static_assert(std::size(names) == static_cast<std::size_t>(csv_col::count));
-  return names[static_cast<std::size_t>(c)];
+  static_assert(std::size(names) + fields == static_cast<std::size_t>(csv_col::count));
+  const auto i = static_cast<std::size_t>(c);
+  if (i < first) return names[i];
+  return i < first + fields ? rav::fields[i - first].key : names[i - fields];
 }
 
 std::string csv_head() {

@@ -9,8 +9,9 @@
 namespace sweep {
 
 // The CSV's columns, in their order, the same whatever the options (a
-// feature's empty where it was off); the workload's seven come third to
-// ninth, as on the command line, with the iters a run did.
+// feature's empty where it was off); the workload's fields come after the
+// version, in the order of rav::fields and under their keys, with the
+// iters a run did.
 enum class csv_col {
   time, host, version, read_pct, rand_pct, blksz, begin_blk, end_blk, seed, iters, devices,
   copies, repeat, ms_per_op, ops_per_sec, kib_per_sec,

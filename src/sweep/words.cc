@@ -13,24 +13,23 @@ std::string size_text(std::uint64_t b) {
 }
 
 std::string words(const std::vector<std::string>& f, const std::string& devices) {
-  std::uint64_t v[rav::workload_fields] = {};
-  bool plain = f.size() == rav::workload_fields;
-  for (std::size_t i = 0; plain && i < f.size(); ++i)
-    plain = (i == rav::workload_fields - 1 && f[i].empty()) ||
-            rav::plain_number(f[i].c_str(), UINT64_MAX, v[i]);
-  plain = plain && v[0] <= 100 && v[1] <= 100 && v[2] >= 1 && v[3] < v[4];
-  if (!plain) {
+  constexpr std::size_t iters = rav::at<&rav::workload::iters>;
+  // A series of --seconds has no iters of its own: the rest is read alike.
+  const bool ops = f.size() > iters && !f[iters].empty();
+  std::vector<std::string> read = f;
+  if (f.size() > iters && !ops) read[iters] = "0";
+  rav::workload w;
+  std::string why;
+  if (!rav::read_fields(read, w, why)) {
     std::string s;
     for (const std::string& x : f)
       if (!x.empty()) s += (s.empty() ? "" : " ") + x;
     return s + " on " + devices;
   }
   const auto n = [](std::uint64_t x) { return std::to_string(x); };
-  const std::uint64_t b = v[2];
-  const std::string size = size_text(b);
-  std::string s = n(v[0]) + "% reads, " + n(v[1]) + "% random, " + size + " blocks, blocks " + n(v[3]) + "-" +
-                  n(v[4] - 1);
-  if (!f[6].empty()) s += ", " + n(v[6]) + (v[6] == 1 ? " op" : " ops") + " per copy";
+  std::string s = n(static_cast<std::uint64_t>(w.read_pct)) + "% reads, " + n(static_cast<std::uint64_t>(w.rand_pct)) +
+                  "% random, " + size_text(w.blksz) + " blocks, blocks " + n(w.begin_blk) + "-" + n(w.end_blk - 1);
+  if (ops) s += ", " + n(w.iters) + (w.iters == 1 ? " op" : " ops") + " per copy";
   return s + ", on " + devices;
 }
 

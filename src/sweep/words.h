@@ -9,8 +9,8 @@ namespace sweep {
 
 // The workload in words, for a title: "70% reads, 100% random, 4 KiB
 // blocks, blocks 0-65535, 20000 ops per copy, on /dev/loop3" (the ops left
-// out where `fields[6]`, the iters, is ""); the bare values where they
-// are no workload the sweep could have run.
+// out where the iters are ""); the bare values where they are no workload
+// the sweep could have run.
 std::string words(const std::vector<std::string>& fields, const std::string& devices);
 
 // A block's size in words: "4 KiB", "1 MiB", "512 bytes".

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/run.h"
+#include "common/workload.h"
 #include "platform/guard.h"
 #include "platform/layout.h"
 #include "platform/host.h"
@@ -134,9 +136,12 @@ std::string write_pass(const rav::workload& p, const char* name, bool stamped) {
   const std::uint64_t blocks = p.end_blk - p.begin_blk;
   if (blocks > 0x7fffffffu)
     return "sequential write runs (0% read, 0% random)" + (stamped ? " with " + env : "") + " over its range";
-  return "a sequential write run" + (stamped ? " with " + env : "") + ", e.g. " + (stamped ? env + " " : "") +
-         "ravelor.exe 0 0 " + num(p.blksz) + " " + num(p.begin_blk) + " " + num(p.end_blk) + " " + num(p.seed) +
-         " " + num(blocks) + " 1 " + name;
+  rav::workload w = p;
+  w.read_pct = w.rand_pct = 0;
+  w.iters = static_cast<std::uint32_t>(blocks);
+  std::string run = std::string(rav::driver_file);
+  for (const std::string& a : rav::driver_args(rav::spelt(w), 1, {name})) run += " " + a;
+  return "a sequential write run" + (stamped ? " with " + env : "") + ", e.g. " + (stamped ? env + " " : "") + run;
 }
 
 // What of the range the workload touches holds nothing written. Reads

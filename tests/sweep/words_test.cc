@@ -21,7 +21,12 @@ TEST(words, workload_in_words) {
        "100% reads, 50% random, 512 bytes blocks, blocks 0-9, 3 ops per copy, on /dev/loop3"},
       {{"70", "100", "4096", "0", "65536", "7", ""},
        "70% reads, 100% random, 4 KiB blocks, blocks 0-65535, on /dev/loop3"},
+      // A seed given signed, as the sweep takes it: a workload as any.
+      {{"70", "100", "4096", "0", "65536", "-7", "2"},
+       "70% reads, 100% random, 4 KiB blocks, blocks 0-65535, 2 ops per copy, on /dev/loop3"},
       {{"101", "100", "4096", "0", "65536", "7", "1"}, "101 100 4096 0 65536 7 1 on /dev/loop3"},
+      // Past the largest byte offset, which the worker refuses.
+      {{"70", "100", "4096", "0", "2251799813685248", "7", "1"}, "70 100 4096 0 2251799813685248 7 1 on /dev/loop3"},
       {{"70", "100", "4096", "9", "9", "7", "1"}, "70 100 4096 9 9 7 1 on /dev/loop3"},
       {{"70", "100", "4k", "0", "9", "7", "1"}, "70 100 4k 0 9 7 1 on /dev/loop3"},
       {{"70", "100", "0", "0", "9", "7", "1"}, "70 100 0 0 9 7 1 on /dev/loop3"},
