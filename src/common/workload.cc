@@ -59,21 +59,21 @@ bool read_field(const field& f, const char* s, std::uint64_t& out, std::string& 
 // The blocks' range, read: it must hold a block, and every byte of it an
 // offset.
 bool range(const char* const* text, const workload& p, std::string& why) {
-  const char* begin = text[at<&workload::begin_blk>];
-  const char* end = text[at<&workload::end_blk>];
+  const char* begin = text[at(fid::begin_blk)];
+  const char* end = text[at(fid::end_blk)];
   if (p.begin_blk >= p.end_blk) {
     why = std::string("begin_blk ") + begin + " is not below end_blk " + end;
     return false;
   }
   if (p.end_blk > i64_max / p.blksz) {
-    why = std::string("end_blk ") + end + " x blksz " + text[at<&workload::blksz>] +
+    why = std::string("end_blk ") + end + " x blksz " + text[at(fid::blksz)] +
           " is beyond the largest byte offset, 2^63 - 1";
     return false;
   }
   return true;
 }
 
-static_assert(at<&workload::blksz> < at<&workload::end_blk> && at<&workload::begin_blk> < at<&workload::end_blk>,
+static_assert(at(fid::blksz) < at(fid::end_blk) && at(fid::begin_blk) < at(fid::end_blk),
               "the range is checked once its ends and the block size are read");
 
 // The fields' texts, `text[0]` to `text[workload_fields - 1]`, into `p`.
@@ -84,7 +84,7 @@ bool read_fields(const char* const* text, workload& p, std::string& why) {
     fields[i].put(p, v);
     // The range is checked as soon as both its ends are read, before the
     // fields after it.
-    if (i == at<&workload::end_blk> && !range(text, p, why)) return false;
+    if (i == at(fid::end_blk) && !range(text, p, why)) return false;
   }
   return true;
 }

@@ -31,9 +31,14 @@ struct workload {
   int ndevs = 0;
 };
 
-// One field: its name in the usage lines, its key in the JSON lines and
-// the CSV's header, the values it may take, and where `workload` keeps it.
+// The fields' places, in the order of the command lines.
+enum class fid { read_pct, rand_pct, blksz, begin_blk, end_blk, seed, iters };
+
+// One field: its place, its name in the usage lines, its key in the JSON
+// lines and the CSV's header, the values it may take, and where
+// `workload` keeps it.
 struct field {
+  fid id;
   const char* name;
   const char* key;
   std::uint64_t lo, hi;
@@ -52,39 +57,40 @@ void put(workload& w, std::uint64_t v) {
   w.*m = static_cast<std::remove_reference_t<decltype(w.*m)>>(v);
 }
 template <auto m>
-constexpr field of(const char* name, const char* key, std::uint64_t lo, std::uint64_t hi, bool sign = false) {
-  return {name, key, lo, hi, sign, &get<m>, &put<m>};
+constexpr field of(fid id, const char* name, const char* key, std::uint64_t lo, std::uint64_t hi,
+                   bool sign = false) {
+  return {id, name, key, lo, hi, sign, &get<m>, &put<m>};
 }
 inline constexpr std::uint64_t i32_max = 2147483647, u32_max = 4294967295, i64_max = 9223372036854775807;
 }  // namespace fields_of
 
 inline constexpr field fields[] = {
-    fields_of::of<&workload::read_pct>("read%", "read_pct", 0, 100),
-    fields_of::of<&workload::rand_pct>("rand%", "rand_pct", 0, 100),
+    fields_of::of<&workload::read_pct>(fid::read_pct, "read%", "read_pct", 0, 100),
+    fields_of::of<&workload::rand_pct>(fid::rand_pct, "rand%", "rand_pct", 0, 100),
     // The driver reads blksz and iters as 32-bit signed numbers: a text it
     // would have read differently is refused.
-    fields_of::of<&workload::blksz>("blksz", "blksz", 1, fields_of::i32_max),
-    fields_of::of<&workload::begin_blk>("begin_blk", "begin_blk", 0, fields_of::i64_max),
-    fields_of::of<&workload::end_blk>("end_blk", "end_blk", 1, fields_of::i64_max),
+    fields_of::of<&workload::blksz>(fid::blksz, "blksz", "blksz", 1, fields_of::i32_max),
+    fields_of::of<&workload::begin_blk>(fid::begin_blk, "begin_blk", "begin_blk", 0, fields_of::i64_max),
+    fields_of::of<&workload::end_blk>(fid::end_blk, "end_blk", "end_blk", 1, fields_of::i64_max),
     // A seed may be given signed or unsigned.
-    fields_of::of<&workload::seed>("seed", "seed", 0, fields_of::u32_max, true),
-    fields_of::of<&workload::iters>("iters", "iters", 0, fields_of::i32_max),
+    fields_of::of<&workload::seed>(fid::seed, "seed", "seed", 0, fields_of::u32_max, true),
+    fields_of::of<&workload::iters>(fid::iters, "iters", "iters", 0, fields_of::i32_max),
 };
 inline constexpr int workload_fields = static_cast<int>(std::size(fields));
 
-// The place among the fields of the one `workload` keeps in member `m`:
-// at<&workload::iters>.
-template <auto m>
-inline constexpr int at = [] {
-  for (int i = 0; i < workload_fields; ++i)
-    if (fields[i].get == &fields_of::get<m>) return i;
-  return -1;
-}();
+// Field `f`'s index in `fields`, and so its place on the command lines.
+constexpr int at(fid f) { return static_cast<int>(f); }
+static_assert(
+    [] {
+      for (int i = 0; i < workload_fields; ++i)
+        if (at(fields[i].id) != i) return false;
+      return true;
+    }(),
+    "the fields in the order of their places");
 
 // The command lines' layouts, argv indexes counted from the program's
 // name. A copy's: the fields, then the devices.
-template <auto m>
-inline constexpr int arg_at = at<m> + 1;
+constexpr int arg_at(fid f) { return at(f) + 1; }
 inline constexpr int copy_min_args = workload_fields + 1;
 inline constexpr int copy_max_args = workload_fields + max_devs;
 // The driver's: the fields at the same places, numprocs, then the devices.

@@ -31,8 +31,8 @@ args_verdict check_args(int argc, const char* const* argv, run_params& p) {
 
   if (!read_num(argv[numprocs_at], p.numprocs)) return args_verdict::numprocs_range;
   if (p.numprocs > maxprocs) return args_verdict::too_many;
-  if (!read_num(argv[arg_at<&workload::iters>], p.iters)) return args_verdict::iters_range;
-  if (!read_num(argv[arg_at<&workload::blksz>], p.blksz)) return args_verdict::blksz_range;
+  if (!read_num(argv[arg_at(fid::iters)], p.iters)) return args_verdict::iters_range;
+  if (!read_num(argv[arg_at(fid::blksz)], p.blksz)) return args_verdict::blksz_range;
   p.total_ios = std::int64_t{p.iters} * p.numprocs;
 
   // The worker gets everything but numprocs, in the same order.

@@ -179,8 +179,8 @@ parsed parse(const std::vector<std::string>& args) {
     return bad("at most " + std::to_string(rav::max_devs) + " devices, got " +
                std::to_string(pos.size() - fields));
   // A sweep of no operations measures nothing: the worker's iters from 1.
-  const rav::field& fi = rav::fields[rav::at<&rav::workload::iters>];
-  const std::string& it = pos[rav::at<&rav::workload::iters>];
+  const rav::field& fi = rav::fields[rav::at(rav::fid::iters)];
+  const std::string& it = pos[rav::at(rav::fid::iters)];
   std::int64_t iters = 0;
   if (!whole(it, 1, static_cast<std::int64_t>(fi.hi), iters))
     return bad(fi.name + (" " + q(it)) + " is not a whole number from 1 to " + std::to_string(fi.hi));

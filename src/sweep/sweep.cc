@@ -64,7 +64,7 @@ host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::in
   h.host = s.host;
   h.procs = static_cast<int>(std::thread::hardware_concurrency());
   rav::given w = p.workload;
-  w.set(rav::at<&rav::workload::iters>, static_cast<std::uint64_t>(iters));
+  w.set(rav::at(rav::fid::iters), static_cast<std::uint64_t>(iters));
   h.args = rav::copy_args(w, s.devs);
   h.time_ns = plat::wall_ns();
   const std::string dir = plat::join(s.dir, std::to_string(copies) + "-copies-" + std::to_string(repeat));

@@ -13,7 +13,7 @@ std::string size_text(std::uint64_t b) {
 }
 
 std::string words(const std::vector<std::string>& f, const std::string& devices) {
-  constexpr std::size_t iters = rav::at<&rav::workload::iters>;
+  constexpr std::size_t iters = rav::at(rav::fid::iters);
   // A series of --seconds has no iters of its own: the rest is read alike.
   const bool ops = f.size() > iters && !f[iters].empty();
   std::vector<std::string> read = f;

@@ -136,7 +136,7 @@ TEST(given, keeps_the_spelling) {
   EXPECT_EQ(g.w.ndevs, 0);  // the devices are the caller's
   EXPECT_EQ(rav::copy_args(g, {"a", "b"}),
             (std::vector<std::string>{"070", "25", "0004096", "16", "48", "-1", "10", "a", "b"}));
-  g.set(rav::at<&rav::workload::iters>, 2500);
+  g.set(rav::at(rav::fid::iters), 2500);
   EXPECT_EQ(g.w.iters, 2500u);
   EXPECT_EQ(rav::driver_args(g, 4, {"a"}),
             (std::vector<std::string>{"070", "25", "0004096", "16", "48", "-1", "2500", "4", "a"}));
