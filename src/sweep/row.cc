@@ -39,6 +39,7 @@ row row_of(const run_result& r) {
   if (r.sum.write.lat.n > 0) w.write_lat = rec::percentiles_of(r.sum.write.lat);
   w.read = r.sum.read;
   w.write = r.sum.write;
+  w.histograms = true;
   w.begin_spread_ns = r.sum.begin_spread();
   w.end_spread_ns = r.sum.end_spread();
   w.window_ns = r.sum.last_end - r.sum.first_begin;

@@ -48,9 +48,9 @@ struct row {
   bool in_ramp = false;           // the run ended within its ramp: no mean nor largest
   // Each direction's, where the run did it.
   std::optional<rec::percentiles> read_lat, write_lat;
-  // Their counts and histograms, where a JSON line tells them (a CSV
-  // does not).
+  // Their counts and histograms, where `histograms` (a CSV tells none).
   rec::direction read, write;
+  bool histograms = false;
   std::int64_t begin_spread_ns = 0, end_spread_ns = 0, window_ns = 0;
   double slowest = 0, median = 0, fastest = 0;  // a copy's own ops/s
   steadiness steady = steadiness::too_short;

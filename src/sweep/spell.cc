@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace sweep {
 
@@ -28,6 +29,34 @@ std::string ms6(std::int64_t ns) {
   return b;
 }
 std::string ms6(std::uint64_t ns) { return ms6(static_cast<std::int64_t>(ns)); }
+
+bool read_ms(const std::string& text, std::uint64_t& ns) {
+  // Six places or fewer read exactly, digit by digit, so that a figure
+  // read back is the one written.
+  const auto digit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+  std::size_t i = 0;
+  std::uint64_t whole = 0, frac = 0;
+  for (; digit(i) && whole < 1000000000000; ++i) whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  std::size_t places = 0;
+  if (i > 0 && i + 1 < text.size() && text[i] == '.' && digit(i + 1))
+    for (++i; digit(i) && places < 6; ++i, ++places) frac = frac * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  if (i > 0 && i == text.size()) {
+    for (; places < 6; ++places) frac *= 10;
+    ns = whole * 1000000 + frac;
+    return true;
+  }
+  const double ms = read_figure(text);
+  if (!(ms >= 0) || !(ms * 1e6 < 9e18)) return false;
+  ns = static_cast<std::uint64_t>(std::llround(ms * 1e6));
+  return true;
+}
+
+double read_figure(const std::string& text) {
+  if (text.empty()) return std::nan("");
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  return *end == '\0' ? v : std::nan("");
+}
 
 std::string joined(const std::vector<std::string>& v, std::size_t from) {
   std::string s;

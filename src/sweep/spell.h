@@ -22,6 +22,12 @@ std::string ms3(double ns);
 std::string ms6(std::int64_t ns);
 std::string ms6(std::uint64_t ns);
 
+// The milliseconds of `text` (as ms6 writes them, or any figure strtod
+// reads) as whole nanoseconds; false where it is none, or below 0.
+bool read_ms(const std::string& text, std::uint64_t& ns);
+// `text` as a figure, or NaN where it is none (an empty field).
+double read_figure(const std::string& text);
+
 // The texts of `v` from its `from`th, a blank between.
 std::string joined(const std::vector<std::string>& v, std::size_t from);
 

@@ -272,7 +272,7 @@ class sweeper {
         // column; the others get none, nor offsets.
         names_(told_apart(h.gather(s.host))), offs_(h.offsets()), theirs_(h.gather(marked(p, s))),
         shown_(p.copies, p.repeats, p.seconds, p.iters(), many_ && !names_.empty() ? names_[0] : "", h.lead()),
-        plot_(!p.plot.empty()), csv_(plot_ ? csv_head() : "") {
+        plot_(!p.plot.empty()) {
     if (many_)
       for (const std::string& n : names_) w_ = std::max({w_, n.size(), std::size_t{3}});
     for (const std::int64_t o : offs_) skew_ = std::max(skew_, o < 0 ? -o : o);
@@ -340,15 +340,12 @@ class sweeper {
     if (lead_ && plot_) {
       std::string why;
       chart_data d;
-      if (!read_csv(csv_, d.counts, why)) {
+      if (!charts_of(rows_, d, why)) {
         // Nothing to draw, which the runs' status says already: the charts
         // never change it.
         say("no charts drawn: no run was good");
       } else {
-        // The time chart where the records had slots, and the latencies'
-        // distribution.
-        drawn = read_json_lines(json_, d.times, why) && read_distributions(json_, d.latencies, why) &&
-                draw(s_.gnuplot, d, p_.plot, why);
+        drawn = draw(s_.gnuplot, d, p_.plot, why);
         if (!drawn) say("cannot draw the charts: " + why);
       }
     }
@@ -463,10 +460,7 @@ class sweeper {
   void write_rows(const run_result& all) {
     const sweep::row r = row_of(all);
     const std::string row = csv_row(r), line = json_row(r);
-    if (plot_) {
-      csv_ += row;
-      json_ += line;
-    }
+    if (plot_) rows_.push_back(r);
     std::string why;
     for (const auto& [name, out, text] :
          {std::tuple{&p_.csv, &s_.csv, row}, std::tuple{&p_.json, &s_.json, line}}) {
@@ -516,7 +510,7 @@ class sweeper {
   progress shown_;
   int step_ = 0;
   const bool plot_;
-  std::string csv_, json_;   // what the charts are drawn from
+  std::vector<sweep::row> rows_;  // what the charts are drawn from
   std::vector<count_row> counts_;  // of all hosts together
   std::int32_t iters_ = 0;   // of this count's runs on this host
   std::int64_t done_ = 0, window_ = 0;  // the counted runs' iters a copy and windows so far

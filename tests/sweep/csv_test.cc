@@ -6,7 +6,7 @@
 
 #include "record/json.h"
 #include "sweep/jsonl.h"
-#include "runs.h"
+#include "sweep/runs.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sweep/plot.h"
+#include "sweep/read_back.h"
 
 // The distribution has a panel for the reads and one for the writes only
 // where a count's runs did both: a read-only workload's, or a write-only
@@ -35,7 +36,7 @@ TEST(distribution, distribution_panels) {
   for (const auto& c : cases) {
     std::vector<sweep::distribution> d;
     std::string why;
-    ASSERT_TRUE(sweep::read_distributions(c.text, d, why)) << why;
+    ASSERT_TRUE(read_back::distributions(c.text, d, why)) << why;
     const std::string t = sweep::distribution_script(d, "/c/out");
     EXPECT_EQ(t.find("set multiplot layout 1,3 ") != std::string::npos, c.three) << c.text;
     EXPECT_EQ(t.find("set title 'reads'\n") != std::string::npos, c.three) << c.text;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "runs.h"
+#include "sweep/runs.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sweep/csv.h"
+#include "sweep/read_back.h"
 #include "sweep/written.h"
 
 namespace {
@@ -16,7 +17,7 @@ using namespace written;
 TEST(plot, series_of_a_csv) {
   std::vector<sweep::series> s;
   std::string why;
-  ASSERT_TRUE(sweep::read_csv(fixture, s, why)) << why;
+  ASSERT_TRUE(read_back::csv_series(fixture, s, why)) << why;
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].workload, "70 100 4096 0 25600 7 100");
   EXPECT_EQ(s[0].devices, "/d/a.img");
@@ -49,8 +50,8 @@ TEST(plot, series_of_a_checked_csv) {
     checked.replace(at, unchecked.size(), ",80,0,0,0,0,0,100,,");
   std::vector<sweep::series> a, b;
   std::string why;
-  ASSERT_TRUE(sweep::read_csv(checked, a, why)) << why;
-  ASSERT_TRUE(sweep::read_csv(fixture, b, why)) << why;
+  ASSERT_TRUE(read_back::csv_series(checked, a, why)) << why;
+  ASSERT_TRUE(read_back::csv_series(fixture, b, why)) << why;
   EXPECT_EQ(sweep::script(a, "/c/out"), sweep::script(b, "/c/out"));
 }
 
@@ -68,7 +69,7 @@ TEST(plot, series_of_what_was_asked) {
                            run(1, "7788", ",,,,,,,50,2,");
   std::vector<sweep::series> s;
   std::string why;
-  ASSERT_TRUE(sweep::read_csv(text, s, why)) << why;
+  ASSERT_TRUE(read_back::csv_series(text, s, why)) << why;
   struct {
     const char* workload;
     const char* iters;  // as the name says them
@@ -119,7 +120,7 @@ TEST(plot, series_of_an_earlier_csv) {
                              run("9", 1, "100", checks) + run("9", 2, "100");
     std::vector<sweep::series> s;
     std::string why;
-    ASSERT_TRUE(sweep::read_csv(text, s, why)) << why;
+    ASSERT_TRUE(read_back::csv_series(text, s, why)) << why;
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0].workload, "70 100 4096 0 25600 7");
     EXPECT_EQ(s[0].fields.back(), "");
@@ -131,9 +132,9 @@ TEST(plot, series_of_an_earlier_csv) {
   // Rows of no width it wrote are still refused.
   std::vector<sweep::series> s;
   std::string why;
-  EXPECT_FALSE(sweep::read_csv(head + run("7", 1, "100", ",80,0"), s, why));
+  EXPECT_FALSE(read_back::csv_series(head + run("7", 1, "100", ",80,0"), s, why));
   EXPECT_EQ(why, "line 2 is not a row of the header's 40 columns");
-  EXPECT_FALSE(sweep::read_csv(sweep::csv_head() + run("7", 1, "100"), s, why));
+  EXPECT_FALSE(read_back::csv_series(sweep::csv_head() + run("7", 1, "100"), s, why));
   EXPECT_EQ(why, "line 2 is not a row of the header's 49 columns");
 }
 
@@ -155,7 +156,7 @@ TEST(plot, not_a_csv_of_the_sweep) {
   for (const auto& c : cases) {
     std::vector<sweep::series> s;
     std::string why;
-    EXPECT_FALSE(sweep::read_csv(c.text, s, why)) << c.text;
+    EXPECT_FALSE(read_back::csv_series(c.text, s, why)) << c.text;
     EXPECT_EQ(why, c.why) << c.text;
   }
   // Windows' line ends and a blank line at the end are read alike.
@@ -163,8 +164,8 @@ TEST(plot, not_a_csv_of_the_sweep) {
   for (const char ch : fixture) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
   std::vector<sweep::series> a, b;
   std::string why;
-  ASSERT_TRUE(sweep::read_csv(crlf + "\r\n", a, why)) << why;
-  ASSERT_TRUE(sweep::read_csv(fixture, b, why)) << why;
+  ASSERT_TRUE(read_back::csv_series(crlf + "\r\n", a, why)) << why;
+  ASSERT_TRUE(read_back::csv_series(fixture, b, why)) << why;
   EXPECT_EQ(sweep::script(a, "/c/out"), sweep::script(b, "/c/out"));
 }
 
@@ -174,7 +175,7 @@ TEST(plot, quoted_fields_read_back) {
   for (const std::string dev : {"/d/a\"b.img", "/d/\"a\"\"b\"", "/d/a,b.img", "/d/a\nb\r\n.img", "\""}) {
     std::vector<sweep::series> s;
     std::string why;
-    ASSERT_TRUE(sweep::read_csv(sweep::csv_head() +
+    ASSERT_TRUE(read_back::csv_series(sweep::csv_head() +
                                     row("7", csv_quoted(dev), 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3"),
                                 s, why))
         << dev << ": " << why;
@@ -187,7 +188,7 @@ TEST(plot, quoted_fields_read_back) {
 TEST(plot, time_lines_of_json_lines) {
   std::vector<sweep::time_line> t;
   std::string why;
-  ASSERT_TRUE(sweep::read_json_lines(jfixture, t, why)) << why;
+  ASSERT_TRUE(read_back::time_lines(jfixture, t, why)) << why;
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[0].copies, 1);
   EXPECT_EQ(t[0].workload, "70 100 4096 0 25600 7");
@@ -210,11 +211,11 @@ TEST(plot, time_lines_of_json_lines) {
       {jline("\"/d\"", 1, "ok", "{\"slot_ms\":1,\"whole\":2,\"ops_per_sec\":[1]}"), "line 1 has no series of the sweep"},
   };
   for (const auto& c : bad) {
-    EXPECT_FALSE(sweep::read_json_lines(c.text, t, why)) << c.text;
+    EXPECT_FALSE(read_back::time_lines(c.text, t, why)) << c.text;
     EXPECT_EQ(why, c.why) << c.text;
   }
   // Runs without series are no error, and no line.
-  ASSERT_TRUE(sweep::read_json_lines(jline("\"/d\"", 1, "ok", "null"), t, why)) << why;
+  ASSERT_TRUE(read_back::time_lines(jline("\"/d\"", 1, "ok", "null"), t, why)) << why;
   EXPECT_TRUE(t.empty());
 }
 
@@ -231,7 +232,7 @@ TEST(plot, json_lines_of_what_was_asked) {
   const std::string text = line(1, "4012", "2") + line(2, "7151", "2") + line(1, "100", "null") + line(1, "30877", "10");
   std::vector<sweep::time_line> t;
   std::string why;
-  ASSERT_TRUE(sweep::read_json_lines(text, t, why)) << why;
+  ASSERT_TRUE(read_back::time_lines(text, t, why)) << why;
   ASSERT_EQ(t.size(), 4u);
   struct {
     const char* workload;
@@ -275,7 +276,7 @@ TEST(plot, distributions_of_json_lines) {
                            run(2, "failed", "null", "null");
   std::vector<sweep::distribution> d;
   std::string why;
-  ASSERT_TRUE(sweep::read_distributions(text, d, why)) << why;
+  ASSERT_TRUE(read_back::distributions(text, d, why)) << why;
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[0].copies, 1);
   EXPECT_EQ(d[0].all.n, 3u);
@@ -288,7 +289,7 @@ TEST(plot, distributions_of_json_lines) {
   // What gnuplot is given: a panel each for all, reads and writes, each
   // line a step per bucket up to its count's largest latency.
   expect_golden(sweep::distribution_script(d, "/charts/out"), golden("plot-distribution.gp"));
-  EXPECT_FALSE(sweep::read_distributions(run(1, "ok", "null", none), d, why));
+  EXPECT_FALSE(read_back::distributions(run(1, "ok", "null", none), d, why));
   EXPECT_EQ(why, "line 1 has no histograms of the sweep: a count is missing or not a whole number");
 }
 

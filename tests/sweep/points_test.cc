@@ -8,6 +8,7 @@
 
 #include "sweep/csv.h"
 #include "sweep/plot.h"
+#include "sweep/read_back.h"
 #include "sweep/written.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST(points, user_text_is_never_code) {
     std::string why;
     const std::string other =
         several ? row("9", "/d/c.img", 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3") : std::string();
-    ASSERT_TRUE(sweep::read_csv(sweep::csv_head() + row("7", "/d/a.img", 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3") + other,
+    ASSERT_TRUE(read_back::csv_series(sweep::csv_head() + row("7", "/d/a.img", 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3") + other,
                                 plain, why));
     std::size_t want_texts = 0, want_named = 0;
     const std::vector<std::string> want = code_of(sweep::script(plain, "/c/out"), want_texts, want_named);
@@ -72,7 +73,7 @@ TEST(points, user_text_is_never_code) {
       std::string bad;
       for (std::size_t i = 0; i < f.size(); ++i) bad += (i ? "," : "") + f[i];
       std::vector<sweep::series> s;
-      ASSERT_TRUE(sweep::read_csv(sweep::csv_head() + bad + other, s, why)) << field << ": " << why;
+      ASSERT_TRUE(read_back::csv_series(sweep::csv_head() + bad + other, s, why)) << field << ": " << why;
       std::size_t texts = 0, named = 0;
       const std::string t = sweep::script(s, "/c/out");
       EXPECT_EQ(code_of(t, texts, named), want) << "field " << field;
@@ -86,7 +87,7 @@ TEST(points, user_text_is_never_code) {
 TEST(points, script_golden) {
   std::vector<sweep::series> s;
   std::string why;
-  ASSERT_TRUE(sweep::read_csv(fixture, s, why)) << why;
+  ASSERT_TRUE(read_back::csv_series(fixture, s, why)) << why;
   expect_golden(sweep::script(s, "/charts/it's"), golden("plot-two.gp"));
   s.resize(1);
   s[0].sat = {true, 0};  // never saturates: nothing marked
@@ -100,7 +101,7 @@ TEST(points, script_golden) {
 TEST(points, short_runs_still_draw) {
   std::vector<sweep::series> s;
   std::string why;
-  ASSERT_TRUE(sweep::read_csv(sweep::csv_head() + row("7", "/d/a.img", 1, 1, "inf", "inf", "0.1", "0.2", "0.3") +
+  ASSERT_TRUE(read_back::csv_series(sweep::csv_head() + row("7", "/d/a.img", 1, 1, "inf", "inf", "0.1", "0.2", "0.3") +
                                   row("7", "/d/a.img", 1, 2, "inf", "inf", "0.1", "0.2", "0.3"),
                               s, why)) << why;
   ASSERT_EQ(s.size(), 1u);
@@ -109,7 +110,7 @@ TEST(points, short_runs_still_draw) {
   EXPECT_NE(t.find(", no run long enough for the driver to time\n"), std::string::npos) << t;
   EXPECT_EQ(t.find("$s1 using"), std::string::npos) << t;
   EXPECT_NE(t.find("plot NaN notitle\n"), std::string::npos) << t;
-  ASSERT_TRUE(sweep::read_csv(sweep::csv_head() + row("7", "/d/a.img", 2, 1, "10.0", "40.0", "0.1", "0.2", "0.3") +
+  ASSERT_TRUE(read_back::csv_series(sweep::csv_head() + row("7", "/d/a.img", 2, 1, "10.0", "40.0", "0.1", "0.2", "0.3") +
                                   row("7", "/d/a.img", 2, 2, "12.0", "48.0", "0.1", "0.2", "0.3"),
                               s, why)) << why;
   t = joined(sweep::script(s, "/c/out"));

@@ -8,6 +8,7 @@
 
 #include "sweep/csv.h"
 #include "sweep/plot.h"
+#include "sweep/read_back.h"
 #include "sweep/written.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(throughput, throughput_axes) {
   const auto axes = [](const std::string& text, double& top, std::string& right) {
     std::vector<sweep::series> s;
     std::string why;
-    ASSERT_TRUE(sweep::read_csv(text, s, why)) << why;
+    ASSERT_TRUE(read_back::csv_series(text, s, why)) << why;
     const std::string t = sweep::script(s, "/c/out");
     const std::size_t at = t.find("set yrange [0:");
     ASSERT_NE(at, std::string::npos) << t;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sweep/plot.h"
+#include "sweep/read_back.h"
 #include "sweep/written.h"
 
 namespace {
@@ -17,7 +18,7 @@ using namespace written;
 TEST(time_chart, time_script_golden) {
   std::vector<sweep::time_line> t;
   std::string why;
-  ASSERT_TRUE(sweep::read_json_lines(jfixture, t, why)) << why;
+  ASSERT_TRUE(read_back::time_lines(jfixture, t, why)) << why;
   expect_golden(sweep::time_script(t, "/charts/it's"), golden("plot-time-two.gp"));
   t.resize(2);
   expect_golden(sweep::time_script(t, "/charts/out"), golden("plot-time-one.gp"));

@@ -1,0 +1,159 @@
+#include "sweep/jsonl_read.h"
+
+#include <cmath>
+
+#include "common/workload.h"
+#include "record/json.h"
+#include "record/record.h"
+#include "sweep/spell.h"
+
+namespace sweep {
+
+namespace {
+
+using rec::json::value;
+using type = value::type;
+
+// Member `name` of member `object` of `v`, where there is one.
+const value* at(const value& v, const char* object, const char* name) {
+  const value* o = v.get(object);
+  return o ? o->get(name) : nullptr;
+}
+
+// A figure of the line, NaN where it has none (null).
+double figure(const value* v) {
+  double d = 0;
+  return v && v->as_double(d) ? d : std::nan("");
+}
+
+bool ms(const value* v, std::uint64_t& ns) { return v && v->t == type::number && read_ms(v->text, ns); }
+
+template <class T>
+bool whole(const value* v, T& out) {
+  std::int64_t i = 0;
+  if (!v || !v->as_i64(i)) return false;
+  out = static_cast<T>(i);
+  return true;
+}
+
+// The figures of a good run's line; false with `why` where its histograms
+// or its time series are none.
+bool good(const value& v, row& r, std::string& why) {
+  const value* se = v.get("series");
+  if (se && se->t != type::null) {
+    const value* slot = se->get("slot_ms");
+    const value* ops = se->get("ops_per_sec");
+    std::uint64_t ns = 0, k = 0;
+    if (!ms(slot, ns) || ns == 0 || ns > INT64_MAX || !se->get("whole") || !se->get("whole")->as_u64(k) ||
+        !ops || ops->t != type::array || k > ops->items.size()) {
+      why = "has no series of the sweep";
+      return false;
+    }
+    r.line.slot_ns = static_cast<std::int64_t>(ns);
+    r.line.whole = static_cast<std::size_t>(k);
+    for (const value& o : ops->items) r.line.ops.push_back(figure(&o));
+  }
+  // Histograms where the line has them (a line made by hand for a chart
+  // of time may not), and then both of the sweep's.
+  std::string e;
+  r.histograms = v.get("read") || v.get("write");
+  if (r.histograms &&
+      (!rec::read_direction(v.get("read"), r.read, e) || !rec::read_direction(v.get("write"), r.write, e))) {
+    why = "has no histograms of the sweep: " + e;
+    return false;
+  }
+  if (r.read.lat.n > 0) r.read_lat = rec::percentiles_of(r.read.lat);
+  if (r.write.lat.n > 0) r.write_lat = rec::percentiles_of(r.write.lat);
+  const char* names[] = {"ms_per_op", "ops_per_sec", "kib_per_sec"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const value* d = at(v, "driver", names[i]);
+    r.driver[i] = {figure(d), d && d->t == type::number ? d->text : ""};
+  }
+  // The latencies the charts draw must be there for the row to have any;
+  // the others are read where they are.
+  rec::percentiles p;
+  const auto lat = [&](const char* name, std::uint64_t& ns) { return ms(at(v, "latency_ms", name), ns); };
+  if (lat("p50", p.p50) && lat("p99", p.p99) && lat("p999", p.p999)) {
+    lat("p90", p.p90);
+    lat("p9999", p.p9999);
+    r.in_ramp = !lat("max", p.max);
+    p.mean = figure(at(v, "latency_ms", "mean")) * 1e6;
+    r.lat = p;
+  }
+  std::uint64_t ns = 0;
+  if (ms(v.get("begin_spread_ms"), ns)) r.begin_spread_ns = static_cast<std::int64_t>(ns);
+  if (ms(v.get("end_spread_ms"), ns)) r.end_spread_ns = static_cast<std::int64_t>(ns);
+  if (ms(v.get("window_ms"), ns)) r.window_ns = static_cast<std::int64_t>(ns);
+  r.slowest = figure(at(v, "copy_ops_per_sec", "slowest"));
+  r.median = figure(at(v, "copy_ops_per_sec", "median"));
+  r.fastest = figure(at(v, "copy_ops_per_sec", "fastest"));
+  const value* st = v.get("steady");
+  r.steady = st && st->t == type::boolean ? (st->b ? steadiness::yes : steadiness::no) : steadiness::too_short;
+  if (ms(at(v, "steady_window_ms", "from"), ns)) r.judged_from_ns = static_cast<std::int64_t>(ns);
+  if (ms(at(v, "steady_window_ms", "to"), ns)) r.judged_to_ns = static_cast<std::int64_t>(ns);
+  r.cpu_us_per_op = figure(v.get("cpu_us_per_op"));
+  return true;
+}
+
+}  // namespace
+
+bool read_json_lines(std::string_view text, std::vector<row>& out, std::string& why) {
+  out.clear();
+  std::size_t pos = 0;
+  int n = 0;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    if (nl == std::string_view::npos) nl = text.size();
+    std::string_view l = text.substr(pos, nl - pos);
+    pos = nl + 1;
+    ++n;
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    if (l.empty()) continue;
+    value v;
+    std::string w;
+    const std::string line = "line " + std::to_string(n);
+    if (!rec::json::parse(l, v, w)) {
+      why = line + " is not JSON: " + w;
+      return false;
+    }
+    const value* args = v.get("args");
+    const value* status = v.get("status");
+    row r;
+    bool run = args && args->t == type::array && args->items.size() > rav::workload_fields &&
+               whole(v.get("copies"), r.copies) && r.copies >= 1 && status && status->t == type::string;
+    for (std::size_t i = 0; run && i < args->items.size(); ++i) {
+      const value& a = args->items[i];
+      run = a.t == type::string;
+      (i < rav::workload_fields ? r.workload : r.devices).push_back(a.text);
+    }
+    if (!run) {
+      why = line + " is not a run of the sweep";
+      return false;
+    }
+    for (const auto& [name, to] : {std::pair{"host", &r.host}, std::pair{"ravelor_version", &r.version},
+                                   std::pair{"error", &r.why}})
+      if (const value* s = v.get(name); s && s->t == type::string) *to = s->text;
+    whole(v.get("repeat"), r.repeat);
+    // What the user asked, where the line says.
+    const value* gs = at(v, "given", "seconds");
+    r.told = whole(at(v, "given", "iters"), r.asked.iters) && gs && (gs->t == type::null || whole(gs, r.asked.seconds));
+    whole(at(v, "given", "ramp"), r.asked.ramp);
+    if (const value* c = v.get("verify"); c && c->t == type::object) {
+      rec::checks& k = r.verify;
+      k.on = true;
+      for (const auto& [name, to] : {std::pair{"checked", &k.checked}, std::pair{"unstamped", &k.unstamped},
+                                     std::pair{"corrupt", &k.corrupt}, std::pair{"misplaced", &k.misplaced},
+                                     std::pair{"stale", &k.stale}, std::pair{"untracked", &k.untracked}})
+        if (const value* x = c->get(name)) x->as_u64(*to);
+    }
+    r.ok = status->text == "ok";
+    if (r.ok && !good(v, r, w)) {
+      why = line + " " + w;
+      return false;
+    }
+    out.push_back(std::move(r));
+  }
+  return true;
+}
+
+}  // namespace sweep
