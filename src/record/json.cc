@@ -143,7 +143,10 @@ class reader {
       return i_ > d;
     };
     if (i_ < s_.size() && s_[i_] == '-') ++i_;
+    const std::size_t lead = i_;
     if (!digits()) return fail("not a value");
+    // JSON writes no zero before another digit: "01" is no number.
+    if (s_[lead] == '0' && i_ > lead + 1) return fail("bad number");
     if (i_ < s_.size() && s_[i_] == '.') {
       ++i_;
       if (!digits()) return fail("bad number");

@@ -112,6 +112,7 @@ bool read_csv(std::string_view text, std::vector<row>& out, std::string& why) {
     };
     const auto ms = [&](csv_col c, std::uint64_t& ns) { return read_ms(field(c), ns); };
     row r;
+    read_utc(field(csv_col::time), r.time_ns);
     r.host = field(csv_col::host);
     r.version = field(csv_col::version);
     for (std::size_t k = 0; k < rav::workload_fields; ++k)
@@ -124,8 +125,16 @@ bool read_csv(std::string_view text, std::vector<row>& out, std::string& why) {
       whole(field(csv_col::given_ramp), r.asked.ramp);
     }
     whole(field(csv_col::repeat), r.repeat);
+    rec::checks& v = r.verify;
+    v.on = whole(field(csv_col::verify_checked), v.checked);
+    whole(field(csv_col::verify_unstamped), v.unstamped);
+    whole(field(csv_col::verify_corrupt), v.corrupt);
+    whole(field(csv_col::verify_misplaced), v.misplaced);
+    whole(field(csv_col::verify_stale), v.stale);
+    whole(field(csv_col::verify_untracked), v.untracked);
     r.ok = field(csv_col::status) == "ok";
     r.why = field(csv_col::error);
+    r.cpu_us_per_op = read_figure(field(csv_col::cpu_us_per_op));
     if (!r.ok) {
       whole(field(csv_col::copies), r.copies);
       out.push_back(std::move(r));
@@ -165,14 +174,6 @@ bool read_csv(std::string_view text, std::vector<row>& out, std::string& why) {
     r.fastest = read_figure(field(csv_col::fastest_ops_per_sec));
     const std::string& st = field(csv_col::steady);
     r.steady = st == "yes" ? steadiness::yes : st == "no" ? steadiness::no : steadiness::too_short;
-    r.cpu_us_per_op = read_figure(field(csv_col::cpu_us_per_op));
-    rec::checks& v = r.verify;
-    v.on = whole(field(csv_col::verify_checked), v.checked);
-    whole(field(csv_col::verify_unstamped), v.unstamped);
-    whole(field(csv_col::verify_corrupt), v.corrupt);
-    whole(field(csv_col::verify_misplaced), v.misplaced);
-    whole(field(csv_col::verify_stale), v.stale);
-    whole(field(csv_col::verify_untracked), v.untracked);
     out.push_back(std::move(r));
   }
   return true;

@@ -130,6 +130,7 @@ bool read_json_lines(std::string_view text, std::vector<row>& out, std::string& 
       why = line + " is not a run of the sweep";
       return false;
     }
+    if (const value* t = v.get("time"); t && t->t == type::string) read_utc(t->text, r.time_ns);
     for (const auto& [name, to] : {std::pair{"host", &r.host}, std::pair{"ravelor_version", &r.version},
                                    std::pair{"error", &r.why}})
       if (const value* s = v.get(name); s && s->t == type::string) *to = s->text;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace sweep {
 
@@ -89,6 +90,27 @@ std::string utc(std::int64_t ns) {
                 static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60),
                 static_cast<long long>(rest % 60));
   return b;
+}
+
+bool read_utc(const std::string& text, std::int64_t& ns) {
+  static constexpr char form[] = "dddd-dd-ddTdd:dd:ddZ";
+  if (text.size() != sizeof form - 1) return false;
+  for (std::size_t k = 0; k < text.size(); ++k)
+    if (form[k] == 'd' ? !(text[k] >= '0' && text[k] <= '9') : text[k] != form[k]) return false;
+  const auto n = [&](std::size_t at, std::size_t len) { return std::stoi(text.substr(at, len)); };
+  const int y = n(0, 4), m = n(5, 2), d = n(8, 2), hh = n(11, 2), mm = n(14, 2), ss = n(17, 2);
+  if (m < 1 || m > 12 || d < 1 || d > 31 || hh > 23 || mm > 59 || ss > 59) return false;
+  // The day number of the civil date: Howard Hinnant's days_from_civil.
+  const std::int64_t yy = y - (m <= 2 ? 1 : 0);
+  const std::int64_t era = (yy >= 0 ? yy : yy - 399) / 400;
+  const std::int64_t yoe = yy - era * 400;
+  const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const std::int64_t days = era * 146097 + doe - 719468;
+  const std::int64_t secs = ((days * 24 + hh) * 60 + mm) * 60 + ss;
+  if (secs > INT64_MAX / 1000000000 || secs < INT64_MIN / 1000000000) return false;  // past 2262
+  ns = secs * 1000000000;
+  return true;
 }
 
 }  // namespace sweep

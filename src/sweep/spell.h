@@ -34,5 +34,7 @@ std::string joined(const std::vector<std::string>& v, std::size_t from);
 // A moment of the wall clock (ns since 1970) in UTC, to the second:
 // "2024-03-05T14:07:09Z".
 std::string utc(std::int64_t ns);
+// The moment utc() wrote in `text`, to the second; false where it is none.
+bool read_utc(const std::string& text, std::int64_t& ns);
 
 }  // namespace sweep

@@ -297,6 +297,52 @@ TEST(json, names_of_any_bytes) {
     EXPECT_FALSE(rec::json::parse(bad, v, why)) << bad;
 }
 
+// What a JSON library (RFC 8259) takes and refuses, this reader alike,
+// and where it does not, why: input cut anywhere is refused, never read
+// as far as it goes; numbers as JSON writes them, their text kept; every
+// escape JSON has and none other; no control character raw in a string.
+TEST(json, read_as_the_standard_has_it) {
+  const struct {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      // Cut short.
+      {"", false}, {" ", false}, {"{", false}, {"[1,", false}, {"\"abc", false}, {"{\"a\":", false},
+      {"{\"a\":1", false}, {"tru", false}, {"nul", false}, {"1e", false}, {"-", false}, {"\"\\u12", false},
+      {"\"\\", false},
+      // Numbers.
+      {"0", true}, {"-0", true}, {"1.5e+3", true}, {"1E5", true}, {"-1e-400", true}, {"01", false},
+      {"-01", false}, {"1.", false}, {".5", false}, {"+1", false}, {"0x10", false}, {"NaN", false},
+      {"Infinity", false}, {"[-]", false},
+      // Escapes and strings.
+      {"\"\\/\\b\\f\\n\\r\\t\\\\\\\"\"", true}, {"\"\\u0000\"", true}, {"\"\\x\"", false}, {"\"\\'\"", false},
+      {"\"a\tb\"", false}, {"\"a\nb\"", false}, {"'a'", false},
+      // Documents.
+      {"{\"a\" : 1 , \"b\":[ ] }\n", true}, {"[true,false,null]", true}, {"[True]", false}, {"{'a':1}", false},
+      {"{\"a\":1,}", false}, {"[1]x", false}, {"[1][2]", false},
+      // A byte order mark, which JSON lets a reader skip and none of the
+      // sweep's lines has, is refused.
+      {"\xef\xbb\xbf{}", false},
+  };
+  for (const auto& c : cases) {
+    rec::json::value v;
+    std::string why;
+    EXPECT_EQ(rec::json::parse(c.text, v, why), c.ok) << c.text << ": " << why;
+  }
+  // The escapes' bytes, and a number's text as written.
+  rec::json::value v;
+  std::string why;
+  ASSERT_TRUE(rec::json::parse("[\"\\/\\b\\f\\n\\r\\t\\u0000\\u00e9\",-0.50e+1,1e400]", v, why)) << why;
+  EXPECT_EQ(v.items[0].text, std::string("/\b\f\n\r\t\0\xc3\xa9", 9));
+  EXPECT_EQ(v.items[1].text, "-0.50e+1");
+  double d = 0;
+  EXPECT_TRUE(v.items[1].as_double(d) && d == -5.0);
+  // Beyond a double's range: JSON sets no range; the count is none.
+  std::uint64_t u = 0;
+  EXPECT_FALSE(v.items[2].as_u64(u));
+  EXPECT_FALSE(rec::json::parse("18446744073709551616", v, why) && v.as_u64(u));
+}
+
 TEST(summary, copies_side_by_side) {
   rec::record a = sample(), b = sample(), c = sample();
   // Begins 1 ms apart; 3 operations each over 3, 6 and 1.5 ms.

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "sweep/csv.h"
+#include "sweep/jsonl.h"
 #include "sweep/read_back.h"
+#include "sweep/rows.h"
 #include "sweep/written.h"
 
 namespace {
@@ -291,6 +293,45 @@ TEST(plot, distributions_of_json_lines) {
   expect_golden(sweep::distribution_script(d, "/charts/out"), golden("plot-distribution.gp"));
   EXPECT_FALSE(read_back::distributions(run(1, "ok", "null", none), d, why));
   EXPECT_EQ(why, "line 1 has no histograms of the sweep: a count is missing or not a whole number");
+}
+
+}  // namespace
+
+namespace {
+
+// The charts of a sweep's rows are the same drawn live as drawn again from
+// its files: the series of its CSV, and the series, time lines and
+// distributions of its JSON lines. A CSV has no slots nor histograms, so
+// its charts are the first two alone.
+TEST(plot, live_and_read_back_alike) {
+  std::vector<sweep::row> rows;
+  std::string csv = sweep::csv_head(), json;
+  for (const auto& [what, r] : rows::written()) {
+    rows.push_back(r);
+    csv += sweep::csv_row(r);
+    json += sweep::json_row(r);
+  }
+  sweep::chart_data live, of_csv, of_json;
+  std::string why;
+  ASSERT_TRUE(sweep::charts_of(rows, live, why)) << why;
+  ASSERT_TRUE(sweep::read_charts(csv, of_csv, why)) << why;
+  ASSERT_TRUE(sweep::read_charts(json, of_json, why)) << why;
+  ASSERT_FALSE(live.times.empty());
+  ASSERT_FALSE(live.latencies.empty());
+  EXPECT_EQ(sweep::script(of_csv.counts, "/c/out"), sweep::script(live.counts, "/c/out"));
+  EXPECT_EQ(sweep::script(of_json.counts, "/c/out"), sweep::script(live.counts, "/c/out"));
+  EXPECT_EQ(sweep::time_script(of_json.times, "/c/out"), sweep::time_script(live.times, "/c/out"));
+  EXPECT_EQ(sweep::distribution_script(of_json.latencies, "/c/out"),
+            sweep::distribution_script(live.latencies, "/c/out"));
+  EXPECT_TRUE(of_csv.times.empty() && of_csv.latencies.empty());
+  // With no good row, nothing to draw, alike.
+  const std::vector<sweep::row> failed = {rows::written()[1].second};
+  EXPECT_FALSE(sweep::charts_of(failed, live, why));
+  EXPECT_EQ(why, "no good runs in it");
+  EXPECT_FALSE(sweep::read_charts(sweep::csv_head() + sweep::csv_row(failed[0]), of_csv, why));
+  EXPECT_EQ(why, "no good runs in it");
+  EXPECT_FALSE(sweep::read_charts(sweep::json_row(failed[0]), of_json, why));
+  EXPECT_EQ(why, "no good runs in it");
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "sweep/jsonl_read.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sweep/jsonl.h"
+#include "sweep/rows.h"
+
+namespace {
+
+// Every kind of row the sweep writes reads back as it was written: the
+// row read, written again, is the same line, histograms and time series
+// and all.
+TEST(jsonl_read, rows_read_back_as_written) {
+  std::string text;
+  for (const auto& [what, r] : rows::written()) text += sweep::json_row(r);
+  std::vector<sweep::row> got;
+  std::string why;
+  ASSERT_TRUE(sweep::read_json_lines(text, got, why)) << why;
+  const auto want = rows::written();
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(sweep::json_row(got[i]), sweep::json_row(want[i].second)) << want[i].first;
+    EXPECT_EQ(got[i].histograms, want[i].second.ok) << want[i].first;
+  }
+}
+
+// Where the line is no run of the sweep's, it says which and why.
+TEST(jsonl_read, lines_that_are_no_run) {
+  const std::string good = sweep::json_row(rows::written()[0].second);
+  const auto with = [&](const std::string& from, const std::string& to) {
+    std::string l = good;
+    l.replace(l.find(from), from.size(), to);
+    return l;
+  };
+  const struct {
+    std::string text;
+    const char* why;
+  } cases[] = {
+      {good + good.substr(0, good.size() / 2) + "\n", "line 2 is not JSON: at byte "},
+      {with("\"copies\":2", "\"copies\":0"), "line 1 is not a run of the sweep"},
+      {with("\"args\":[\"70\"", "\"args\":[70"), "line 1 is not a run of the sweep"},
+      {with("\"status\":\"ok\"", "\"status\":1"), "line 1 is not a run of the sweep"},
+      {with("\"read\":{\"ops\":4", "\"read\":{\"ops\":-4"), "line 1 has no histograms of the sweep: "},
+      {with("\"whole\":2", "\"whole\":3"), "line 1 has no series of the sweep"},
+      {with("\"slot_ms\":1.000000", "\"slot_ms\":0"), "line 1 has no series of the sweep"},
+  };
+  for (const auto& c : cases) {
+    std::vector<sweep::row> got;
+    std::string why;
+    EXPECT_FALSE(sweep::read_json_lines(c.text, got, why)) << c.text;
+    EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
+  }
+}
+
+}  // namespace
