@@ -13,11 +13,11 @@
 namespace sweep {
 
 // What a sweep's charts are drawn from, each chart's input of its own.
-// A CSV gives the series alone; JSON lines give the time lines and the
+// A CSV gives the series alone; JSON lines give the time series and the
 // distributions too.
 struct chart_data {
   std::vector<series> counts;          // throughput and latency
-  std::vector<time_line> times;        // time
+  std::vector<time_series> times;        // time
   std::vector<distribution> latencies; // distribution
 };
 

@@ -12,7 +12,7 @@ namespace sweep {
 // The latencies of every operation of a count of a workload, its good
 // runs' histograms merged, as the JSON lines carry them.
 struct distribution {
-  std::string workload, devices;    // as a time_line's
+  std::string workload, devices;    // as a time_series's
   std::vector<std::string> fields;  // all seven, of its first run
   int copies = 0;
   rec::hist all, read, write;

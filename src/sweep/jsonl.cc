@@ -46,7 +46,7 @@ std::string steady_window(const row& r) {
 
 }  // namespace
 
-std::string series_json(const slots& t) {
+std::string slots_json(const slots& t) {
   if (t.slot_ns <= 0) return "null";
   std::string s = "{\"slot_ms\":" + ms6(t.slot_ns) + ",\"whole\":" + std::to_string(t.whole) + ",\"ops_per_sec\":[";
   for (std::size_t i = 0; i < t.ops.size(); ++i) s += (i ? "," : "") + json_rate(t.ops[i]);
@@ -89,7 +89,7 @@ std::string json_row(const row& r) {
   const char* st = r.steady == steadiness::yes ? "true" : r.steady == steadiness::no ? "false" : "null";
   s += std::string(",\"steady\":") + st + ",\"steady_window_ms\":" + steady_window(r) +
        ",\"cpu_us_per_op\":" + (std::isfinite(r.cpu_us_per_op) ? num(r.cpu_us_per_op, 3) : "null");
-  s += ",\"series\":" + series_json(r.line) + checks_json(r.verify) + "}\n";
+  s += ",\"series\":" + slots_json(r.line) + checks_json(r.verify) + "}\n";
   return s;
 }
 

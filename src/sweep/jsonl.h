@@ -12,6 +12,6 @@ namespace sweep {
 std::string json_row(const row& r);
 // A run's operations a second over time, as its JSON line carries them;
 // null without slots.
-std::string series_json(const slots& t);
+std::string slots_json(const slots& t);
 
 }  // namespace sweep

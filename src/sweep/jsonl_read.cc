@@ -37,7 +37,7 @@ bool whole(const value* v, T& out) {
 }
 
 // The figures of a good run's line; false with `why` where its histograms
-// or its time series are none.
+// or its time slots are none.
 bool good(const value& v, row& r, std::string& why) {
   const value* se = v.get("series");
   if (se && se->t != type::null) {

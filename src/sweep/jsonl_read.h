@@ -11,7 +11,7 @@ namespace sweep {
 
 // The rows of `text`, a line each, good and failed, in their order;
 // false with `why` if a line is not JSON or no run of the sweep, or a good
-// run's line has histograms or a time series that are none. A good row's
+// run's line has histograms or time slots that are none. A good row's
 // read and write hold its histograms where its line has them; a line of
 // an earlier version, which did not say what was asked, is not `told`.
 bool read_json_lines(std::string_view text, std::vector<row>& out, std::string& why);

@@ -178,16 +178,16 @@ bool series_of(const std::vector<row>& rows, std::vector<series>& out, std::stri
   return runs.made(out, why);
 }
 
-std::vector<time_line> time_lines_of(const std::vector<row>& rows) {
-  std::vector<time_line> out;
+std::vector<time_series> time_series_of(const std::vector<row>& rows) {
+  std::vector<time_series> out;
   for (const row& r : rows) {
     if (!r.ok || r.line.slot_ns <= 0) continue;
     const asked a = asked_of(r);
-    const bool seen = std::any_of(out.begin(), out.end(), [&](const time_line& o) {
+    const bool seen = std::any_of(out.begin(), out.end(), [&](const time_series& o) {
       return o.workload == a.key && o.devices == a.devices && o.copies == r.copies;
     });
     if (seen) continue;
-    time_line t;
+    time_series t;
     t.workload = a.key;
     t.devices = a.devices;
     t.fields = a.fields;
@@ -230,7 +230,7 @@ std::vector<distribution> distributions_of(const std::vector<row>& rows) {
 bool charts_of(const std::vector<row>& rows, chart_data& out, std::string& why) {
   out = {};
   if (!series_of(rows, out.counts, why)) return false;
-  out.times = time_lines_of(rows);
+  out.times = time_series_of(rows);
   out.latencies = distributions_of(rows);
   return true;
 }

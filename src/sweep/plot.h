@@ -1,6 +1,6 @@
 // What the charts are drawn from, made from a sweep's rows alike for the
 // live sweep and for `plot FILE`: the series of its copy counts, its time
-// lines, its distributions.
+// series, its distributions.
 #pragma once
 
 #include <string>
@@ -19,14 +19,14 @@ namespace sweep {
 // false with `why` where none is good.
 bool series_of(const std::vector<row>& rows, std::vector<series>& out, std::string& why);
 
-// The time lines of the good rows with time slots, by workload in the
+// The time series of the good rows with time slots, by workload in the
 // order they first appear, then by copy count: the first such row of a
 // count. Rows without slots (failed ones, of a CSV or of an older
 // version) are left out; none at all is an empty list.
-std::vector<time_line> time_lines_of(const std::vector<row>& rows);
+std::vector<time_series> time_series_of(const std::vector<row>& rows);
 
 // The distributions of the good rows with histograms (a CSV's have none),
-// ordered as time_lines_of orders its lines: each count's rows merged.
+// ordered as time_series_of orders its lines: each count's rows merged.
 std::vector<distribution> distributions_of(const std::vector<row>& rows);
 
 // All three; false with `why` where no row is good.

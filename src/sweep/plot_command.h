@@ -8,7 +8,7 @@
 namespace sweep {
 
 // Longer than any line of a CSV or JSON lines file the sweep writes, the
-// largest a JSON line with its histograms, time series and devices' names.
+// largest a JSON line with its histograms, time slots and devices' names.
 constexpr std::size_t longest_line = std::size_t{64} << 20;
 
 // The text of `file` for `plot`: false with the line to say where it is no

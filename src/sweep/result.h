@@ -11,7 +11,7 @@
 
 #include "common/line.h"
 #include "record/merge.h"
-#include "sweep/series.h"
+#include "sweep/timeline.h"
 
 namespace sweep {
 

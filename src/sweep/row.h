@@ -13,7 +13,7 @@
 #include "record/merge.h"
 #include "record/record.h"
 #include "sweep/result.h"
-#include "sweep/series.h"
+#include "sweep/timeline.h"
 
 namespace sweep {
 

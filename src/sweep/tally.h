@@ -9,7 +9,7 @@
 
 #include "record/merge.h"
 #include "sweep/result.h"
-#include "sweep/series.h"
+#include "sweep/timeline.h"
 
 namespace sweep {
 

@@ -11,9 +11,9 @@
 
 namespace sweep {
 
-std::string time_script(const std::vector<time_line>& lines, const std::string& prefix) {
+std::string time_script(const std::vector<time_series>& lines, const std::string& prefix) {
   bool several = false, iters = false;
-  for (const time_line& t : lines) {
+  for (const time_series& t : lines) {
     several = several || t.workload != lines.front().workload || t.devices != lines.front().devices;
     iters = iters || t.iters != lines.front().iters;
   }
@@ -25,7 +25,7 @@ std::string time_script(const std::vector<time_line>& lines, const std::string& 
   std::size_t drawn = 0, longest = 0;
   double right = 0, top = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const time_line& t = lines[i];
+    const time_series& t = lines[i];
     const bool any = std::any_of(t.ops.begin(), t.ops.end(), [](double v) { return std::isfinite(v); });
     if (!any) continue;
     ++drawn;

@@ -6,9 +6,10 @@
 
 namespace sweep {
 
-// One run's operations a second over time, as the JSON line of its
-// sweep carries them: the first good run of a count of a workload.
-struct time_line {
+// A line of the time chart: one run's operations a second over time, as
+// its row's time slots carry them: the first good run of a count of a
+// workload.
+struct time_series {
   // The workload the user gave, as a series' (an earlier version's lines:
   // the first six values); the iters the run did, which --seconds sets
   // for each count, apart.
@@ -22,6 +23,6 @@ struct time_line {
 
 // The gnuplot script that draws PREFIX-time, .png and .svg: ops/s against
 // seconds, a line for each of `lines`, every text in a data block.
-std::string time_script(const std::vector<time_line>& lines, const std::string& prefix);
+std::string time_script(const std::vector<time_series>& lines, const std::string& prefix);
 
 }  // namespace sweep

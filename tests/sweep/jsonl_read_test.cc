@@ -11,7 +11,7 @@
 namespace {
 
 // Every kind of row the sweep writes reads back as it was written: the
-// row read, written again, is the same line, histograms and time series
+// row read, written again, is the same line, histograms and time slots
 // and all.
 TEST(jsonl_read, rows_read_back_as_written) {
   std::string text;

@@ -187,10 +187,10 @@ TEST(plot, quoted_fields_read_back) {
 }
 
 // The first good run of each count of each workload, by workload in the
-TEST(plot, time_lines_of_json_lines) {
-  std::vector<sweep::time_line> t;
+TEST(plot, time_series_of_json_lines) {
+  std::vector<sweep::time_series> t;
   std::string why;
-  ASSERT_TRUE(read_back::time_lines(jfixture, t, why)) << why;
+  ASSERT_TRUE(read_back::time_series(jfixture, t, why)) << why;
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[0].copies, 1);
   EXPECT_EQ(t[0].workload, "70 100 4096 0 25600 7");
@@ -213,11 +213,11 @@ TEST(plot, time_lines_of_json_lines) {
       {jline("\"/d\"", 1, "ok", "{\"slot_ms\":1,\"whole\":2,\"ops_per_sec\":[1]}"), "line 1 has no series of the sweep"},
   };
   for (const auto& c : bad) {
-    EXPECT_FALSE(read_back::time_lines(c.text, t, why)) << c.text;
+    EXPECT_FALSE(read_back::time_series(c.text, t, why)) << c.text;
     EXPECT_EQ(why, c.why) << c.text;
   }
-  // Runs without series are no error, and no line.
-  ASSERT_TRUE(read_back::time_lines(jline("\"/d\"", 1, "ok", "null"), t, why)) << why;
+  // Runs without time slots are no error, and no line.
+  ASSERT_TRUE(read_back::time_series(jline("\"/d\"", 1, "ok", "null"), t, why)) << why;
   EXPECT_TRUE(t.empty());
 }
 
@@ -232,9 +232,9 @@ TEST(plot, json_lines_of_what_was_asked) {
     return l.substr(0, l.size() - 2) + ",\"given\":{\"iters\":100,\"seconds\":" + seconds + ",\"ramp\":null}}\n";
   };
   const std::string text = line(1, "4012", "2") + line(2, "7151", "2") + line(1, "100", "null") + line(1, "30877", "10");
-  std::vector<sweep::time_line> t;
+  std::vector<sweep::time_series> t;
   std::string why;
-  ASSERT_TRUE(read_back::time_lines(text, t, why)) << why;
+  ASSERT_TRUE(read_back::time_series(text, t, why)) << why;
   ASSERT_EQ(t.size(), 4u);
   struct {
     const char* workload;
@@ -300,7 +300,7 @@ TEST(plot, distributions_of_json_lines) {
 namespace {
 
 // The charts of a sweep's rows are the same drawn live as drawn again from
-// its files: the series of its CSV, and the series, time lines and
+// its files: the series of its CSV, and the series, time series and
 // distributions of its JSON lines. A CSV has no slots nor histograms, so
 // its charts are the first two alone.
 TEST(plot, live_and_read_back_alike) {

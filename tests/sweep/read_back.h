@@ -1,5 +1,5 @@
 // What the charts of a file's text are made of, read back as `plot` reads
-// it: its rows, then the series, time lines or distributions of them.
+// it: its rows, then the series, time series or distributions of them.
 #pragma once
 
 #include <string>
@@ -22,10 +22,10 @@ inline bool json_series(std::string_view text, std::vector<sweep::series>& s, st
   return sweep::read_json_lines(text, rows, why) && sweep::series_of(rows, s, why);
 }
 
-inline bool time_lines(std::string_view text, std::vector<sweep::time_line>& t, std::string& why) {
+inline bool time_series(std::string_view text, std::vector<sweep::time_series>& t, std::string& why) {
   std::vector<sweep::row> rows;
   if (!sweep::read_json_lines(text, rows, why)) return false;
-  t = sweep::time_lines_of(rows);
+  t = sweep::time_series_of(rows);
   return true;
 }
 

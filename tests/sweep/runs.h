@@ -4,7 +4,7 @@
 
 #include "record/record.h"
 #include "sweep/result.h"
-#include "sweep/series.h"
+#include "sweep/timeline.h"
 
 // A good run of 2 copies: reads of 100 and 300 us, writes of 1 ms, begun
 // 250 us apart.

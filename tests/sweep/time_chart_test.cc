@@ -16,9 +16,9 @@ using namespace written;
 // The time chart's script: the user's texts (a device's name that tries
 // to end the data block) only in the texts' block, shown as one line.
 TEST(time_chart, time_script_golden) {
-  std::vector<sweep::time_line> t;
+  std::vector<sweep::time_series> t;
   std::string why;
-  ASSERT_TRUE(read_back::time_lines(jfixture, t, why)) << why;
+  ASSERT_TRUE(read_back::time_series(jfixture, t, why)) << why;
   expect_golden(sweep::time_script(t, "/charts/it's"), golden("plot-time-two.gp"));
   t.resize(2);
   expect_golden(sweep::time_script(t, "/charts/out"), golden("plot-time-one.gp"));
@@ -34,7 +34,7 @@ TEST(time_chart, time_script_golden) {
 // shorter than one time slot is left out of the time chart, which says so
 // in its title, and whose axes never have a width of 0.
 TEST(time_chart, short_runs_still_draw) {
-  sweep::time_line a, b;
+  sweep::time_series a, b;
   a.workload = b.workload = "70 100 4096 0 25600 7";
   a.devices = b.devices = "/d/a.img";
   a.fields = b.fields = {"70", "100", "4096", "0", "25600", "7", "100"};

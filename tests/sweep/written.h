@@ -56,9 +56,9 @@ inline std::string csv_quoted(const std::string& s) {
 inline std::string golden(const char* name) { return std::string(GOLDEN_DIR) + "/" + name; }
 
 // A JSON line as the sweep writes it, of what the time chart reads.
-inline std::string jline(const std::string& dev, int copies, const std::string& status, const std::string& series) {
+inline std::string jline(const std::string& dev, int copies, const std::string& status, const std::string& slots) {
   return "{\"args\":[\"70\",\"100\",\"4096\",\"0\",\"25600\",\"7\",\"100\"," + dev + "],\"copies\":" +
-         std::to_string(copies) + ",\"status\":\"" + status + "\",\"series\":" + series + "}\n";
+         std::to_string(copies) + ",\"status\":\"" + status + "\",\"series\":" + slots + "}\n";
 }
 
 // The first good run of each count of each workload, by workload in the

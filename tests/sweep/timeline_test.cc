@@ -1,4 +1,4 @@
-#include "sweep/series.h"
+#include "sweep/timeline.h"
 
 #include <gtest/gtest.h>
 

@@ -50,12 +50,12 @@ std::size_t whole_bins(const timeline& t);
 
 // Whether a throughput was steady: yes, no, or too short to tell.
 enum class steadiness { too_short, yes, no };
-// The rule on a series of rates: its last five equal windows (the series'
-// last 5k values in five windows of k, k as large as they allow), each
-// the mean of its values; steady when every window is within 20% of their
-// mean and the least-squares line across them rises or falls, from the
-// first window to the last, by at most 10% of it. Fewer than five values
-// are too short.
+// The rule on rates in the order of their bins: their last five equal
+// windows (the last 5k rates in five windows of k, k as large as they
+// allow), each the mean of its values; steady when every window is
+// within 20% of their mean and the least-squares line across them rises
+// or falls, from the first window to the last, by at most 10% of it.
+// Fewer than five values are too short.
 steadiness steady(const std::vector<double>& rates);
 // The rule on a run's bins that lie wholly from `from_ns` to `to_ns` on
 // its clock (as over_time picks them: while every copy ran, after the
