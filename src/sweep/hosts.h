@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "sweep/result.h"
+
 namespace sweep {
 
 class hosts {
@@ -29,6 +31,9 @@ class hosts {
   // Every host's `mine`, in host order, on the lead host; nothing on the
   // others. Every host calls it, once a run.
   virtual std::vector<std::string> gather(const std::string& mine) = 0;
+  // The same of each host's part of a run, as it was judged there; a part
+  // that could not be read on the way says so in its `why`.
+  virtual std::vector<host_part> gather(const host_part& mine) = 0;
   // Whether the last wait gave up: past the bound, a host gone, or told
   // to by the lead host. The folders are to be removed then, and
   // stop_all() said.

@@ -12,6 +12,8 @@ class local final : public hosts {
   void bound(moment, std::chrono::nanoseconds) override {}
   void wait_all() override {}
   std::vector<std::string> gather(const std::string& mine) override { return {mine}; }
+  // Judged here, it needs no wire form.
+  std::vector<host_part> gather(const host_part& mine) override { return {mine}; }
   bool gave_up() const override { return false; }
   std::string why_given_up() const override { return ""; }
   std::vector<int> missing() const override { return {}; }

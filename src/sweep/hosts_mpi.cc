@@ -17,6 +17,7 @@
 #include "sweep/hosts.h"
 #include "sweep/offset.h"
 #include "sweep/origin.h"
+#include "sweep/wire.h"
 
 namespace sweep {
 
@@ -138,6 +139,17 @@ class ranks final : public hosts {
     MPI_Isend(mine_.data(), static_cast<int>(mine_.size()), MPI_CHAR, 0, part_tag, MPI_COMM_WORLD, &req);
     done(req);
     return {};
+  }
+
+  // The parts travel as text.
+  std::vector<host_part> gather(const host_part& mine) override {
+    const std::vector<std::string> got = gather(encode(mine));
+    std::vector<host_part> parts(got.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      std::string why;
+      if (!decode(got[i], parts[i], why)) parts[i].why = "its run could not be read: " + why;
+    }
+    return parts;
   }
 
   bool gave_up() const override { return gave_up_; }

@@ -15,7 +15,7 @@
 
 namespace sweep {
 
-// What one host did in one run; sent to the lead host as text.
+// What one host did in one run, judged there into its part.
 struct host_run {
   std::string host;
   std::int64_t time_ns = 0;        // wall clock when the run began
@@ -29,7 +29,8 @@ struct host_run {
 };
 
 // What one host made of its run, judged there: what the lead host needs of
-// it, its records merged into one summary. Sent to the lead host as text.
+// it, its records merged into one summary. Gathered on the lead host
+// (hosts.h); between hosts in its wire form (wire.h).
 struct host_part {
   std::string host;
   std::int64_t time_ns = 0;

@@ -27,7 +27,6 @@
 #include "sweep/progress.h"
 #include "sweep/judge.h"
 #include "sweep/tally.h"
-#include "sweep/wire.h"
 #include "sweep/saturation.h"
 #include "sweep/say.h"
 #include "sweep/spell.h"
@@ -425,21 +424,15 @@ class sweeper {
     const auto first = [this] { tidy(p_, s_); };
     mine_ = judge_host(run_here(p_, s_, copies, r, iters_, h_.own_offset(), tick, first), copies, iters_, many_,
                        p_.verify);
-    const std::vector<std::string> got = h_.gather(encode(mine_));
+    std::vector<host_part> parts = h_.gather(mine_);
     // What each host says of its system and devices, once, after the first
     // run: a file the copies laid out is there by then.
     if (step_ == 1 && !plat::stopped() && !h_.gave_up()) about_ = hosts_json(names_, h_.gather(about_here(s_.devs)));
     if (plat::stopped() || h_.gave_up()) stop();
     // The pace, on the slowest host, for the next run's bound.
     pace_ = {copies, iters_, std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now() - start).count()};
-    std::vector<host_part> parts(lead_ ? got.size() : 0);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      std::string why;
-      const bool read = decode(got[i], parts[i], why);
-      // Named as in the table, ranks of one host apart.
-      parts[i].host = i < names_.size() ? names_[i] : "";
-      if (!read) parts[i].why = "its run could not be read: " + why;
-    }
+    // Named as in the table, ranks of one host apart.
+    for (std::size_t i = 0; i < parts.size(); ++i) parts[i].host = i < names_.size() ? names_[i] : "";
     return parts;
   }
 

@@ -1,4 +1,5 @@
-// A host's part of a run as text, the form it travels in between hosts.
+// A host's part of a run as text, the form it travels in between hosts:
+// ravelor-sweep-mpi's alone, for on one host a part stays as it is.
 #pragma once
 
 #include <string>
