@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "plot")
     return hs->lead() ? sweep::plot_command(std::vector<std::string>(argv + 2, argv + argc)) : 0;
   const sweep::parsed o = sweep::parse(std::vector<std::string>(argv + 1, argv + argc));
-  if (o.v != sweep::verdict::run) return hs->end_together(sweep::answer(o, *hs));
+  if (o.what != sweep::outcome::run) return hs->end_together(sweep::answer(o, *hs));
   sweep::setup s;
   std::string why;
   if (!sweep::prepare(o.p, argv[0], hs->lead(), s, why)) return hs->end(sweep::refuse(why, *hs));

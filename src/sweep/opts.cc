@@ -74,7 +74,7 @@ parsed parse(const std::vector<std::string>& args) {
   plan& p = r.p;
   std::string err;
   auto bad = [&](const std::string& why) {
-    r.v = verdict::bad;
+    r.what = outcome::bad;
     r.error = voiced(why);
     return r;
   };
@@ -159,11 +159,11 @@ parsed parse(const std::vector<std::string>& args) {
     }
   }
   if (help) {
-    r.v = verdict::help;
+    r.what = outcome::help;
     return r;
   }
   if (ver) {
-    r.v = verdict::version;
+    r.what = outcome::version;
     return r;
   }
   if (!parse_counts(copies, p.copies, err)) return bad("--copies " + q(copies) + ": " + err);
@@ -190,7 +190,7 @@ parsed parse(const std::vector<std::string>& args) {
   for (const std::string& a : pos) argv.push_back(a.c_str());
   if (!rav::read_given(static_cast<int>(argv.size()), argv.data(), p.workload, err)) return bad(err);
   p.devs.assign(pos.begin() + fields, pos.end());
-  r.v = verdict::run;
+  r.what = outcome::run;
   return r;
 }
 

@@ -34,10 +34,12 @@ struct plan {
   std::int32_t iters() const { return static_cast<std::int32_t>(workload.w.iters); }
 };
 
-enum class verdict { run, help, version, bad };
+// What a command line comes to: a sweep to run, its help or version to
+// print, or an option refused.
+enum class outcome { run, help, version, bad };
 
 struct parsed {
-  verdict v = verdict::bad;
+  outcome what = outcome::bad;
   plan p;
   std::string error;  // for bad: the one line that says why, no newline
 };

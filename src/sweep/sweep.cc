@@ -149,12 +149,12 @@ void remove_theirs(const std::string& theirs) {
 }  // namespace
 
 int answer(const parsed& o, const hosts& h) {
-  if (!h.lead()) return o.v == verdict::bad ? 2 : 0;
-  switch (o.v) {
-    case verdict::help:
+  if (!h.lead()) return o.what == outcome::bad ? 2 : 0;
+  switch (o.what) {
+    case outcome::help:
       put(stdout, usage(program(), h.about()));
       return 0;
-    case verdict::version:
+    case outcome::version:
       put(stdout, version(program()));
       return 0;
     default:

@@ -139,7 +139,7 @@ timeout 50 "${launch[@]}" "$sweep" -c 1 -r 1 --workdir "$scratch/work" "${worklo
 cat out.txt
 [[ $status == 1 ]] || { cat err.txt >&2; fail "status $status, not 1"; }
 grep -Eq "^all +3 +0/1 +failed$" out.txt || fail "the row of all hosts did not fail"
-# A run that failed is the sweep's verdict, not an end of the job: every
+# A run that failed is a finding of the sweep, not an end of the job: every
 # rank ends by itself, after the lead rank's table, with no MPI abort.
 ! grep -q "MPI_ABORT" err.txt || fail "the job ended in MPI's abort: $(cat err.txt)"
 grep -q "^saturation not known" out.txt || fail "the lead rank's table did not end: $(cat out.txt)"

@@ -72,7 +72,7 @@ strings with(strings before, const strings& after = {"scratch.img"}) {
 
 TEST(options, defaults) {
   const sweep::parsed r = sweep::parse(with({}));
-  ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+  ASSERT_EQ(r.what, sweep::outcome::run) << r.error;
   EXPECT_EQ(r.p.copies, (std::vector<int>{1, 2, 4, 8, 16, 32, 64}));
   EXPECT_EQ(r.p.repeats, 3);
   EXPECT_EQ(spelt(r.p), workload);
@@ -89,7 +89,7 @@ TEST(options, defaults) {
 TEST(options, verify_before_or_after_the_workload) {
   for (const strings& args : {with({"--verify"}), with({}, {"scratch.img", "--verify"})}) {
     const sweep::parsed r = sweep::parse(args);
-    ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+    ASSERT_EQ(r.what, sweep::outcome::run) << r.error;
     EXPECT_TRUE(r.p.verify);
     EXPECT_EQ(r.p.devs, strings{"scratch.img"});
   }
@@ -97,13 +97,13 @@ TEST(options, verify_before_or_after_the_workload) {
 
 TEST(options, seconds_and_ramp) {
   const sweep::parsed r = sweep::parse(with({"--seconds", "10", "--ramp=2"}));
-  ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+  ASSERT_EQ(r.what, sweep::outcome::run) << r.error;
   EXPECT_EQ(r.p.seconds, 10);
   EXPECT_EQ(r.p.ramp, 2);
   EXPECT_EQ(r.p.iters(), 10000);  // the warm-up's
   const sweep::parsed e = sweep::parse(with({"--seconds=86400", "--ramp", "0"}));
-  EXPECT_EQ(sweep::parse(with({"--ramp", "4", "--seconds", "5"})).v, sweep::verdict::run);
-  ASSERT_EQ(e.v, sweep::verdict::run) << e.error;
+  EXPECT_EQ(sweep::parse(with({"--ramp", "4", "--seconds", "5"})).what, sweep::outcome::run);
+  ASSERT_EQ(e.what, sweep::outcome::run) << e.error;
   EXPECT_EQ(e.p.seconds, 86400);
   EXPECT_EQ(e.p.ramp, 0);
 }
@@ -112,7 +112,7 @@ TEST(options, run_timeout) {
   EXPECT_EQ(sweep::parse(with({})).p.run_timeout, 0);  // as each run's expected time says
   for (const strings& args : {with({"--run-timeout", "5"}), with({}, {"scratch.img", "--run-timeout=5"})}) {
     const sweep::parsed r = sweep::parse(args);
-    ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+    ASSERT_EQ(r.what, sweep::outcome::run) << r.error;
     EXPECT_EQ(r.p.run_timeout, 5);
     EXPECT_EQ(r.p.devs, strings{"scratch.img"});
   }
@@ -136,7 +136,7 @@ TEST(options, every_option_in_both_spellings_and_anywhere) {
   };
   for (const auto& c : cases) {
     const sweep::parsed r = sweep::parse(c.args);
-    ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+    ASSERT_EQ(r.what, sweep::outcome::run) << r.error;
     EXPECT_EQ(r.p.copies, c.want.copies);
     EXPECT_EQ(r.p.repeats, c.want.repeats);
     EXPECT_EQ(r.p.csv, c.want.csv);
@@ -154,11 +154,11 @@ TEST(options, every_option_in_both_spellings_and_anywhere) {
 TEST(options, devices_and_the_end_of_options) {
   // "--" lets a device begin with "-"; "-" alone is a name.
   sweep::parsed r = sweep::parse(with({}, {"a.img", "--", "-b.img", "--csv"}));
-  ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+  ASSERT_EQ(r.what, sweep::outcome::run) << r.error;
   EXPECT_EQ(r.p.devs, (strings{"a.img", "-b.img", "--csv"}));
   EXPECT_TRUE(r.p.csv.empty());
   r = sweep::parse(with({}, {"-"}));
-  ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+  ASSERT_EQ(r.what, sweep::outcome::run) << r.error;
   EXPECT_EQ(r.p.devs, strings{"-"});
   // A signed seed, as the worker takes it, after "--"; a drive letter as
   // it is.
@@ -167,20 +167,20 @@ TEST(options, devices_and_the_end_of_options) {
   odd.insert(odd.begin(), "--");
   odd.push_back("D:");
   r = sweep::parse(odd);
-  ASSERT_EQ(r.v, sweep::verdict::run) << r.error;
+  ASSERT_EQ(r.what, sweep::outcome::run) << r.error;
   EXPECT_EQ(spelt(r.p)[5], "-2147483648");
   EXPECT_EQ(r.p.devs, strings{"D:"});
   strings devs31(31, "d");
   r = sweep::parse(with({}, devs31));
-  EXPECT_EQ(r.v, sweep::verdict::run) << r.error;
+  EXPECT_EQ(r.what, sweep::outcome::run) << r.error;
 }
 
 TEST(options, help_and_version_need_no_workload) {
-  EXPECT_EQ(sweep::parse({"--help"}).v, sweep::verdict::help);
-  EXPECT_EQ(sweep::parse({"-h"}).v, sweep::verdict::help);
-  EXPECT_EQ(sweep::parse(with({"-c", "1", "--help"})).v, sweep::verdict::help);
-  EXPECT_EQ(sweep::parse({"--version"}).v, sweep::verdict::version);
-  EXPECT_EQ(sweep::parse({"-V"}).v, sweep::verdict::version);
+  EXPECT_EQ(sweep::parse({"--help"}).what, sweep::outcome::help);
+  EXPECT_EQ(sweep::parse({"-h"}).what, sweep::outcome::help);
+  EXPECT_EQ(sweep::parse(with({"-c", "1", "--help"})).what, sweep::outcome::help);
+  EXPECT_EQ(sweep::parse({"--version"}).what, sweep::outcome::version);
+  EXPECT_EQ(sweep::parse({"-V"}).what, sweep::outcome::version);
   EXPECT_EQ(sweep::version("ravelor-sweep"), "ravelor-sweep 1.03\n");
   EXPECT_EQ(sweep::usage("ravelor-sweep", "").rfind("usage: ravelor-sweep [options] <read%> <rand%> <blksz> "
                                  "<begin_blk> <end_blk> <seed> <iters> <dev> [devs...]\n", 0),
@@ -241,7 +241,7 @@ TEST(options, bad_ones_get_one_line) {
   };
   for (const auto& c : cases) {
     const sweep::parsed r = sweep::parse(c.args);
-    EXPECT_EQ(r.v, sweep::verdict::bad) << c.why;
+    EXPECT_EQ(r.what, sweep::outcome::bad) << c.why;
     EXPECT_EQ(r.error, c.why);
   }
 }
@@ -272,7 +272,7 @@ TEST(options, the_workload_is_plain_decimals) {
     a[c.at] = c.value;
     a.push_back("d");
     const sweep::parsed r = sweep::parse(a);
-    EXPECT_EQ(r.v, sweep::verdict::bad) << c.value;
+    EXPECT_EQ(r.what, sweep::outcome::bad) << c.value;
     EXPECT_EQ(r.error, std::string("ravelor-sweep: ") + c.why);
   }
   strings empty_dev = workload;

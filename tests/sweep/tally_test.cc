@@ -83,9 +83,9 @@ TEST(iters_for, at_the_runs_pace) {
     EXPECT_EQ(sweep::iters_for(c.iters, c.window, c.want, c.given), c.got) << c.iters << " in " << c.window;
 }
 
-// A count's verdict from its runs': not steady if any judged run was not,
-// steady if every judged one was, too short only if none could be judged;
-// a failed run is no verdict.
+// A count's steadiness from its runs': not steady if any judged run was
+// not, steady if every judged one was, too short only if none could be
+// judged; a failed run counts for none.
 TEST(tally, steady_of_the_count_from_every_run) {
   using sweep::steadiness;
   const steadiness y = steadiness::yes, n = steadiness::no, t = steadiness::too_short;
