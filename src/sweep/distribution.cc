@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <cstdint>
 
 #include "sweep/axes.h"
@@ -88,7 +89,7 @@ std::string distribution_script(const std::vector<distribution>& all, const std:
     plots.push_back(t.empty() ? "plot NaN notitle\n" : t + "\n");
   }
   std::vector<std::string> f = all.empty() ? std::vector<std::string>() : all.front().fields;
-  if (iters && !f.empty()) f.back().clear();
+  if (iters) f = without_iters(std::move(f));
   const std::string title =
       "ravelor-sweep latency distribution: " +
       (all.empty() ? std::string("no runs") : several ? "several workloads" : words(f, all.front().devices));

@@ -13,11 +13,11 @@ namespace sweep {
 
 namespace {
 
-// The workload the user gave, by which a series is known and named: the
-// seven values (with the iters a run did), the given iters and --seconds.
+// The workload the user gave, by which a series is known and named: its
+// values (with the iters a run did), the given iters and --seconds.
 // With --seconds each count's runs take iters of their own, so its series
 // is "for S s" and its name leaves the iters out. A row of an earlier
-// version, which did not say, is of a series of the first six values.
+// version, which did not say, is of a series of its values but the iters.
 struct asked {
   std::string key, devices;
   std::vector<std::string> fields;
@@ -27,12 +27,14 @@ asked asked_of(const row& r) {
   a.fields = r.workload;
   a.fields.resize(rav::workload_fields);
   a.devices = devices_text(r);
-  for (std::size_t k = 0; k + 1 < rav::workload_fields; ++k) a.key += (k ? " " : "") + a.fields[k];
+  constexpr std::size_t at_iters = rav::at(rav::fid::iters);
+  for (std::size_t k = 0, n = 0; k < rav::workload_fields; ++k)
+    if (k != at_iters) a.key += (n++ ? " " : "") + a.fields[k];
   if (!r.told) return a;
   const std::string iters = std::to_string(r.asked.iters);
   const std::string seconds = r.asked.seconds > 0 ? std::to_string(r.asked.seconds) : "";
   a.key += " " + iters + (seconds.empty() ? "" : " for " + seconds + " s");
-  a.fields.back() = seconds.empty() ? iters : "";
+  a.fields[at_iters] = seconds.empty() ? iters : "";
   return a;
 }
 
@@ -191,7 +193,7 @@ std::vector<time_series> time_series_of(const std::vector<row>& rows) {
     t.workload = a.key;
     t.devices = a.devices;
     t.fields = a.fields;
-    t.iters = r.workload.size() == rav::workload_fields ? r.workload.back() : "";
+    t.iters = r.workload.size() == rav::workload_fields ? r.workload[rav::at(rav::fid::iters)] : "";
     t.copies = r.copies;
     t.slot_s = static_cast<double>(r.line.slot_ns) / 1e9;
     const std::size_t whole = std::min(r.line.whole, r.line.ops.size());

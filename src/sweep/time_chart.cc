@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "sweep/axes.h"
 #include "sweep/chart.h"
@@ -57,7 +58,7 @@ std::string time_script(const std::vector<time_series>& lines, const std::string
       : longest == 1               ? ", one time slot" + slot + " a run"
                                    : "";
   std::vector<std::string> f = lines.empty() ? std::vector<std::string>() : lines[0].fields;
-  if (iters && !f.empty()) f.back().clear();
+  if (iters) f = without_iters(std::move(f));
   const std::string title =
       "ravelor-sweep throughput over time: " +
       (lines.empty() ? std::string("no runs") : several ? "several workloads" : words(f, lines[0].devices)) + note;

@@ -33,4 +33,10 @@ std::string words(const std::vector<std::string>& f, const std::string& devices)
   return s + ", on " + devices;
 }
 
+std::vector<std::string> without_iters(std::vector<std::string> fields) {
+  constexpr std::size_t at = rav::at(rav::fid::iters);
+  if (fields.size() > at) fields[at].clear();
+  return fields;
+}
+
 }  // namespace sweep

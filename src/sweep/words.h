@@ -13,6 +13,10 @@ namespace sweep {
 // the sweep could have run.
 std::string words(const std::vector<std::string>& fields, const std::string& devices);
 
+// `fields` with the iters left out, "" in their place: of a title over
+// runs of several iters.
+std::vector<std::string> without_iters(std::vector<std::string> fields);
+
 // A block's size in words: "4 KiB", "1 MiB", "512 bytes".
 std::string size_text(std::uint64_t b);
 
