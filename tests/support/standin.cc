@@ -66,6 +66,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/workload.h"
 #include "platform/self.h"
 #include "record/record.h"
 #include "standin.h"
@@ -133,14 +134,17 @@ std::int64_t write_record(int argc, char** argv, int slot, int status, const tol
   for (int i = 1; i < argc; ++i) r.args.emplace_back(argv[i]);
   r.ok = status == 0;
   if (!r.ok) r.error = slot == 0 && !t.bad_error.empty() ? t.bad_error : "told to end with status " + std::to_string(status);
-  const std::int64_t iters = argc > 7 ? std::atoll(argv[7]) : 0;
+  // The workload's fields where a copy's command line has them, read as
+  // atoi would: the seed is a stand-in's instructions, no number.
+  const auto field = [&](rav::fid f) { return argc > rav::arg_at(f) ? std::atoll(argv[rav::arg_at(f)]) : 0; };
+  const std::int64_t iters = field(rav::fid::iters);
   const std::int64_t ops = iters - (slot == 0 ? t.short_by : 0);
-  const std::int64_t reads = iters * (argc > 1 ? std::atoll(argv[1]) : 0) / 100;
+  const std::int64_t reads = iters * field(rav::fid::read_pct) / 100;
   const std::int64_t scale = slot == 0 ? t.slow : 1;
   const std::int64_t copies = t.cap > 0 ? run_copies() : 0;
   const std::int64_t over = copies > t.cap ? copies : 1, under = copies > t.cap ? t.cap : 1;
   std::int64_t took = 0;
-  const std::uint64_t blk = static_cast<std::uint64_t>(argc > 3 ? std::atoll(argv[3]) : 0);
+  const std::uint64_t blk = static_cast<std::uint64_t>(field(rav::fid::blksz));
   r.slot_ns = t.slot_ms * 1000000;
   for (std::int64_t i = 0; i < ops; ++i) {
     std::int64_t ns = t.lat_us[static_cast<std::size_t>(i) % t.lat_us.size()] * 1000 * scale * over / under;
@@ -196,7 +200,8 @@ int main(int argc, char** argv) {
   int slot = record(argc, argv);
   if (slot < 0) return 99;
   const char* told_env = std::getenv("STANDIN");
-  std::string seed = told_env ? told_env : argc > 6 ? argv[6] : "";
+  constexpr int at_seed = rav::arg_at(rav::fid::seed);
+  std::string seed = told_env ? told_env : argc > at_seed ? argv[at_seed] : "";
   int status = 0;
   told t;
   std::size_t pos = 0;
