@@ -65,8 +65,7 @@ bool whole(const std::string& s, T& out) {
 
 }  // namespace
 
-bool read_csv(std::string_view text, std::vector<row>& out, std::string& why) {
-  out.clear();
+bool read_csv(std::string_view text, const std::function<void(const row&)>& each, std::string& why) {
   std::size_t pos = 0;
   std::vector<std::string> head, f;
   bool ok = true;
@@ -137,7 +136,7 @@ bool read_csv(std::string_view text, std::vector<row>& out, std::string& why) {
     r.cpu_us_per_op = read_figure(field(csv_col::cpu_us_per_op));
     if (!r.ok) {
       whole(field(csv_col::copies), r.copies);
-      out.push_back(std::move(r));
+      each(r);
       continue;
     }
     const double copies = read_figure(field(csv_col::copies));
@@ -174,7 +173,7 @@ bool read_csv(std::string_view text, std::vector<row>& out, std::string& why) {
     r.fastest = read_figure(field(csv_col::fastest_ops_per_sec));
     const std::string& st = field(csv_col::steady);
     r.steady = st == "yes" ? steadiness::yes : st == "no" ? steadiness::no : steadiness::too_short;
-    out.push_back(std::move(r));
+    each(r);
   }
   return true;
 }

@@ -97,8 +97,7 @@ bool good(const value& v, row& r, std::string& why) {
 
 }  // namespace
 
-bool read_json_lines(std::string_view text, std::vector<row>& out, std::string& why) {
-  out.clear();
+bool read_json_lines(std::string_view text, const std::function<void(const row&)>& each, std::string& why) {
   std::size_t pos = 0;
   int n = 0;
   while (pos < text.size()) {
@@ -152,7 +151,7 @@ bool read_json_lines(std::string_view text, std::vector<row>& out, std::string& 
       why = line + " " + w;
       return false;
     }
-    out.push_back(std::move(r));
+    each(r);
   }
   return true;
 }

@@ -77,14 +77,14 @@ class run_table {
   }
 
   // False with `why` where there is none.
-  bool made(std::vector<series>& out, std::string& why) {
+  bool made(std::vector<series>& out, std::string& why) const {
     for (const key& w : order_) {
       series s;
       s.workload = w.first;
       s.devices = w.second;
-      s.fields = fields_[w];
+      s.fields = fields_.at(w);
       std::vector<level> levels;
-      for (const auto& [copies, rs] : runs_[w]) {
+      for (const auto& [copies, rs] : runs_.at(w)) {
         s.pts.push_back(point_of(copies, rs));
         levels.push_back({copies, s.pts.back().ops});
       }
@@ -154,41 +154,41 @@ void by_workload(std::vector<T>& out) {
 
 }  // namespace
 
-bool series_of(const std::vector<row>& rows, std::vector<series>& out, std::string& why) {
-  out.clear();
+struct chart_maker::parts {
   run_table runs;
-  for (const row& r : rows) {
-    if (!r.ok) continue;
-    const asked a = asked_of(r);
-    run_figs f;
-    f.copies = r.copies;
-    f.ops = r.driver[1].value;
-    f.kib = r.driver[2].value;
-    const auto ms = [](std::uint64_t ns) { return static_cast<double>(ns) / 1e6; };
-    if (r.lat) {
-      f.p50 = ms(r.lat->p50);
-      f.p99 = ms(r.lat->p99);
-      f.p999 = ms(r.lat->p999);
-    } else {
-      f.p50 = f.p99 = f.p999 = std::nan("");
-    }
-    // A direction the run did not do: NaN.
-    if (r.read_lat) f.r99 = ms(r.read_lat->p99);
-    if (r.write_lat) f.w99 = ms(r.write_lat->p99);
-    runs.add({a.key, a.devices}, a.fields, timed(f) ? &f : nullptr);
-  }
-  return runs.made(out, why);
-}
+  std::vector<time_series> times;
+  std::vector<distribution> latencies;
+};
 
-std::vector<time_series> time_series_of(const std::vector<row>& rows) {
-  std::vector<time_series> out;
-  for (const row& r : rows) {
-    if (!r.ok || r.line.slot_ns <= 0) continue;
-    const asked a = asked_of(r);
-    const bool seen = std::any_of(out.begin(), out.end(), [&](const time_series& o) {
-      return o.workload == a.key && o.devices == a.devices && o.copies == r.copies;
-    });
-    if (seen) continue;
+chart_maker::chart_maker() : p_(std::make_unique<parts>()) {}
+chart_maker::~chart_maker() = default;
+
+void chart_maker::add(const row& r) {
+  if (!r.ok) return;
+  const asked a = asked_of(r);
+  // Its figures for its count's point.
+  run_figs f;
+  f.copies = r.copies;
+  f.ops = r.driver[1].value;
+  f.kib = r.driver[2].value;
+  const auto ms = [](std::uint64_t ns) { return static_cast<double>(ns) / 1e6; };
+  if (r.lat) {
+    f.p50 = ms(r.lat->p50);
+    f.p99 = ms(r.lat->p99);
+    f.p999 = ms(r.lat->p999);
+  } else {
+    f.p50 = f.p99 = f.p999 = std::nan("");
+  }
+  // A direction the run did not do: NaN.
+  if (r.read_lat) f.r99 = ms(r.read_lat->p99);
+  if (r.write_lat) f.w99 = ms(r.write_lat->p99);
+  p_->runs.add({a.key, a.devices}, a.fields, timed(f) ? &f : nullptr);
+  // The first time series of its count, where it has slots.
+  std::vector<time_series>& times = p_->times;
+  const bool seen = std::any_of(times.begin(), times.end(), [&](const time_series& o) {
+    return o.workload == a.key && o.devices == a.devices && o.copies == r.copies;
+  });
+  if (r.line.slot_ns > 0 && !seen) {
     time_series t;
     t.workload = a.key;
     t.devices = a.devices;
@@ -198,51 +198,45 @@ std::vector<time_series> time_series_of(const std::vector<row>& rows) {
     t.slot_s = static_cast<double>(r.line.slot_ns) / 1e9;
     const std::size_t whole = std::min(r.line.whole, r.line.ops.size());
     t.ops.assign(r.line.ops.begin(), r.line.ops.begin() + static_cast<std::ptrdiff_t>(whole));
-    out.push_back(std::move(t));
+    times.push_back(std::move(t));
   }
-  by_workload(out);
-  return out;
+  // Its histograms merged into its count's, where it has them.
+  if (!r.histograms) return;
+  std::vector<distribution>& ds = p_->latencies;
+  auto it = std::find_if(ds.begin(), ds.end(), [&](const distribution& d) {
+    return d.workload == a.key && d.devices == a.devices && d.copies == r.copies;
+  });
+  if (it == ds.end()) {
+    ds.emplace_back();
+    it = ds.end() - 1;
+    it->workload = a.key;
+    it->devices = a.devices;
+    it->fields = a.fields;
+    it->copies = r.copies;
+  }
+  it->read.merge(r.read.lat);
+  it->write.merge(r.write.lat);
+  it->all.merge(r.read.lat);
+  it->all.merge(r.write.lat);
 }
 
-std::vector<distribution> distributions_of(const std::vector<row>& rows) {
-  std::vector<distribution> out;
-  for (const row& r : rows) {
-    if (!r.ok || !r.histograms) continue;
-    const asked a = asked_of(r);
-    auto it = std::find_if(out.begin(), out.end(), [&](const distribution& d) {
-      return d.workload == a.key && d.devices == a.devices && d.copies == r.copies;
-    });
-    if (it == out.end()) {
-      out.emplace_back();
-      it = out.end() - 1;
-      it->workload = a.key;
-      it->devices = a.devices;
-      it->fields = a.fields;
-      it->copies = r.copies;
-    }
-    it->read.merge(r.read.lat);
-    it->write.merge(r.write.lat);
-    it->all.merge(r.read.lat);
-    it->all.merge(r.write.lat);
-  }
-  by_workload(out);
-  return out;
-}
-
-bool charts_of(const std::vector<row>& rows, chart_data& out, std::string& why) {
+bool chart_maker::made(chart_data& out, std::string& why) const {
   out = {};
-  if (!series_of(rows, out.counts, why)) return false;
-  out.times = time_series_of(rows);
-  out.latencies = distributions_of(rows);
+  if (!p_->runs.made(out.counts, why)) return false;
+  out.times = p_->times;
+  by_workload(out.times);
+  out.latencies = p_->latencies;
+  by_workload(out.latencies);
   return true;
 }
 
 bool read_charts(std::string_view text, chart_data& out, std::string& why) {
-  out = {};
-  std::vector<row> rows;
+  chart_maker m;
+  const auto each = [&](const row& r) { m.add(r); };
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   const bool json = first != std::string_view::npos && text[first] == '{';
-  return (json ? read_json_lines(text, rows, why) : read_csv(text, rows, why)) && charts_of(rows, out, why);
+  out = {};
+  return (json ? read_json_lines(text, each, why) : read_csv(text, each, why)) && m.made(out, why);
 }
 
 }  // namespace sweep

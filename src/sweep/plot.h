@@ -3,6 +3,7 @@
 // series, its distributions.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,22 +16,29 @@
 
 namespace sweep {
 
-// The series of the good rows, in the order their workloads first appear;
-// false with `why` where none is good.
-bool series_of(const std::vector<row>& rows, std::vector<series>& out, std::string& why);
+// What the charts are drawn from, made of a sweep's rows as they come:
+// the series of the good rows, in the order their workloads first appear;
+// the first time series of each count of a workload, of a row with time
+// slots (a failed one, a CSV's or an older version's has none); each
+// count's distribution, its rows' histograms merged (a CSV's have none).
+// A row is done with once added, so that a file of any length is read in
+// one pass, a row at a time.
+class chart_maker {
+ public:
+  chart_maker();
+  ~chart_maker();
+  chart_maker(const chart_maker&) = delete;
+  chart_maker& operator=(const chart_maker&) = delete;
 
-// The time series of the good rows with time slots, by workload in the
-// order they first appear, then by copy count: the first such row of a
-// count. Rows without slots (failed ones, of a CSV or of an older
-// version) are left out; none at all is an empty list.
-std::vector<time_series> time_series_of(const std::vector<row>& rows);
+  void add(const row& r);
+  // The series, time series and distributions, by workload then by copy
+  // count; false with `why` where no row was good.
+  bool made(chart_data& out, std::string& why) const;
 
-// The distributions of the good rows with histograms (a CSV's have none),
-// ordered as time_series_of orders its lines: each count's rows merged.
-std::vector<distribution> distributions_of(const std::vector<row>& rows);
-
-// All three; false with `why` where no row is good.
-bool charts_of(const std::vector<row>& rows, chart_data& out, std::string& why);
+ private:
+  struct parts;
+  std::unique_ptr<parts> p_;
+};
 
 // What the charts of a sweep's file are drawn from: its rows read as JSON
 // lines (its first character "{") or as a CSV; false with `why` if `text`

@@ -339,7 +339,7 @@ class sweeper {
     if (lead_ && plot_) {
       std::string why;
       chart_data d;
-      if (!charts_of(rows_, d, why)) {
+      if (!charts_.made(d, why)) {
         // Nothing to draw, which the runs' status says already: the charts
         // never change it.
         say("no charts drawn: no run was good");
@@ -453,7 +453,7 @@ class sweeper {
   void write_rows(const run_result& all) {
     const sweep::row r = row_of(all);
     const std::string row = csv_row(r), line = json_row(r);
-    if (plot_) rows_.push_back(r);
+    if (plot_) charts_.add(r);
     std::string why;
     for (const auto& [name, out, text] :
          {std::tuple{&p_.csv, &s_.csv, row}, std::tuple{&p_.json, &s_.json, line}}) {
@@ -503,7 +503,7 @@ class sweeper {
   progress shown_;
   int step_ = 0;
   const bool plot_;
-  std::vector<sweep::row> rows_;  // what the charts are drawn from
+  chart_maker charts_;       // what the charts are drawn from, made of the rows
   std::vector<count_row> counts_;  // of all hosts together
   std::int32_t iters_ = 0;   // of this count's runs on this host
   std::int64_t done_ = 0, window_ = 0;  // the counted runs' iters a copy and windows so far

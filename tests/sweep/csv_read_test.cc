@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sweep/csv.h"
+#include "sweep/read_back.h"
 #include "sweep/rows.h"
 
 namespace {
@@ -17,7 +18,7 @@ TEST(csv_read, rows_read_back_as_written) {
   for (const auto& [what, r] : rows::written()) text += sweep::csv_row(r);
   std::vector<sweep::row> got;
   std::string why;
-  ASSERT_TRUE(sweep::read_csv(text, got, why)) << why;
+  ASSERT_TRUE(read_back::rows_of(sweep::read_csv, text, got, why)) << why;
   const auto want = rows::written();
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
@@ -42,7 +43,7 @@ TEST(csv_read, rows_of_earlier_versions) {
   for (const std::size_t n : {40u, 46u}) {
     std::vector<sweep::row> got;
     std::string why;
-    ASSERT_TRUE(sweep::read_csv(head40 + first(row, n), got, why)) << n << ": " << why;
+    ASSERT_TRUE(read_back::rows_of(sweep::read_csv, head40 + first(row, n), got, why)) << n << ": " << why;
     ASSERT_EQ(got.size(), 1u);
     EXPECT_FALSE(got[0].told) << n;
     ASSERT_TRUE(got[0].ok && got[0].lat && got[0].read_lat && got[0].write_lat) << n;

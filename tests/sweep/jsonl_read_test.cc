@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sweep/jsonl.h"
+#include "sweep/read_back.h"
 #include "sweep/rows.h"
 
 namespace {
@@ -18,7 +19,7 @@ TEST(jsonl_read, rows_read_back_as_written) {
   for (const auto& [what, r] : rows::written()) text += sweep::json_row(r);
   std::vector<sweep::row> got;
   std::string why;
-  ASSERT_TRUE(sweep::read_json_lines(text, got, why)) << why;
+  ASSERT_TRUE(read_back::rows_of(sweep::read_json_lines, text, got, why)) << why;
   const auto want = rows::written();
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
@@ -50,7 +51,7 @@ TEST(jsonl_read, lines_that_are_no_run) {
   for (const auto& c : cases) {
     std::vector<sweep::row> got;
     std::string why;
-    EXPECT_FALSE(sweep::read_json_lines(c.text, got, why)) << c.text;
+    EXPECT_FALSE(read_back::rows_of(sweep::read_json_lines, c.text, got, why)) << c.text;
     EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
   }
 }

@@ -304,16 +304,16 @@ namespace {
 // distributions of its JSON lines. A CSV has no slots nor histograms, so
 // its charts are the first two alone.
 TEST(plot, live_and_read_back_alike) {
-  std::vector<sweep::row> rows;
+  sweep::chart_maker made;
   std::string csv = sweep::csv_head(), json;
   for (const auto& [what, r] : rows::written()) {
-    rows.push_back(r);
+    made.add(r);
     csv += sweep::csv_row(r);
     json += sweep::json_row(r);
   }
   sweep::chart_data live, of_csv, of_json;
   std::string why;
-  ASSERT_TRUE(sweep::charts_of(rows, live, why)) << why;
+  ASSERT_TRUE(made.made(live, why)) << why;
   ASSERT_TRUE(sweep::read_charts(csv, of_csv, why)) << why;
   ASSERT_TRUE(sweep::read_charts(json, of_json, why)) << why;
   ASSERT_FALSE(live.times.empty());
@@ -326,7 +326,9 @@ TEST(plot, live_and_read_back_alike) {
   EXPECT_TRUE(of_csv.times.empty() && of_csv.latencies.empty());
   // With no good row, nothing to draw, alike.
   const std::vector<sweep::row> failed = {rows::written()[1].second};
-  EXPECT_FALSE(sweep::charts_of(failed, live, why));
+  sweep::chart_maker none;
+  none.add(failed[0]);
+  EXPECT_FALSE(none.made(live, why));
   EXPECT_EQ(why, "no good runs in it");
   EXPECT_FALSE(sweep::read_charts(sweep::csv_head() + sweep::csv_row(failed[0]), of_csv, why));
   EXPECT_EQ(why, "no good runs in it");
