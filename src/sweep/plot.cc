@@ -68,10 +68,10 @@ class run_table {
       order_.push_back(w);
       fields_[w] = fields;
       runs_[w];
-    } else if (fields_[w].back() != fields.back()) {
+    } else if (constexpr std::size_t at = rav::at(rav::fid::iters); fields_[w][at] != fields[at]) {
       // An earlier version's series of runs of several iters, as with
       // --seconds: named without them.
-      fields_[w].back().clear();
+      fields_[w][at].clear();
     }
     if (r) runs_[w][r->copies].push_back(*r);
   }
