@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "sweep/answer.h"
 #include "sweep/hosts.h"
 #include "sweep/opts.h"
 #include "sweep/plot_command.h"
+#include "sweep/prepare.h"
 #include "sweep/sweep.h"
 
 int main(int argc, char** argv) {

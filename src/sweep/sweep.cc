@@ -4,23 +4,18 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <thread>
 #include <tuple>
 #include <utility>
 
 #include "platform/command.h"
-#include "platform/files.h"
 #include "platform/interrupt.h"
 #include "platform/host.h"
-#include "record/record.h"
-#include "common/run.h"
 #include "common/workload.h"
 #include "sweep/bound.h"
 #include "sweep/charts.h"
 #include "sweep/csv.h"
-#include "sweep/expand.h"
-#include "sweep/fit.h"
 #include "sweep/gnuplot.h"
+#include "sweep/hostrun.h"
 #include "sweep/jsonl.h"
 #include "sweep/origin.h"
 #include "sweep/plot.h"
@@ -37,230 +32,6 @@ namespace sweep {
 
 namespace {
 
-bool ends_with(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// Removes a run's folder, or all of it but its records.
-bool clear(const std::string& dir, bool keep) {
-  if (!keep) return plat::remove_tree(dir);
-  std::vector<std::string> names;
-  plat::list_dir(dir, names);
-  bool ok = true;
-  for (const std::string& n : names)
-    if (n != "records") ok = plat::remove_tree(plat::join(dir, n)) && ok;
-  return ok;
-}
-
-// One run on this host, in a folder of its own holding the two programs,
-// with the copies' records in a folder below it.
-// `offset` is this host's wall clock less the lead host's; `tick` is called
-// each second of it; `first` at once if the sweep is told to stop
-// meanwhile.
-host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::int32_t iters,
-                  std::int64_t offset, const plat::ticker& tick, const std::function<void()>& first) {
-  host_run h;
-  h.host = s.host;
-  h.procs = static_cast<int>(std::thread::hardware_concurrency());
-  rav::given w = p.workload;
-  w.set(rav::at(rav::fid::iters), static_cast<std::uint64_t>(iters));
-  h.args = rav::copy_args(w, s.devs);
-  h.time_ns = plat::wall_ns();
-  const std::string dir = plat::join(s.dir, std::to_string(copies) + "-copies-" + std::to_string(repeat));
-  const std::string recs = plat::join(dir, "records");
-  const std::string driver = plat::join(dir, rav::driver_file);
-  const std::string worker = plat::join(dir, rav::worker_file);
-  std::string why;
-  bool exists = false;
-  if (!plat::make_dir(dir, exists, why) || !plat::make_dir(recs, exists, why)) {
-    h.problem = "cannot make the folder " + dir + ": " + why;
-  } else if (!plat::link_or_copy(s.ravelor, driver, why)) {
-    h.problem = "cannot put " + s.ravelor + " in " + dir + ": " + why;
-  } else if (!plat::link_or_copy(s.plomet, worker, why)) {
-    h.problem = "cannot put " + s.plomet + " in " + dir + ": " + why;
-  } else {
-    const std::vector<std::string> args = rav::driver_args(w, copies, s.devs);
-    h.time_ns = plat::wall_ns();
-    // Checked data exactly where --verify asks for it, whatever the
-    // sweep's own environment says: the rows say which runs were checked.
-    // The hosts' copies stamp their runs by the lead host's clock.
-    plat::outcome o = plat::run(driver, args, dir,
-                                {{rec::records_env, recs},
-                                 {rec::verify_env, "1", !p.verify},
-                                 {rec::clock_env, std::to_string(offset), !p.verify}},
-                                tick, first);
-    if (!o.started) h.problem = "cannot run ravelor.exe: " + o.why;
-    h.status = o.status;
-    h.ended = o.ended;
-    h.out = std::move(o.out);
-    std::vector<std::string> names;
-    plat::list_dir(recs, names);
-    // A copy writes its record under another name first: only whole
-    // records end in .json.
-    for (const std::string& n : names) {
-      std::string text;
-      if (!ends_with(n, ".json")) continue;
-      if (!plat::read_file(plat::join(recs, n), text)) text.clear();
-      h.records.emplace_back(n, std::move(text));
-    }
-  }
-  clear(dir, p.keep);
-  return h;
-}
-
-// Removes the sweep's folder, or all of it but the records; false if
-// something is left.
-bool tidy(const plan& p, const setup& s) {
-  if (!p.keep) return plat::remove_tree(s.dir);
-  bool ok = true;
-  std::vector<std::string> runs;
-  plat::list_dir(s.dir, runs);
-  for (const std::string& r : runs) ok = clear(plat::join(s.dir, r), true) && ok;
-  return ok;
-}
-
-// The same at the end, saying what it kept or left; what a run could not
-// remove at once (a program's file still held) has a second chance here.
-void finish(const plan& p, const setup& s) {
-  const bool ok = tidy(p, s);
-  if (p.keep) say("records kept in " + s.dir);
-  if (!ok) say("could not remove all of " + s.dir);
-}
-
-// The sweep's folder and, on the next line, its mark, for the lead host
-// to remove it should this host hang; "" where it is not marked (records
-// kept are the user's).
-std::string marked(const plan& p, const setup& s) {
-  std::string mark;
-  if (p.keep || !plat::read_file(plat::join(s.dir, mark_file), mark)) return "";
-  return s.dir + "\n" + mark;
-}
-
-// Removes the folder of another host's sweep that `theirs` names, if it is
-// there, marked as that sweep's own.
-void remove_theirs(const std::string& theirs) {
-  const std::size_t nl = theirs.find('\n');
-  if (nl == std::string::npos) return;
-  const std::string dir = theirs.substr(0, nl);
-  std::string mark;
-  if (plat::read_file(plat::join(dir, mark_file), mark) && mark == theirs.substr(nl + 1)) plat::remove_tree(dir);
-}
-
-}  // namespace
-
-int answer(const parsed& o, const hosts& h) {
-  if (!h.lead()) return o.what == outcome::bad ? 2 : 0;
-  switch (o.what) {
-    case outcome::help:
-      put(stdout, usage(program(), h.about()));
-      return 0;
-    case outcome::version:
-      put(stdout, version(program()));
-      return 0;
-    default:
-      put(stderr, o.error + "\n");
-      return 2;
-  }
-}
-
-int refuse(const std::string& why, const hosts& h) {
-  if (h.count() == 1)
-    say(why);
-  else
-    say(this_host() + ": " + why);
-  return 2;
-}
-
-// A program of the tool: beside the companion (a build, an unpacked zip),
-// else in ../lib/ravelor (installed: the driver finds its worker only in
-// its own folder, so the two sit together there); named beside if neither.
-std::string tool(const std::string& here, const char* name) {
-  const std::string beside = plat::join(here, name);
-  if (plat::is_file(beside)) return beside;
-  const std::string lib = plat::join(plat::join(plat::join(here, ".."), "lib"), "ravelor");
-  const std::string installed = plat::join(lib, name);
-  return plat::is_file(installed) ? installed : beside;
-}
-
-// Why the rows cannot go into CSV file `name`, or "": its header is not
-// this version's, and rows of other columns under it would be read
-// wrongly. A FIFO or a device is a stream, with no header of ours to read.
-std::string csv_mismatch(const std::string& name) {
-  const std::string head = csv_head();
-  std::string text;
-  // As much as this version's header and a carriage return: a file of any
-  // size is told by its start.
-  if (!plat::is_file(name) || !plat::read_start(name, head.size() + 1, text)) return "";
-  std::string first = text.substr(0, text.find('\n'));
-  if (!first.empty() && first.back() == '\r') first.pop_back();  // Windows' text mode
-  if (first + "\n" == head) return "";
-  return name + " has a header other than this version's (its rows have other columns): start a new CSV file";
-}
-
-bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string& why) {
-  const std::string here = plat::program_dir(argv0);
-  s.ravelor = p.ravelor.empty() ? tool(here, rav::driver_file) : plat::absolute(p.ravelor);
-  s.plomet = p.plomet.empty() ? tool(here, rav::worker_file) : plat::absolute(p.plomet);
-  if (!plat::is_file(s.ravelor)) {
-    why = "no driver at " + s.ravelor + " (--ravelor names it)";
-    return false;
-  }
-  if (!plat::is_file(s.plomet)) {
-    why = "no worker at " + s.plomet + " (--plomet names it)";
-    return false;
-  }
-  for (const std::string& d : p.devs) s.devs.push_back(plat::absolute(d));
-  s.host = this_host();
-  const std::string work = p.workdir.empty() ? plat::temp_dir() : plat::absolute(p.workdir);
-  if (!plat::is_dir(work)) {
-    why = "no folder " + work + " to run in (--workdir names one)";
-    return false;
-  }
-  if (lead) {
-    if (!p.plot.empty() && !(why = bad_prefix(p.plot)).empty()) return false;
-    if (!p.plot.empty() && (s.gnuplot = find_gnuplot()).empty()) {
-      why = no_gnuplot();
-      return false;
-    }
-    // Each opened once, for the whole sweep; the CSV's header first if it
-    // is empty, and rows only under this version's header: a CSV refused
-    // leaves the JSON lines unmade.
-    for (const auto& [name, out] : {std::pair{&p.csv, &s.csv}, std::pair{&p.json, &s.json}}) {
-      if (name->empty()) continue;
-      if (!out->open(*name, why) || (out == &s.csv && !out->begin(csv_head(), why))) {
-        why = "cannot write to " + *name + ": " + why;
-        return false;
-      }
-      if (out == &s.csv && !(why = csv_mismatch(*name)).empty()) return false;
-    }
-  }
-  // Named for the host and process, so that sweeps side by side, or hosts
-  // sharing the folder, never meet; a number after it if an old one of a
-  // sweep that was killed is in the way. Kept records are the user's: that
-  // folder is not marked for a later sweep to remove.
-  remove_gone(work, s.host);
-  s.work = work;
-  const std::string base = folder_name(s.host, plat::self_id());
-  for (int k = 1; k <= 100; ++k) {
-    s.dir = plat::join(work, k == 1 ? base : base + "-" + std::to_string(k));
-    bool exists = false;
-    if (plat::make_dir(s.dir, exists, why)) {
-      if (p.keep || claim(s.dir, s.host, why)) return true;
-      plat::remove_tree(s.dir);
-      why = "cannot mark the folder " + s.dir + " as this sweep's: " + why;
-      return false;
-    }
-    if (!exists) {
-      why = "cannot make a folder in " + work + ": " + why;
-      return false;
-    }
-  }
-  why = "cannot make a folder in " + work + ": " + why;
-  return false;
-}
-
-namespace {
-
 // One sweep under way: what its steps share, from the heading to the
 // charts.
 class sweeper {
@@ -269,7 +40,7 @@ class sweeper {
       : p_(p), s_(s), h_(h), lead_(h.lead()), many_(h.count() > 1),
         // The lead host learns the hosts' names first, for the table's host
         // column; the others get none, nor offsets.
-        names_(told_apart(h.gather(s.host))), offs_(h.offsets()), theirs_(h.gather(marked(p, s))),
+        names_(told_apart(h.gather(s.host))), offs_(h.offsets()), theirs_(h.gather(marked(s.dir, p.keep))),
         shown_(p.copies, p.repeats, p.seconds, p.iters(), many_ && !names_.empty() ? names_[0] : "", h.lead()),
         plot_(!p.plot.empty()) {
     if (many_)
@@ -334,7 +105,7 @@ class sweeper {
       put(stdout, saturation_line(counts_));
       std::fflush(stdout);
     }
-    finish(p_, s_);
+    finish(s_.dir, p_.keep);
     bool drawn = true;
     if (lead_ && plot_) {
       std::string why;
@@ -362,7 +133,7 @@ class sweeper {
     shown_.clear();
     const std::string why = h_.why_given_up();
     if (!why.empty()) say(why);
-    finish(p_, s_);
+    finish(s_.dir, p_.keep);
     // And those of this host's sweeps that are gone: a rank of this host
     // that was killed outright.
     remove_gone(s_.work, s_.host);
@@ -421,7 +192,7 @@ class sweeper {
     // The line redrawn each second of the run, where it is drawn at all.
     const plat::ticker tick = shown_.on() ? plat::ticker([this](std::int64_t id) { shown_.tick(id); }) : nullptr;
     // Stopped in the run: the folders go first, whatever its programs do.
-    const auto first = [this] { tidy(p_, s_); };
+    const auto first = [this] { tidy(s_.dir, p_.keep); };
     mine_ = judge_host(run_here(p_, s_, copies, r, iters_, h_.own_offset(), tick, first), copies, iters_, many_,
                        p_.verify);
     std::vector<host_part> parts = h_.gather(mine_);

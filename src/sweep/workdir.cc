@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "record/record.h"
+#include "sweep/say.h"
 
 namespace sweep {
 
@@ -92,6 +93,45 @@ void remove_gone(const std::string& work, const std::string& host) {
       if (e != mark_file) all = plat::remove_tree(plat::join(dir, e)) && all;
     if (all) plat::remove_tree(dir);
   }
+}
+
+bool clear_run(const std::string& dir, bool keep) {
+  if (!keep) return plat::remove_tree(dir);
+  std::vector<std::string> names;
+  plat::list_dir(dir, names);
+  bool ok = true;
+  for (const std::string& n : names)
+    if (n != "records") ok = plat::remove_tree(plat::join(dir, n)) && ok;
+  return ok;
+}
+
+bool tidy(const std::string& dir, bool keep) {
+  if (!keep) return plat::remove_tree(dir);
+  bool ok = true;
+  std::vector<std::string> runs;
+  plat::list_dir(dir, runs);
+  for (const std::string& r : runs) ok = clear_run(plat::join(dir, r), true) && ok;
+  return ok;
+}
+
+void finish(const std::string& dir, bool keep) {
+  const bool ok = tidy(dir, keep);
+  if (keep) say("records kept in " + dir);
+  if (!ok) say("could not remove all of " + dir);
+}
+
+std::string marked(const std::string& dir, bool keep) {
+  std::string mark;
+  if (keep || !plat::read_file(plat::join(dir, mark_file), mark)) return "";
+  return dir + "\n" + mark;
+}
+
+void remove_theirs(const std::string& theirs) {
+  const std::size_t nl = theirs.find('\n');
+  if (nl == std::string::npos) return;
+  const std::string dir = theirs.substr(0, nl);
+  std::string mark;
+  if (plat::read_file(plat::join(dir, mark_file), mark) && mark == theirs.substr(nl + 1)) plat::remove_tree(dir);
 }
 
 }  // namespace sweep

@@ -42,4 +42,25 @@ bool claim(const std::string& dir, const std::string& host, std::string& why);
 // Removes from folder `work` the folders of gone sweeps of `host`.
 void remove_gone(const std::string& work, const std::string& host);
 
+// Removes a run's folder `dir`, or with `keep` all of it but its records;
+// false if something is left.
+bool clear_run(const std::string& dir, bool keep);
+
+// Removes the sweep's folder `dir`, or with `keep` all of it but the
+// records; false if something is left.
+bool tidy(const std::string& dir, bool keep);
+
+// The same at the end, saying what it kept or left; what a run could not
+// remove at once (a program's file still held) has a second chance here.
+void finish(const std::string& dir, bool keep);
+
+// The sweep's folder `dir` and, on the next line, its mark, for the lead
+// host to remove it should this host hang; "" where it is not marked
+// (records kept are the user's).
+std::string marked(const std::string& dir, bool keep);
+
+// Removes the folder of another host's sweep that `theirs` names, if it is
+// there, marked as that sweep's own.
+void remove_theirs(const std::string& theirs);
+
 }  // namespace sweep

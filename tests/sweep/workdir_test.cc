@@ -153,4 +153,52 @@ TEST_F(scratch, claimed_folder) {
   EXPECT_FALSE(sweep::claim(dir, "testhost", why)) << "never over a mark that is there";
 }
 
+// The lead host removes a hung host's folder only as marked() told it:
+// the same folder with the same mark, never one marked since by another
+// sweep, and never a folder of kept records.
+TEST_F(scratch, their_folder_removed_as_marked) {
+  struct folder {
+    const char* name;
+    bool keep;        // records kept: not marked for others to remove
+    bool remarked;    // another sweep's mark there by the time it is removed
+    bool stays;
+  };
+  const std::vector<folder> folders = {
+      {"theirs", false, false, false},
+      {"remarked", false, true, true},
+      {"kept", true, false, true},
+  };
+  std::string why;
+  for (const folder& f : folders) {
+    const std::string d = plat::join(dir, f.name);
+    bool exists = false;
+    ASSERT_TRUE(plat::make_dir(d, exists, why)) << why;
+    ASSERT_TRUE(sweep::claim(d, "testhost", why)) << why;
+    const std::string told = sweep::marked(d, f.keep);
+    EXPECT_EQ(told.empty(), f.keep) << f.name;
+    if (f.remarked) {
+      ASSERT_TRUE(plat::remove_tree(plat::join(d, sweep::mark_file)));
+      ASSERT_TRUE(sweep::claim(d, "otherhost", why)) << why;
+    }
+    sweep::remove_theirs(told);
+    EXPECT_EQ(plat::is_dir(d), f.stays) << f.name;
+  }
+}
+
+// Tidied with its records kept, the sweep's folder keeps each run's
+// records and nothing else of the run: not the programs put in it.
+TEST_F(scratch, tidied_keeping_records) {
+  std::string why;
+  bool exists = false;
+  const std::string run = plat::join(dir, "2-copies-1"), recs = plat::join(run, "records");
+  ASSERT_TRUE(plat::make_dir(run, exists, why) && plat::make_dir(recs, exists, why)) << why;
+  ASSERT_TRUE(plat::write_new(plat::join(run, "ravelor.exe"), "x", why)) << why;
+  ASSERT_TRUE(plat::write_new(plat::join(recs, "a.json"), "{}", why)) << why;
+  EXPECT_TRUE(sweep::tidy(dir, true));
+  EXPECT_TRUE(plat::is_file(plat::join(recs, "a.json")));
+  EXPECT_FALSE(plat::is_file(plat::join(run, "ravelor.exe")));
+  EXPECT_TRUE(sweep::tidy(dir, false));
+  EXPECT_FALSE(plat::is_dir(dir));
+}
+
 }  // namespace

@@ -1,0 +1,76 @@
+#include "sweep/hostrun.h"
+
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "common/run.h"
+#include "common/workload.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "record/record.h"
+#include "sweep/workdir.h"
+
+namespace sweep {
+
+namespace {
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::int32_t iters,
+                  std::int64_t offset, const plat::ticker& tick, const std::function<void()>& first) {
+  host_run h;
+  h.host = s.host;
+  h.procs = static_cast<int>(std::thread::hardware_concurrency());
+  rav::given w = p.workload;
+  w.set(rav::at(rav::fid::iters), static_cast<std::uint64_t>(iters));
+  h.args = rav::copy_args(w, s.devs);
+  h.time_ns = plat::wall_ns();
+  const std::string dir = plat::join(s.dir, std::to_string(copies) + "-copies-" + std::to_string(repeat));
+  const std::string recs = plat::join(dir, "records");
+  const std::string driver = plat::join(dir, rav::driver_file);
+  const std::string worker = plat::join(dir, rav::worker_file);
+  std::string why;
+  bool exists = false;
+  if (!plat::make_dir(dir, exists, why) || !plat::make_dir(recs, exists, why)) {
+    h.problem = "cannot make the folder " + dir + ": " + why;
+  } else if (!plat::link_or_copy(s.ravelor, driver, why)) {
+    h.problem = "cannot put " + s.ravelor + " in " + dir + ": " + why;
+  } else if (!plat::link_or_copy(s.plomet, worker, why)) {
+    h.problem = "cannot put " + s.plomet + " in " + dir + ": " + why;
+  } else {
+    const std::vector<std::string> args = rav::driver_args(w, copies, s.devs);
+    h.time_ns = plat::wall_ns();
+    // Checked data exactly where --verify asks for it, whatever the
+    // sweep's own environment says: the rows say which runs were checked.
+    // The hosts' copies stamp their runs by the lead host's clock.
+    plat::outcome o = plat::run(driver, args, dir,
+                                {{rec::records_env, recs},
+                                 {rec::verify_env, "1", !p.verify},
+                                 {rec::clock_env, std::to_string(offset), !p.verify}},
+                                tick, first);
+    if (!o.started) h.problem = "cannot run ravelor.exe: " + o.why;
+    h.status = o.status;
+    h.ended = o.ended;
+    h.out = std::move(o.out);
+    std::vector<std::string> names;
+    plat::list_dir(recs, names);
+    // A copy writes its record under another name first: only whole
+    // records end in .json.
+    for (const std::string& n : names) {
+      std::string text;
+      if (!ends_with(n, ".json")) continue;
+      if (!plat::read_file(plat::join(recs, n), text)) text.clear();
+      h.records.emplace_back(n, std::move(text));
+    }
+  }
+  clear_run(dir, p.keep);
+  return h;
+}
+
+}  // namespace sweep
