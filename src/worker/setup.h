@@ -1,6 +1,6 @@
 // The devices' part of the setup (all a copy does before its operations):
-// each opened, a missing file laid out, and the checks that keep the
-// user's data safe, asked again just before the first write.
+// each opened (a missing file laid out first: lay_out.h), and the checks
+// that keep the user's data safe, asked again just before the first write.
 #pragma once
 
 #include <string>

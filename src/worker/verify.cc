@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "record/json.h"
+#include "worker/message.h"
 #include "worker/sum.h"
 
 namespace plm {
@@ -38,8 +39,6 @@ std::uint64_t sector_sum(const std::byte* s) { return sum(s + 16, sector_size - 
 // A magic this close to the real one is a stamp damaged, not data that
 // never had one: random data comes this close once in 10^9 sectors.
 constexpr std::size_t near_magic_bits = 8;
-
-std::string num(std::uint64_t v) { return std::to_string(v); }
 
 bool zero(const std::byte* p, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i)
