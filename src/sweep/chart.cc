@@ -26,6 +26,15 @@ std::string texts::title(const std::string& t, int px) {
   return code;
 }
 
+std::string script(const std::string& chart, const std::string& texts_are, const std::vector<std::string>& data_is,
+                   const texts& tx, const std::string& data, const std::string& code) {
+  std::string t = "# ravelor-sweep's " + chart + ". Texts: " + texts_are + ".\n";
+  for (std::size_t i = 0; i < data_is.size(); ++i) t += (i ? "# " : "# Data: ") + data_is[i] + "\n";
+  t += "$text << EOD\n";
+  for (const std::string& l : tx.lines) t += l + "\n";
+  return t + "EOD\n" + data + code;
+}
+
 std::string code_num(double v) {
   char b[64];
   std::snprintf(b, sizeof b, "%.10g", v);

@@ -27,6 +27,12 @@ struct texts {
   std::string title(const std::string& t, int px);
 };
 
+// A whole script: the comment that names the chart (`chart`), what its
+// texts are and what its data blocks hold (`data_is`, a line each), then
+// the block of texts, the data blocks and the code.
+std::string script(const std::string& chart, const std::string& texts_are, const std::vector<std::string>& data_is,
+                   const texts& tx, const std::string& data, const std::string& code);
+
 // A figure of the script's own code, exact enough for any axis.
 std::string code_num(double v);
 

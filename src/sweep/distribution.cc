@@ -113,11 +113,8 @@ std::string distribution_script(const std::vector<distribution>& all, const std:
     }
     code += "unset output\n";
   }
-  std::string t = "# ravelor-sweep's latency distribution. Texts: the title, keys and files' names.\n"
-                  "# Data: nines (log10 of 1 / the share of operations at or above), latency in ms.\n"
-                  "$text << EOD\n";
-  for (const std::string& l : tx.lines) t += l + "\n";
-  return t + "EOD\n" + data + code;
+  return script("latency distribution", "the title, keys and files' names",
+                {"nines (log10 of 1 / the share of operations at or above), latency in ms."}, tx, data, code);
 }
 
 }  // namespace sweep

@@ -82,13 +82,11 @@ std::string script(const std::vector<series>& all, const std::string& prefix) {
               "set title " + head + " noenhanced\n" +
               body + "unset output\n";
   }
-  std::string t = "# ravelor-sweep's charts. Texts: the titles, keys and files' names.\n"
-                  "# Data: copies, ops/s (median, lowest, highest), MiB/s (likewise),\n"
-                  "# p50, p99 and p99.9 latency in ms (medians of the runs), the reads'\n"
-                  "# and the writes' p99 (NaN where the runs did not do both).\n"
-                  "$text << EOD\n";
-  for (const std::string& l : tx.lines) t += l + "\n";
-  return t + "EOD\n" + data + code;
+  return script("charts", "the titles, keys and files' names",
+                {"copies, ops/s (median, lowest, highest), MiB/s (likewise),",
+                 "p50, p99 and p99.9 latency in ms (medians of the runs), the reads'",
+                 "and the writes' p99 (NaN where the runs did not do both)."},
+                tx, data, code);
 }
 
 }  // namespace sweep

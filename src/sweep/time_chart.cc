@@ -84,11 +84,8 @@ std::string time_script(const std::vector<time_series>& lines, const std::string
             "set grid\n" +
             (several ? key_list(rows) : key_off_data) +
             (plot.empty() ? std::string("plot NaN notitle\n") : plot + "\n") + "unset output\n";
-  std::string t = "# ravelor-sweep's time chart. Texts: the title, keys and files' names.\n"
-                  "# Data: seconds (a bin's middle), ops/s of all copies in that bin.\n"
-                  "$text << EOD\n";
-  for (const std::string& l : tx.lines) t += l + "\n";
-  return t + "EOD\n" + data + code;
+  return script("time chart", "the title, keys and files' names",
+                {"seconds (a bin's middle), ops/s of all copies in that bin."}, tx, data, code);
 }
 
 }  // namespace sweep
