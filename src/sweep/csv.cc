@@ -30,77 +30,161 @@ std::string defused(const std::string& s) {
   return formula ? "'" + s : s;
 }
 
-// A direction's quantiles, in the order of their columns.
-constexpr std::uint64_t rec::percentiles::*quantiles[] = {&rec::percentiles::p50, &rec::percentiles::p90,
-                                                          &rec::percentiles::p99, &rec::percentiles::p999,
-                                                          &rec::percentiles::p9999};
+// The figures of a good run: a failed one, or one a file told no
+// latencies of, has none.
+bool good(const row& r) { return r.ok && r.lat; }
+
+// Latencies read back into, made where a column of them is read first.
+rec::percentiles& made(std::optional<rec::percentiles>& p) { return p ? *p : p.emplace(); }
+
+template <class T>
+bool whole(const std::string& s, T& out) {
+  std::uint64_t v = 0;
+  if (!rav::plain_number(s.c_str(), UINT64_MAX, v) || v > static_cast<std::uint64_t>(INT64_MAX)) return false;
+  out = static_cast<T>(v);
+  return true;
+}
+
+template <std::size_t i>
+constexpr csv_column field() {
+  return {rav::fields[i].key, [](const row& r) { return i < r.workload.size() ? r.workload[i] : std::string(); },
+          [](const std::string& s, row& r) {
+            if (r.workload.size() <= i) r.workload.resize(i + 1);
+            r.workload[i] = s;
+            return true;
+          },
+          false, true};
+}
+
+template <std::size_t i>
+constexpr csv_column driver(const char* name, bool needed) {
+  return {name, [](const row& r) { return good(r) ? r.driver[i].text : std::string(); },
+          [](const std::string& s, row& r) {
+            r.driver[i] = {read_figure(s), s};
+            return true;
+          },
+          true, needed};
+}
+
+template <std::uint64_t rec::percentiles::*q>
+constexpr csv_column quantile(const char* name, bool needed) {
+  return {name, [](const row& r) { return good(r) ? ms6((*r.lat).*q) : std::string(); },
+          [](const std::string& s, row& r) { return read_ms(s, made(r.lat).*q); }, true, needed};
+}
+
+// A direction's quantile: empty for a direction the run did not do.
+template <std::optional<rec::percentiles> row::*d, std::uint64_t rec::percentiles::*q>
+constexpr csv_column direction(const char* name) {
+  return {name, [](const row& r) { return r.ok && r.*d ? ms6((*(r.*d)).*q) : std::string(); },
+          [](const std::string& s, row& r) { return read_ms(s, made(r.*d).*q); }, true, false};
+}
+
+// Of checked runs: empty for others.
+template <std::uint64_t rec::checks::*n>
+constexpr csv_column check(const char* name) {
+  return {name, [](const row& r) { return r.verify.on ? std::to_string(r.verify.*n) : std::string(); },
+          [](const std::string& s, row& r) { return whole(s, r.verify.*n); }, false, false};
+}
+
+using pc = rec::percentiles;
 
 }  // namespace
 
-const char* col_name(csv_col c) {
-  // The workload's columns are its fields, under their keys; the names
-  // here are the columns around them.
-  static constexpr auto first = static_cast<std::size_t>(csv_col::read_pct);
-  static constexpr std::size_t fields = rav::workload_fields;
-  static_assert(static_cast<std::size_t>(csv_col::devices) == first + fields, "a column for each field");
-  static constexpr const char* names[] = {
-      "time", "host", "version",
-      "devices", "copies", "repeat", "ms_per_op", "ops_per_sec", "kib_per_sec", "lat_mean_ms", "lat_p50_ms",
-      "lat_p90_ms", "lat_p99_ms", "lat_p999_ms", "lat_p9999_ms", "lat_max_ms", "begin_spread_ms",
-      "slowest_ops_per_sec", "fastest_ops_per_sec", "status", "error", "steady", "cpu_us_per_op",
-      "read_lat_p50_ms", "read_lat_p90_ms", "read_lat_p99_ms", "read_lat_p999_ms", "read_lat_p9999_ms",
-      "write_lat_p50_ms", "write_lat_p90_ms", "write_lat_p99_ms", "write_lat_p999_ms", "write_lat_p9999_ms",
-      "verify_checked", "verify_unstamped", "verify_corrupt", "verify_misplaced", "verify_stale",
-      "verify_untracked", "given_iters", "given_seconds", "given_ramp"};
-  static_assert(std::size(names) + fields == static_cast<std::size_t>(csv_col::count));
-  const auto i = static_cast<std::size_t>(c);
-  if (i < first) return names[i];
-  return i < first + fields ? rav::fields[i - first].key : names[i - fields];
-}
+// The workload is plain numbers (opts.cc): only the fields of free text
+// could hold a formula.
+constexpr csv_column csv_columns[] = {
+    {"time", [](const row& r) { return utc(r.time_ns); },
+     [](const std::string& s, row& r) { return read_utc(s, r.time_ns); }, false, false},
+    {"host", [](const row& r) { return defused(r.host); },
+     [](const std::string& s, row& r) { return r.host = s, true; }, false, false},
+    {"version", [](const row& r) { return r.version; },
+     [](const std::string& s, row& r) { return r.version = s, true; }, false, false},
+    field<0>(), field<1>(), field<2>(), field<3>(), field<4>(), field<5>(), field<6>(),
+    {"devices", [](const row& r) { return defused(devices_text(r)); },
+     [](const std::string& s, row& r) { return r.devices = {s}, true; }, false, true},
+    // A good row's count is checked apart, as a figure.
+    {"copies", [](const row& r) { return std::to_string(r.copies); },
+     [](const std::string& s, row& r) { return whole(s, r.copies); }, false, true},
+    {"repeat", [](const row& r) { return std::to_string(r.repeat); },
+     [](const std::string& s, row& r) { return whole(s, r.repeat); }, false, false},
+    driver<0>("ms_per_op", false), driver<1>("ops_per_sec", true), driver<2>("kib_per_sec", true),
+    // Nothing after a ramp the run ended within.
+    {"lat_mean_ms", [](const row& r) { return good(r) && !r.in_ramp ? num(r.lat->mean / 1e6, 6) : std::string(); },
+     [](const std::string& s, row& r) { return made(r.lat).mean = read_figure(s) * 1e6, true; }, true, false},
+    quantile<&pc::p50>("lat_p50_ms", true), quantile<&pc::p90>("lat_p90_ms", false),
+    quantile<&pc::p99>("lat_p99_ms", true), quantile<&pc::p999>("lat_p999_ms", true),
+    quantile<&pc::p9999>("lat_p9999_ms", false),
+    {"lat_max_ms", [](const row& r) { return good(r) && !r.in_ramp ? ms6(r.lat->max) : std::string(); },
+     [](const std::string& s, row& r) { return read_ms(s, made(r.lat).max); }, true, false},
+    {"begin_spread_ms", [](const row& r) { return good(r) ? ms6(r.begin_spread_ns) : std::string(); },
+     [](const std::string& s, row& r) {
+       std::uint64_t ns = 0;
+       if (!read_ms(s, ns)) return false;
+       r.begin_spread_ns = static_cast<std::int64_t>(ns);
+       return true;
+     },
+     true, false},
+    {"slowest_ops_per_sec", [](const row& r) { return good(r) ? num(r.slowest, 3) : std::string(); },
+     [](const std::string& s, row& r) { return r.slowest = read_figure(s), true; }, true, false},
+    {"fastest_ops_per_sec", [](const row& r) { return good(r) ? num(r.fastest, 3) : std::string(); },
+     [](const std::string& s, row& r) { return r.fastest = read_figure(s), true; }, true, false},
+    {"status", [](const row& r) { return std::string(r.ok ? "ok" : "failed"); },
+     [](const std::string& s, row& r) { return r.ok = s == "ok", true; }, false, true},
+    {"error", [](const row& r) { return defused(r.why); },
+     [](const std::string& s, row& r) { return r.why = s, true; }, false, false},
+    {"steady", [](const row& r) { return r.ok ? std::string(steady_text(r.steady)) : std::string(); },
+     [](const std::string& s, row& r) {
+       r.steady = s == "yes" ? steadiness::yes : s == "no" ? steadiness::no : steadiness::too_short;
+       return true;
+     },
+     true, false},
+    {"cpu_us_per_op", [](const row& r) { return std::isfinite(r.cpu_us_per_op) ? num(r.cpu_us_per_op, 3) : ""; },
+     [](const std::string& s, row& r) { return r.cpu_us_per_op = read_figure(s), true; }, false, false},
+    direction<&row::read_lat, &pc::p50>("read_lat_p50_ms"), direction<&row::read_lat, &pc::p90>("read_lat_p90_ms"),
+    direction<&row::read_lat, &pc::p99>("read_lat_p99_ms"), direction<&row::read_lat, &pc::p999>("read_lat_p999_ms"),
+    direction<&row::read_lat, &pc::p9999>("read_lat_p9999_ms"),
+    direction<&row::write_lat, &pc::p50>("write_lat_p50_ms"), direction<&row::write_lat, &pc::p90>("write_lat_p90_ms"),
+    direction<&row::write_lat, &pc::p99>("write_lat_p99_ms"),
+    direction<&row::write_lat, &pc::p999>("write_lat_p999_ms"),
+    direction<&row::write_lat, &pc::p9999>("write_lat_p9999_ms"),
+    {"verify_checked", [](const row& r) { return r.verify.on ? std::to_string(r.verify.checked) : ""; },
+     [](const std::string& s, row& r) { return r.verify.on = whole(s, r.verify.checked); }, false, false},
+    check<&rec::checks::unstamped>("verify_unstamped"), check<&rec::checks::corrupt>("verify_corrupt"),
+    check<&rec::checks::misplaced>("verify_misplaced"), check<&rec::checks::stale>("verify_stale"),
+    check<&rec::checks::untracked>("verify_untracked"),
+    // What the user asked: the iters given, --seconds and --ramp (empty
+    // where not given).
+    {"given_iters", [](const row& r) { return std::to_string(r.asked.iters); },
+     [](const std::string& s, row& r) { return whole(s, r.asked.iters); }, false, false},
+    {"given_seconds", [](const row& r) { return r.asked.seconds > 0 ? std::to_string(r.asked.seconds) : ""; },
+     [](const std::string& s, row& r) { return whole(s, r.asked.seconds); }, false, false},
+    {"given_ramp", [](const row& r) { return r.asked.ramp > 0 ? std::to_string(r.asked.ramp) : ""; },
+     [](const std::string& s, row& r) { return whole(s, r.asked.ramp); }, false, false},
+};
+static_assert(std::size(csv_columns) == 49 && static_cast<std::size_t>(csv_col::count) == 49,
+              "a name, a writer and a reader for each column");
+
+// The places the reader takes by csv_col are the table's.
+constexpr bool named(csv_col c, std::string_view n) { return n == csv_columns[static_cast<std::size_t>(c)].name; }
+static_assert(named(csv_col::copies, "copies") && named(csv_col::lat_mean_ms, "lat_mean_ms") &&
+              named(csv_col::lat_p50_ms, "lat_p50_ms") && named(csv_col::lat_p99_ms, "lat_p99_ms") &&
+              named(csv_col::lat_p999_ms, "lat_p999_ms") && named(csv_col::lat_max_ms, "lat_max_ms") &&
+              named(csv_col::read_lat_p50_ms, "read_lat_p50_ms") &&
+              named(csv_col::write_lat_p50_ms, "write_lat_p50_ms") &&
+              named(csv_col::verify_checked, "verify_checked") && named(csv_col::given_iters, "given_iters") &&
+              named(csv_col::given_seconds, "given_seconds") && named(csv_col::given_ramp, "given_ramp"));
+
+const char* col_name(csv_col c) { return csv_columns[static_cast<std::size_t>(c)].name; }
 
 std::string csv_head() {
   std::string s;
-  for (std::size_t c = 0; c < static_cast<std::size_t>(csv_col::count); ++c)
-    s += std::string(c ? "," : "") + col_name(static_cast<csv_col>(c));
+  for (const csv_column& c : csv_columns) s += std::string(s.empty() ? "" : ",") + c.name;
   return s + "\n";
 }
 
 std::string csv_row(const row& r) {
-  // The workload is plain numbers (opts.cc): only the fields of free text
-  // could hold a formula.
-  std::vector<std::string> f = {utc(r.time_ns), defused(r.host), r.version};
-  for (std::size_t i = 0; i < rav::workload_fields; ++i) f.push_back(i < r.workload.size() ? r.workload[i] : "");
-  f.push_back(defused(devices_text(r)));
-  f.push_back(std::to_string(r.copies));
-  f.push_back(std::to_string(r.repeat));
-  if (r.ok && r.lat) {
-    const rec::percentiles& p = *r.lat;
-    for (const rav::printed& t : r.driver) f.push_back(t.text);
-    // Nothing after a ramp the run ended within.
-    f.push_back(r.in_ramp ? "" : num(p.mean / 1e6, 6));
-    for (const std::uint64_t v : {p.p50, p.p90, p.p99, p.p999, p.p9999}) f.push_back(ms6(v));
-    f.push_back(r.in_ramp ? "" : ms6(p.max));
-    f.push_back(ms6(r.begin_spread_ns));
-    f.push_back(num(r.slowest, 3));
-    f.push_back(num(r.fastest, 3));
-  } else {
-    f.resize(f.size() + 13);  // no figures for a failed run
-  }
-  f.push_back(r.ok ? "ok" : "failed");
-  f.push_back(defused(r.why));
-  f.push_back(r.ok ? steady_text(r.steady) : "");
-  f.push_back(std::isfinite(r.cpu_us_per_op) ? num(r.cpu_us_per_op, 3) : "");
-  for (const std::optional<rec::percentiles>* d : {&r.read_lat, &r.write_lat})
-    for (const std::uint64_t rec::percentiles::*v : quantiles)
-      f.push_back(r.ok && *d ? ms6((**d).*v) : "");
-  const rec::checks& v = r.verify;
-  for (const std::uint64_t n : {v.checked, v.unstamped, v.corrupt, v.misplaced, v.stale, v.untracked})
-    f.push_back(v.on ? std::to_string(n) : "");
-  f.push_back(std::to_string(r.asked.iters));
-  for (const std::int64_t given : {r.asked.seconds, r.asked.ramp})
-    f.push_back(given > 0 ? std::to_string(given) : "");
   std::string s;
-  for (std::size_t i = 0; i < f.size(); ++i) s += (i ? "," : "") + csv_field(f[i]);
+  for (const csv_column& c : csv_columns) s += (&c == csv_columns ? "" : ",") + csv_field(c.put(r));
   return s + "\n";
 }
 

@@ -2,14 +2,15 @@
 // a run's row. Stable: scripts read it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "sweep/row.h"
 
 namespace sweep {
 
-// The CSV's columns, in their order, the same whatever the options (a
-// feature's empty where it was off); the workload's fields come after the
+// The CSV's columns' places (csv_columns below says the rest), the same
+// whatever the options (a feature's empty where it was off); the workload's fields come after the
 // version, in the order of rav::fields and under their keys, with the
 // iters a run did.
 enum class csv_col {
@@ -27,7 +28,18 @@ enum class csv_col {
   given_iters, given_seconds, given_ramp,
   count
 };
-// A column's name in the header.
+// A column as the table of them has it: its name in the header, its
+// field of a row, and how a field is read back into a row (false where
+// it held none), of every row or of a good one only. `needed`: the charts
+// read it, so a file without it is no CSV of the sweep.
+struct csv_column {
+  const char* name;
+  std::string (*put)(const row&);
+  bool (*get)(const std::string&, row&);
+  bool of_good, needed;
+};
+// Every column, in the order of csv_col.
+extern const csv_column csv_columns[static_cast<std::size_t>(csv_col::count)];
 const char* col_name(csv_col c);
 
 // The header, and a run's row.

@@ -1,10 +1,10 @@
 #include "sweep/csv_read.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <iterator>
 
-#include "common/workload.h"
 #include "sweep/csv.h"
 #include "sweep/spell.h"
 
@@ -47,22 +47,6 @@ bool csv_record(std::string_view t, std::size_t& pos, std::vector<std::string>& 
   return true;
 }
 
-// What the charts read of a row: a CSV without one of them is none of
-// the sweep's.
-constexpr csv_col needed[] = {csv_col::read_pct,    csv_col::rand_pct,    csv_col::blksz,      csv_col::begin_blk,
-                              csv_col::end_blk,     csv_col::seed,        csv_col::iters,      csv_col::devices,
-                              csv_col::copies,      csv_col::ops_per_sec, csv_col::kib_per_sec, csv_col::lat_p50_ms,
-                              csv_col::lat_p99_ms,  csv_col::lat_p999_ms, csv_col::status};
-
-// A number of a field, where it is one.
-template <class T>
-bool whole(const std::string& s, T& out) {
-  std::uint64_t v = 0;
-  if (!rav::plain_number(s.c_str(), UINT64_MAX, v) || v > static_cast<std::uint64_t>(INT64_MAX)) return false;
-  out = static_cast<T>(v);
-  return true;
-}
-
 }  // namespace
 
 bool read_csv(std::string_view text, const std::function<void(const row&)>& each, std::string& why) {
@@ -73,9 +57,9 @@ bool read_csv(std::string_view text, const std::function<void(const row&)>& each
     why = "no header line";
     return false;
   }
-  for (const csv_col c : needed)
-    if (std::find(head.begin(), head.end(), col_name(c)) == head.end()) {
-      why = "no column " + std::string(col_name(c)) + " in its header";
+  for (const csv_column& c : csv_columns)
+    if (c.needed && std::find(head.begin(), head.end(), c.name) == head.end()) {
+      why = "no column " + std::string(c.name) + " in its header";
       return false;
     }
   // Where each column of this version is in the header; past its end for
@@ -109,33 +93,19 @@ bool read_csv(std::string_view text, const std::function<void(const row&)>& each
       const std::size_t k = at[static_cast<std::size_t>(c)];
       return k < f.size() ? f[k] : none;
     };
-    const auto ms = [&](csv_col c, std::uint64_t& ns) { return read_ms(field(c), ns); };
+    // Each column read where it is, those of good rows' figures only
+    // into a good row; then what a row needs of several columns.
     row r;
-    read_utc(field(csv_col::time), r.time_ns);
-    r.host = field(csv_col::host);
-    r.version = field(csv_col::version);
-    for (std::size_t k = 0; k < rav::workload_fields; ++k)
-      r.workload.push_back(field(static_cast<csv_col>(static_cast<std::size_t>(csv_col::read_pct) + k)));
-    r.devices = {field(csv_col::devices)};
+    std::bitset<std::size(csv_columns)> got;
+    const auto read = [&](bool of_good) {
+      for (std::size_t c = 0; c < std::size(csv_columns); ++c)
+        if (csv_columns[c].get && csv_columns[c].of_good == of_good)
+          got[c] = csv_columns[c].get(field(static_cast<csv_col>(c)), r);
+    };
+    read(false);
     r.told = told;
-    if (told) {
-      whole(field(csv_col::given_iters), r.asked.iters);
-      whole(field(csv_col::given_seconds), r.asked.seconds);
-      whole(field(csv_col::given_ramp), r.asked.ramp);
-    }
-    whole(field(csv_col::repeat), r.repeat);
-    rec::checks& v = r.verify;
-    v.on = whole(field(csv_col::verify_checked), v.checked);
-    whole(field(csv_col::verify_unstamped), v.unstamped);
-    whole(field(csv_col::verify_corrupt), v.corrupt);
-    whole(field(csv_col::verify_misplaced), v.misplaced);
-    whole(field(csv_col::verify_stale), v.stale);
-    whole(field(csv_col::verify_untracked), v.untracked);
-    r.ok = field(csv_col::status) == "ok";
-    r.why = field(csv_col::error);
-    r.cpu_us_per_op = read_figure(field(csv_col::cpu_us_per_op));
+    if (!told) r.asked = {};
     if (!r.ok) {
-      whole(field(csv_col::copies), r.copies);
       each(r);
       continue;
     }
@@ -145,34 +115,21 @@ bool read_csv(std::string_view text, const std::function<void(const row&)>& each
       return false;
     }
     r.copies = static_cast<int>(copies);
-    for (const auto& [i, c] : {std::pair{0, csv_col::ms_per_op}, std::pair{1, csv_col::ops_per_sec},
-                               std::pair{2, csv_col::kib_per_sec}})
-      r.driver[static_cast<std::size_t>(i)] = {read_figure(field(c)), field(c)};
+    read(true);
     // The latencies the charts draw must be there for the row to have
-    // any; the others are read where they are.
-    rec::percentiles p;
-    if (ms(csv_col::lat_p50_ms, p.p50) && ms(csv_col::lat_p99_ms, p.p99) && ms(csv_col::lat_p999_ms, p.p999)) {
-      ms(csv_col::lat_p90_ms, p.p90);
-      ms(csv_col::lat_p9999_ms, p.p9999);
+    // any; a direction the run did not do has empty fields.
+    const auto all = [&](csv_col from, std::size_t n) {
+      for (std::size_t k = 0; k < n; ++k)
+        if (!got[static_cast<std::size_t>(from) + k]) return false;
+      return true;
+    };
+    if (got[static_cast<std::size_t>(csv_col::lat_p50_ms)] && got[static_cast<std::size_t>(csv_col::lat_p99_ms)] &&
+        got[static_cast<std::size_t>(csv_col::lat_p999_ms)])
       r.in_ramp = field(csv_col::lat_mean_ms).empty() && field(csv_col::lat_max_ms).empty();
-      p.mean = read_figure(field(csv_col::lat_mean_ms)) * 1e6;
-      ms(csv_col::lat_max_ms, p.max);
-      r.lat = p;
-    }
-    // A direction the run did not do has empty fields.
-    const csv_col firsts[] = {csv_col::read_lat_p50_ms, csv_col::write_lat_p50_ms};
-    for (std::size_t d = 0; d < 2; ++d) {
-      const auto col = [&](std::size_t k) { return static_cast<csv_col>(static_cast<std::size_t>(firsts[d]) + k); };
-      rec::percentiles q;
-      if (ms(col(0), q.p50) && ms(col(1), q.p90) && ms(col(2), q.p99) && ms(col(3), q.p999) && ms(col(4), q.p9999))
-        (d == 0 ? r.read_lat : r.write_lat) = q;
-    }
-    std::uint64_t spread = 0;
-    if (ms(csv_col::begin_spread_ms, spread)) r.begin_spread_ns = static_cast<std::int64_t>(spread);
-    r.slowest = read_figure(field(csv_col::slowest_ops_per_sec));
-    r.fastest = read_figure(field(csv_col::fastest_ops_per_sec));
-    const std::string& st = field(csv_col::steady);
-    r.steady = st == "yes" ? steadiness::yes : st == "no" ? steadiness::no : steadiness::too_short;
+    else
+      r.lat.reset();
+    if (!all(csv_col::read_lat_p50_ms, 5)) r.read_lat.reset();
+    if (!all(csv_col::write_lat_p50_ms, 5)) r.write_lat.reset();
     each(r);
   }
   return true;
