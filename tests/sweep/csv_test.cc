@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "record/json.h"
 #include "sweep/jsonl.h"
+#include "sweep/rows.h"
+#include "sweep/spell.h"
 #include "sweep/runs.h"
 
 namespace {
@@ -109,6 +115,40 @@ TEST(csv, free_text_is_never_a_formula) {
     const std::string j = sweep::json_row(sweep::row_of(r));
     for (const char* t : {c.host, c.dev, c.why})
       EXPECT_NE(j.find(rec::json::quote(t)), std::string::npos) << j;
+  }
+}
+
+// Each latency column holds its own figure, under its own name: of a run
+// whose quantiles all differ, so that a column writing its neighbour's
+// figure shows.
+TEST(csv, latencies_under_their_names) {
+  sweep::row r;
+  for (const auto& [what, w] : rows::written())
+    if (what == "of latencies each its own") r = w;
+  ASSERT_TRUE(r.lat && r.read_lat);
+  const auto split = [](const std::string& line) {
+    std::vector<std::string> f(1);
+    for (const char c : line.substr(0, line.size() - 1)) c == ',' ? f.emplace_back() : f.back().append(1, c);
+    return f;
+  };
+  const std::vector<std::string> head = split(sweep::csv_head()), f = split(sweep::csv_row(r));
+  ASSERT_EQ(f.size(), head.size()) << "a field with a comma in it";
+  const rec::percentiles &a = *r.lat, &d = *r.read_lat;
+  const std::pair<const char*, std::string> want[] = {
+      {"lat_mean_ms", sweep::num(a.mean / 1e6, 6)}, {"lat_p50_ms", sweep::ms6(a.p50)},
+      {"lat_p90_ms", sweep::ms6(a.p90)},           {"lat_p99_ms", sweep::ms6(a.p99)},
+      {"lat_p999_ms", sweep::ms6(a.p999)},         {"lat_p9999_ms", sweep::ms6(a.p9999)},
+      {"lat_max_ms", sweep::ms6(a.max)},           {"read_lat_p50_ms", sweep::ms6(d.p50)},
+      {"read_lat_p90_ms", sweep::ms6(d.p90)},      {"read_lat_p99_ms", sweep::ms6(d.p99)},
+      {"read_lat_p999_ms", sweep::ms6(d.p999)},    {"read_lat_p9999_ms", sweep::ms6(d.p9999)}};
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    const auto at = std::find(head.begin(), head.end(), want[i].first) - head.begin();
+    ASSERT_LT(static_cast<std::size_t>(at), head.size()) << want[i].first;
+    EXPECT_EQ(f[static_cast<std::size_t>(at)], want[i].second) << want[i].first;
+    for (std::size_t k = 0; k < i; ++k)
+      if (std::string(want[k].first).substr(0, 4) == std::string(want[i].first).substr(0, 4)) {
+        EXPECT_NE(want[k].second, want[i].second) << want[k].first << " and " << want[i].first << " alike";
+      }
   }
 }
 
