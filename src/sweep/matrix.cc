@@ -71,6 +71,13 @@ bool parse_size(const std::string& s, std::uint32_t& bytes, std::string& why) {
   return true;
 }
 
+bool whole_sectors(std::uint32_t bs, std::uint32_t sector, const std::string& dev, std::string& why) {
+  if (sector == 0 || bs % sector == 0) return true;
+  why = "block size " + std::to_string(bs) + " is not a whole number of " + dev + "'s logical sectors of " +
+        std::to_string(sector) + " bytes, which direct I/O needs";
+  return false;
+}
+
 bool parse_sizes(const std::string& s, std::vector<std::uint32_t>& out, std::string& why) {
   out.clear();
   std::vector<std::string> given;

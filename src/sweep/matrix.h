@@ -15,6 +15,11 @@ namespace sweep {
 // The driver is passed std::to_string(bytes), plain decimals.
 bool parse_size(const std::string& s, std::uint32_t& bytes, std::string& why);
 
+// Under direct I/O a block is whole logical sectors of the device: false
+// with `why`, naming the size and `dev`, where `bs` is not of `sector`
+// bytes (0 where the device tells none, taking any size).
+bool whole_sectors(std::uint32_t bs, std::uint32_t sector, const std::string& dev, std::string& why);
+
 // "4k,64k,1m": sizes, in the order given, none twice (4k and 4096 alike).
 bool parse_sizes(const std::string& s, std::vector<std::uint32_t>& out, std::string& why);
 

@@ -60,6 +60,30 @@ TEST(matrix, sizes_refused) {
   }
 }
 
+TEST(matrix, sizes_of_whole_sectors) {
+  struct {
+    std::uint32_t bs, sector;
+    const char* why;
+  } cases[] = {
+      {4096, 4096, ""},
+      {1048576, 4096, ""},
+      {512, 512, ""},
+      {3072, 512, ""},
+      {3072, 0, ""},  // a file, or a device that tells none
+      {3072, 4096, "block size 3072 is not a whole number of /dev/sdx's logical sectors of 4096 bytes, which "
+                   "direct I/O needs"},
+      {6144, 4096, "block size 6144 is not a whole number of /dev/sdx's logical sectors of 4096 bytes, which "
+                   "direct I/O needs"},
+      {512, 4096, "block size 512 is not a whole number of /dev/sdx's logical sectors of 4096 bytes, which "
+                  "direct I/O needs"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_EQ(sweep::whole_sectors(c.bs, c.sector, "/dev/sdx", why), *c.why == 0) << c.bs;
+    EXPECT_EQ(why, c.why) << c.bs;
+  }
+}
+
 TEST(matrix, lists) {
   std::vector<std::uint32_t> sizes;
   std::vector<int> pcts;
