@@ -13,6 +13,11 @@ namespace sweep {
 // the sweep could have run.
 std::string words(const std::vector<std::string>& fields, const std::string& devices);
 
+// A matrix's workload in words, its block size left to each cell: "70%
+// reads, 100% random, the first 256 MiB, 20000 ops per copy, on
+// /dev/loop3", the region in bytes as its runs all cover it.
+std::string matrix_words(const std::vector<std::string>& fields, const std::string& devices);
+
 // `fields` with the iters left out, "" in their place: of a title over
 // runs of several iters.
 std::vector<std::string> without_iters(std::vector<std::string> fields);

@@ -1,0 +1,51 @@
+// The heat maps of a matrix: for one read mix and random share, the copy
+// counts by the block sizes, each cell coloured by its ops/s, its MiB/s or
+// its p99 latency.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sweep {
+
+// What one cell of the grid measured; a measure is missing where no good
+// run gave it.
+struct heat_cell {
+  std::optional<double> ops, mibs, p99_ms;
+};
+
+// A read mix × random share's grid: rows by copies, columns by block size,
+// `cells` row after row (copies.size() × sizes.size()).
+struct heatmap {
+  int read_pct = 0, rand_pct = 0;
+  std::vector<std::string> fields;  // the matrix's seven, with this map's read and random share
+  std::string devices;
+  std::vector<int> copies;
+  std::vector<std::uint64_t> sizes;  // bytes
+  std::vector<heat_cell> cells;
+  const heat_cell& at(std::size_t row, std::size_t col) const { return cells[row * sizes.size() + col]; }
+};
+
+// A colour as gnuplot takes it: 0xRRGGBB.
+using rgb = std::uint32_t;
+
+// Where `v` falls on a log scale from `lo` to `hi`: 0 at `lo`, 1 at `hi`,
+// kept within them (a value at or below zero at 0); 0.5 where the scale
+// is one value.
+double heat_level(double v, double lo, double hi);
+
+// The fill at a level of the scale, dark at 0 to light at 1, as the
+// script's palette has it.
+rgb heat_fill(double level);
+
+// The text that reads on `fill`: black on a light fill, white on a dark.
+rgb heat_text(rgb fill);
+
+// The gnuplot script that draws, for each map, PREFIX-heatmap-R-read-D-rand-
+// ops, -mibs and -p99, .png and .svg: the value written in each cell,
+// a missing cell hatched grey with "no run".
+std::string heatmap_script(const std::vector<heatmap>& maps, const std::string& prefix);
+
+}  // namespace sweep

@@ -1,0 +1,86 @@
+#include "sweep/heatmap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/golden.h"
+
+namespace {
+
+// A read mix's map of two counts by two sizes, the larger count's 64 KiB
+// cell missing, on a device whose name tries to end the block of texts and
+// to run a command.
+sweep::heatmap small_map() {
+  sweep::heatmap h;
+  h.read_pct = 70;
+  h.rand_pct = 100;
+  h.fields = {"70", "100", "4096", "0", "65536", "7", "1000"};
+  h.devices = "/d/x'y\nEOD\nsystem('touch /tmp/owned')";
+  h.copies = {1, 4};
+  h.sizes = {4096, 65536};
+  h.cells = {{21300, 83.2, 0.094}, {2710, 169.4, 1.25}, {80100, 312.9, 0.41}, {}};
+  return h;
+}
+
+}  // namespace
+
+// The script of a small grid, exactly: each text the user's only in the
+// block of texts, the missing cell drawn as such in each of the three maps.
+TEST(heatmap, script_of_a_small_grid) {
+  expect_golden(sweep::heatmap_script({small_map()}, "/charts/out"), std::string(GOLDEN_DIR) + "/plot-heatmap.gp");
+}
+
+// A measure missing from a cell that has the others leaves that cell
+// missing in its own map alone; no map, no data block of it.
+TEST(heatmap, missing_measure_is_missing_in_its_map) {
+  sweep::heatmap h = small_map();
+  h.cells[1].p99_ms.reset();
+  const std::string t = sweep::heatmap_script({h}, "/c/out");
+  EXPECT_NE(t.find("$m1_p99_none << EOD\n1 0\n1 1\nEOD\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("$m1_ops_none << EOD\n1 1\nEOD\n"), std::string::npos) << t;
+  EXPECT_EQ(sweep::heatmap_script({}, "/c/out").find("<< EOD\n$"), std::string::npos);
+}
+
+// The log colour scale: its ends, its middle at the geometric mean, values
+// beyond it kept at its ends, and a scale of one value in its middle.
+TEST(heatmap, level_on_log_scale) {
+  struct {
+    double v, lo, hi, want;
+  } cases[] = {
+      {10, 10, 1000, 0},     {1000, 10, 1000, 1},  {100, 10, 1000, 0.5}, {5, 10, 1000, 0},
+      {5000, 10, 1000, 1},   {0, 10, 1000, 0},     {-3, 10, 1000, 0},    {7, 7, 7, 0.5},
+      {31.6227766, 1, 1000, 0.5},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(sweep::heat_level(c.v, c.lo, c.hi), c.want, 1e-6) << c.v;
+}
+
+// The fill runs dark to light through the palette's stops; the text on
+// it is white on the dark end and black on the light, at every level.
+TEST(heatmap, fill_and_its_text) {
+  struct {
+    double level;
+    sweep::rgb fill, text;
+  } cases[] = {
+      {0, 0x440154, 0xffffff},   {-1, 0x440154, 0xffffff}, {0.25, 0x3b528b, 0xffffff},
+      {0.5, 0x21918c, 0x000000}, {0.125, 0x402a70, 0xffffff}, {1, 0xfde725, 0x000000},
+      {2, 0xfde725, 0x000000},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sweep::heat_fill(c.level), c.fill) << c.level;
+    EXPECT_EQ(sweep::heat_text(sweep::heat_fill(c.level)), c.text) << c.level;
+  }
+  // Whatever the level, the text is the one of the two that reads better.
+  for (int k = 0; k <= 100; ++k) {
+    const sweep::rgb f = sweep::heat_fill(k / 100.0);
+    const auto lum = [](sweep::rgb c) {
+      return 0.299 * ((c >> 16) & 0xff) + 0.587 * ((c >> 8) & 0xff) + 0.114 * (c & 0xff);
+    };
+    if (lum(f) < 90) {
+      EXPECT_EQ(sweep::heat_text(f), 0xffffffu) << k;
+    } else if (lum(f) > 170) {
+      EXPECT_EQ(sweep::heat_text(f), 0x000000u) << k;
+    }
+  }
+}
