@@ -19,6 +19,10 @@ const std::vector<chart>& charts() {
        [](const chart_data& d, const std::string& prefix) {
          return d.latencies.empty() ? std::string() : distribution_script(d.latencies, prefix);
        }},
+      {"heat maps",
+       [](const chart_data& d, const std::string& prefix) {
+         return d.maps.empty() ? std::string() : heatmap_script(d.maps, prefix);
+       }},
   };
   return list;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sweep/distribution.h"
+#include "sweep/heatmap.h"
 #include "sweep/points.h"
 #include "sweep/time_chart.h"
 
@@ -19,6 +20,7 @@ struct chart_data {
   std::vector<series> counts;          // throughput and latency
   std::vector<time_series> times;        // time
   std::vector<distribution> latencies; // distribution
+  std::vector<heatmap> maps;           // heat maps, of a matrix alone
 };
 
 // A script of the list: what it draws, and its gnuplot script of `d`

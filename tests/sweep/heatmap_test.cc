@@ -1,11 +1,17 @@
 #include "sweep/heatmap.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/golden.h"
+#include "sweep/charts.h"
+#include "sweep/gnuplot.h"
 
 namespace {
 
@@ -83,4 +89,47 @@ TEST(heatmap, fill_and_its_text) {
       EXPECT_EQ(sweep::heat_text(f), 0x000000u) << k;
     }
   }
+}
+
+// The maps as gnuplot draws them through the list of charts: each PNG
+// decodes and shows every present cell in the fill its level chose (the
+// script's palette and heat_fill() agree), each SVG is well-formed, and
+// the device's name ran nothing.
+TEST(heatmap, drawn_by_gnuplot) {
+  const std::string gnuplot = sweep::find_gnuplot();
+  if (gnuplot.empty()) {
+    const char* strict = std::getenv("RAVELOR_NO_SKIP");
+    if (strict != nullptr && std::string(strict) == "1") FAIL() << "no gnuplot, and RAVELOR_NO_SKIP=1";
+    GTEST_SKIP() << "no gnuplot";
+  }
+  std::string dir = (std::filesystem::temp_directory_path() / "heatmap-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  sweep::heatmap h = small_map();
+  const std::string planted = dir + "/ran";
+  h.devices = "/d/x'y\nEOD\nsystem('touch " + planted + "')";
+  sweep::chart_data d;
+  d.maps = {h};
+  std::string why;
+  EXPECT_TRUE(sweep::draw(gnuplot, d, dir + "/out", why)) << why;
+  const auto fill = [](double v, double lo, double hi) {
+    char b[16];
+    std::snprintf(b, sizeof b, " '#%06x'", static_cast<unsigned>(sweep::heat_fill(sweep::heat_level(v, lo, hi))));
+    return std::string(b);
+  };
+  const struct {
+    const char* file;
+    std::string fills;
+  } maps[] = {
+      {"ops", fill(21300, 2710, 80100) + fill(2710, 2710, 80100) + fill(80100, 2710, 80100)},
+      {"mibs", fill(83.2, 83.2, 312.9) + fill(169.4, 83.2, 312.9) + fill(312.9, 83.2, 312.9)},
+      {"p99", fill(0.094, 0.094, 1.25) + fill(1.25, 0.094, 1.25) + fill(0.41, 0.094, 1.25)},
+  };
+  const std::string here = std::string(GOLDEN_DIR) + "/..";
+  for (const auto& m : maps) {
+    const std::string f = dir + "/out-heatmap-70read-100rand-" + m.file;
+    EXPECT_EQ(std::system(("python3 " + here + "/heat_png.py " + f + ".png" + m.fills).c_str()), 0) << f;
+    EXPECT_EQ(std::system(("xmllint --noout " + f + ".svg").c_str()), 0) << f;
+  }
+  EXPECT_FALSE(std::filesystem::exists(planted));
+  std::filesystem::remove_all(dir);
 }
