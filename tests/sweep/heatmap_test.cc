@@ -1,7 +1,6 @@
 #include "sweep/heatmap.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "support/golden.h"
+#include "support/scratch.h"
 #include "sweep/charts.h"
 #include "sweep/gnuplot.h"
 
@@ -95,17 +95,16 @@ TEST(heatmap, fill_and_its_text) {
 // decodes and shows every present cell in the fill its level chose (the
 // script's palette and heat_fill() agree), each SVG is well-formed, and
 // the device's name ran nothing.
-TEST(heatmap, drawn_by_gnuplot) {
+using heatmap_drawn = scratch;
+TEST_F(heatmap_drawn, by_gnuplot) {
   const std::string gnuplot = sweep::find_gnuplot();
   if (gnuplot.empty()) {
     const char* strict = std::getenv("RAVELOR_NO_SKIP");
     if (strict != nullptr && std::string(strict) == "1") FAIL() << "no gnuplot, and RAVELOR_NO_SKIP=1";
     GTEST_SKIP() << "no gnuplot";
   }
-  std::string dir = (std::filesystem::temp_directory_path() / "heatmap-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
   sweep::heatmap h = small_map();
-  const std::string planted = dir + "/ran";
+  const std::string planted = at("ran");
   h.devices = "/d/x'y\nEOD\nsystem('touch " + planted + "')";
   sweep::chart_data d;
   d.maps = {h};
@@ -131,5 +130,4 @@ TEST(heatmap, drawn_by_gnuplot) {
     EXPECT_EQ(std::system(("xmllint --noout " + f + ".svg").c_str()), 0) << f;
   }
   EXPECT_FALSE(std::filesystem::exists(planted));
-  std::filesystem::remove_all(dir);
 }
