@@ -34,3 +34,20 @@ TEST(words, workload_in_words) {
   };
   for (const auto& c : cases) EXPECT_EQ(sweep::words(c.fields, "/dev/loop3"), c.want) << c.want;
 }
+
+// A matrix's title says its region in bytes, which each block size's runs
+// cover alike, and leaves the block size to the cells.
+TEST(words, matrix_in_words) {
+  using v = std::vector<std::string>;
+  struct {
+    v fields;
+    const char* want;
+  } cases[] = {
+      {{"70", "100", "4096", "0", "65536", "7", "20000"},
+       "70% reads, 100% random, the first 256 MiB, 20000 ops per copy, on /dev/loop3"},
+      {{"0", "50", "4096", "256", "512", "7", ""}, "0% reads, 50% random, 1 MiB from byte 1048576, on /dev/loop3"},
+      {{"100", "0", "512", "1", "4", "7", "1"}, "100% reads, 0% random, 1536 bytes from byte 512, 1 op per copy, on /dev/loop3"},
+      {{"101", "100", "4096", "0", "65536", "7", "1"}, "101 100 4096 0 65536 7 1 on /dev/loop3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sweep::matrix_words(c.fields, "/dev/loop3"), c.want) << c.want;
+}
