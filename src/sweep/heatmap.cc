@@ -152,7 +152,7 @@ std::string heatmap_script(const std::vector<heatmap>& maps, const std::string& 
       if (!none.empty()) {
         data += d + "_none << EOD\n" + none + "EOD\n";
         plots.push_back(d + "_none using 1:2:(0.5):(0.5) with boxxyerror fillstyle pattern 4 fillcolor rgb '#909090'");
-        plots.push_back(d + "_none using 1:2:('no run') with labels font ',12' textcolor rgb '#303030'");
+        plots.push_back(d + "_none using 1:2:('missing') with labels font ',12' textcolor rgb '#303030'");
       }
       const std::string head = tx.title("ravelor-sweep " + std::string(m.what) + " by copies and block size: " + workload, width);
       const std::string png = tx.ref(name + m.file + ".png", false);
@@ -173,8 +173,9 @@ std::string heatmap_script(const std::vector<heatmap>& maps, const std::string& 
                 xtics + ")\n" + ytics + ")\n"
                 "set tics scale 0\n"
                 "unset key\n" + palette +
-                "set cbrange [0:1]\n" + cb_tics(lo, hi, m) +
-                "set cblabel '" + m.what + ", log scale'\n"
+                // No cell of the measure, no scale to show.
+                (cells.empty() ? std::string("unset colorbox\n")
+                               : "set cbrange [0:1]\n" + cb_tics(lo, hi, m) + "set cblabel '" + m.what + ", log scale'\n") +
                 "set style fill solid 1 border linecolor rgb '#ffffff'\n" +
                 (plot.empty() ? "plot NaN notitle\n" : plot + "\n") + "unset output\n";
     }

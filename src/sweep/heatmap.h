@@ -45,7 +45,7 @@ rgb heat_text(rgb fill);
 
 // The gnuplot script that draws, for each map, PREFIX-heatmap-R-read-D-rand-
 // ops, -mibs and -p99, .png and .svg: the value written in each cell,
-// a missing cell hatched grey with "no run".
+// a missing cell (no good run gave the measure) hatched grey and written "missing".
 std::string heatmap_script(const std::vector<heatmap>& maps, const std::string& prefix);
 
 }  // namespace sweep

@@ -39,7 +39,8 @@ TEST(heatmap, script_of_a_small_grid) {
 }
 
 // A measure missing from a cell that has the others leaves that cell
-// missing in its own map alone; no map, no data block of it.
+// missing in its own map alone; no map, no data block of it; a measure
+// missing from every cell, a map of missing cells without a colour scale.
 TEST(heatmap, missing_measure_is_missing_in_its_map) {
   sweep::heatmap h = small_map();
   h.cells[1].p99_ms.reset();
@@ -47,6 +48,16 @@ TEST(heatmap, missing_measure_is_missing_in_its_map) {
   EXPECT_NE(t.find("$m1_p99_none << EOD\n1 0\n1 1\nEOD\n"), std::string::npos) << t;
   EXPECT_NE(t.find("$m1_ops_none << EOD\n1 1\nEOD\n"), std::string::npos) << t;
   EXPECT_EQ(sweep::heatmap_script({}, "/c/out").find("<< EOD\n$"), std::string::npos);
+  // A measure no cell has: every cell missing, and no colour scale.
+  for (sweep::heat_cell& c : h.cells) c.p99_ms.reset();
+  const std::string none = sweep::heatmap_script({h}, "/c/out");
+  EXPECT_NE(none.find("$m1_p99_none << EOD\n0 0\n1 0\n0 1\n1 1\nEOD\n"), std::string::npos) << none;
+  EXPECT_EQ(none.find("$m1_p99 << "), std::string::npos) << none;
+  EXPECT_NE(none.find("unset colorbox\nset style fill solid 1 border linecolor rgb '#ffffff'\n"
+                      "plot $m1_p99_none "),
+            std::string::npos)
+      << none;
+  EXPECT_EQ(t.find("unset colorbox"), std::string::npos) << t;
 }
 
 // The log colour scale: its ends, its middle at the geometric mean, values

@@ -61,7 +61,7 @@ set style fill solid 1 border linecolor rgb '#ffffff'
 plot $m1_ops using 1:2:(0.5):(0.5):3 with boxxyerror fillcolor palette, \
      $m1_ops using 1:2:5:4 with labels font ',12' textcolor rgb variable, \
      $m1_ops_none using 1:2:(0.5):(0.5) with boxxyerror fillstyle pattern 4 fillcolor rgb '#909090', \
-     $m1_ops_none using 1:2:('no run') with labels font ',12' textcolor rgb '#303030'
+     $m1_ops_none using 1:2:('missing') with labels font ',12' textcolor rgb '#303030'
 unset output
 
 reset
@@ -85,7 +85,7 @@ set style fill solid 1 border linecolor rgb '#ffffff'
 plot $m1_ops using 1:2:(0.5):(0.5):3 with boxxyerror fillcolor palette, \
      $m1_ops using 1:2:5:4 with labels font ',12' textcolor rgb variable, \
      $m1_ops_none using 1:2:(0.5):(0.5) with boxxyerror fillstyle pattern 4 fillcolor rgb '#909090', \
-     $m1_ops_none using 1:2:('no run') with labels font ',12' textcolor rgb '#303030'
+     $m1_ops_none using 1:2:('missing') with labels font ',12' textcolor rgb '#303030'
 unset output
 
 reset
@@ -109,7 +109,7 @@ set style fill solid 1 border linecolor rgb '#ffffff'
 plot $m1_mibs using 1:2:(0.5):(0.5):3 with boxxyerror fillcolor palette, \
      $m1_mibs using 1:2:5:4 with labels font ',12' textcolor rgb variable, \
      $m1_mibs_none using 1:2:(0.5):(0.5) with boxxyerror fillstyle pattern 4 fillcolor rgb '#909090', \
-     $m1_mibs_none using 1:2:('no run') with labels font ',12' textcolor rgb '#303030'
+     $m1_mibs_none using 1:2:('missing') with labels font ',12' textcolor rgb '#303030'
 unset output
 
 reset
@@ -133,7 +133,7 @@ set style fill solid 1 border linecolor rgb '#ffffff'
 plot $m1_mibs using 1:2:(0.5):(0.5):3 with boxxyerror fillcolor palette, \
      $m1_mibs using 1:2:5:4 with labels font ',12' textcolor rgb variable, \
      $m1_mibs_none using 1:2:(0.5):(0.5) with boxxyerror fillstyle pattern 4 fillcolor rgb '#909090', \
-     $m1_mibs_none using 1:2:('no run') with labels font ',12' textcolor rgb '#303030'
+     $m1_mibs_none using 1:2:('missing') with labels font ',12' textcolor rgb '#303030'
 unset output
 
 reset
@@ -157,7 +157,7 @@ set style fill solid 1 border linecolor rgb '#ffffff'
 plot $m1_p99 using 1:2:(0.5):(0.5):3 with boxxyerror fillcolor palette, \
      $m1_p99 using 1:2:5:4 with labels font ',12' textcolor rgb variable, \
      $m1_p99_none using 1:2:(0.5):(0.5) with boxxyerror fillstyle pattern 4 fillcolor rgb '#909090', \
-     $m1_p99_none using 1:2:('no run') with labels font ',12' textcolor rgb '#303030'
+     $m1_p99_none using 1:2:('missing') with labels font ',12' textcolor rgb '#303030'
 unset output
 
 reset
@@ -181,5 +181,5 @@ set style fill solid 1 border linecolor rgb '#ffffff'
 plot $m1_p99 using 1:2:(0.5):(0.5):3 with boxxyerror fillcolor palette, \
      $m1_p99 using 1:2:5:4 with labels font ',12' textcolor rgb variable, \
      $m1_p99_none using 1:2:(0.5):(0.5) with boxxyerror fillstyle pattern 4 fillcolor rgb '#909090', \
-     $m1_p99_none using 1:2:('no run') with labels font ',12' textcolor rgb '#303030'
+     $m1_p99_none using 1:2:('missing') with labels font ',12' textcolor rgb '#303030'
 unset output
