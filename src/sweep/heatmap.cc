@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <optional>
+#include <utility>
 
 #include "sweep/axes.h"
 #include "sweep/chart.h"
