@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "common/workload.h"
+#include "sweep/cell.h"
+#include "sweep/matrix.h"
 #include "sweep/say.h"
 
 namespace sweep {
@@ -146,6 +148,18 @@ parsed parse(const std::vector<std::string>& args) {
       if (!whole(v, 1, max_seconds, n))
         return bad(a + " " + q(v) + ": not a whole number of seconds from 1 to " + std::to_string(max_seconds));
       p.run_timeout = n;
+    } else if (a == "--bs" || a == "--read" || a == "--rand") {
+      std::string v;
+      const bool bs = a == "--bs";
+      if (!value(v))
+        return bad(a + (bs ? " needs a list of block sizes, such as 4k,64k,1m"
+                           : " needs a list of percentages, such as 0,70,100"));
+      const bool ok = bs ? parse_sizes(v, p.sizes, err)
+                         : parse_percents(v, a == "--read" ? "read percentage" : "random percentage",
+                                          a == "--read" ? p.reads : p.rands, err);
+      if (!ok) return bad(a + " " + q(v) + ": " + err);
+    } else if (a == "--yes" && flag()) {
+      p.yes = true;
     } else if (a == "--keep-records" && flag()) {
       p.keep = true;
     } else if (a == "--verify" && flag()) {
@@ -184,12 +198,18 @@ parsed parse(const std::vector<std::string>& args) {
   std::int64_t iters = 0;
   if (!whole(it, 1, static_cast<std::int64_t>(fi.hi), iters))
     return bad(fi.name + (" " + q(it)) + " is not a whole number from 1 to " + std::to_string(fi.hi));
+  // A block size as users type it ("64k"); the driver gets plain decimals.
+  std::string& bs = pos[rav::at(rav::fid::blksz)];
+  std::uint32_t bytes = 0;
+  if (!parse_size(bs, bytes, err)) return bad(rav::fields[rav::at(rav::fid::blksz)].name + (" " + err));
+  bs = std::to_string(bytes);
   // The rest as the worker reads it, plain decimals in range: refused here,
   // before any run, and so never written into a row as given.
   std::vector<const char*> argv = {rav::worker_file};
   for (const std::string& a : pos) argv.push_back(a.c_str());
   if (!rav::read_given(static_cast<int>(argv.size()), argv.data(), p.workload, err)) return bad(err);
   p.devs.assign(pos.begin() + fields, pos.end());
+  if (const std::string no = refusal(p); !no.empty()) return bad(no);
   r.what = outcome::run;
   return r;
 }
@@ -202,6 +222,16 @@ std::string usage(const std::string& program, const std::string& about) {
          "  -c, --copies LIST   copy counts: a list such as 1,2,4,8, a range that\n"
          "                      doubles such as 1-64, or both (1 to 254; default 1-64)\n"
          "  -r, --repeats N     runs per count (default 3)\n"
+         "      --bs LIST       block sizes in place of blksz, such as 4k,64k,1m (bytes,\n"
+         "                      or k, m, g for KiB, MiB, GiB: powers of 1024; blksz\n"
+         "                      takes them too); begin_blk and end_blk, in blocks of\n"
+         "                      blksz, are the bytes every size covers\n"
+         "      --read LIST     read percentages in place of read%, such as 0,70,100\n"
+         "      --rand LIST     random percentages in place of rand%\n"
+         "                      With any of the three the sweep is a matrix: every\n"
+         "                      combination with every count, each repeat round in\n"
+         "                      an order shuffled from the seed\n"
+         "      --yes           run a matrix of more than 10000 runs\n"
          "      --csv FILE      append a row per run to FILE, with a header if it is new\n"
          "      --json FILE     append a JSON object per run to FILE, one a line\n"
          "      --plot PREFIX   draw with gnuplot once the sweep is done, each as .png and\n"

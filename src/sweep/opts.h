@@ -29,6 +29,13 @@ struct plan {
   std::int64_t ramp = 0;               // seconds at a run's start left out of the records' figures
   bool verify = false;                 // the copies check the data they read
   std::int64_t run_timeout = 0;        // seconds the hosts wait for a run; 0 as its expected time says
+  // A matrix: lists that take the place of the workload's read%, rand%
+  // and blksz, every combination run; empty where not given.
+  std::vector<int> reads{}, rands{};
+  std::vector<std::uint32_t> sizes{};
+  bool yes = false;                    // run a matrix past max_runs_unasked
+
+  bool matrix() const { return !reads.empty() || !rands.empty() || !sizes.empty(); }
 
   // The workload's ops per copy, as given.
   std::int32_t iters() const { return static_cast<std::int32_t>(workload.w.iters); }

@@ -248,6 +248,60 @@ TEST(options, bad_ones_get_one_line) {
 
 // The workload's values as the worker reads them: plain decimals in range,
 // refused before any run, and so never a spreadsheet's formula in a row.
+// A matrix's lists, and what refuses one before any run.
+TEST(options, matrix_lists) {
+  strings a = workload;
+  a.push_back("d");
+  const auto with_lists = [&](strings lists) {
+    lists.insert(lists.end(), a.begin(), a.end());
+    return sweep::parse(lists);
+  };
+  const sweep::parsed m = with_lists({"--bs", "4k,64K", "--read=0,100", "--rand", "0", "-c", "1,2"});
+  ASSERT_EQ(m.what, sweep::outcome::run) << m.error;
+  EXPECT_TRUE(m.p.matrix());
+  EXPECT_EQ(m.p.sizes, (std::vector<std::uint32_t>{4096, 65536}));
+  EXPECT_EQ(m.p.reads, (std::vector<int>{0, 100}));
+  EXPECT_EQ(m.p.rands, (std::vector<int>{0}));
+  EXPECT_FALSE(with_lists({"-c", "1"}).p.matrix());
+  const struct {
+    strings lists;
+    const char* why;
+  } bad[] = {
+      {{"--bs", "3k"}, "blocks 0 to 25600 of 4096 bytes (bytes 0 to 104857600) are not whole blocks of block size 3072"},
+      {{"--bs", ""}, "--bs '': '' is not a block size: bytes, or a number with k, m or g for KiB, MiB or GiB"},
+      {{"--rand", "5,5"}, "--rand '5,5': random percentage 5 is given twice"},
+      {{"--read", "0,101"}, "--read '0,101': '101' is not a read percentage from 0 to 100"},
+      {{"-c", "1-254", "-r", "700", "--read", "0,50"},
+       "the matrix is 12600 runs; more than 10000 runs are started only with --yes"},
+      {{"--bs"}, "--bs needs a list of block sizes, such as 4k,64k,1m"},
+  };
+  for (const auto& c : bad) {
+    const sweep::parsed r = c.lists.size() == 1 ? sweep::parse(c.lists) : with_lists(c.lists);
+    EXPECT_EQ(r.what, sweep::outcome::bad) << c.why;
+    EXPECT_EQ(r.error, std::string("ravelor-sweep: ") + c.why);
+  }
+  EXPECT_EQ(with_lists({"-c", "1-254", "-r", "700", "--read", "0,50", "--yes"}).what, sweep::outcome::run);
+  // A plain sweep has no such limit.
+  EXPECT_EQ(with_lists({"-c", "1-254", "-r", "1000"}).what, sweep::outcome::run);
+}
+
+// The driver is passed plain decimals, whatever the user typed.
+TEST(options, blksz_as_users_type_it) {
+  const struct {
+    const char* typed;
+    std::uint32_t bytes;
+  } cases[] = {{"512", 512}, {"4k", 4096}, {"64K", 65536}, {"1m", 1048576}, {"0004096", 4096}};
+  for (const auto& c : cases) {
+    strings a = workload;
+    a[2] = c.typed;
+    a.push_back("d");
+    const sweep::parsed r = sweep::parse(a);
+    ASSERT_EQ(r.what, sweep::outcome::run) << c.typed << ": " << r.error;
+    EXPECT_EQ(r.p.workload.w.blksz, c.bytes) << c.typed;
+    EXPECT_EQ(r.p.workload.text[2], std::to_string(c.bytes)) << c.typed;
+  }
+}
+
 TEST(options, the_workload_is_plain_decimals) {
   struct {
     std::size_t at;
@@ -257,12 +311,13 @@ TEST(options, the_workload_is_plain_decimals) {
       {5, "=HYPERLINK(\"http://x\",\"y\")", "seed '=HYPERLINK(\"http://x\",\"y\")' is not a 32-bit whole number"},
       {0, "@SUM(1)", "read% '@SUM(1)' is not a whole number"},
       {1, "+1", "rand% '+1' is not a whole number"},
-      {2, " 4096", "blksz ' 4096' is not a whole number"},
-      {2, "4k", "blksz '4k' is not a whole number"},
+      {2, " 4096", "blksz ' 4096' is not a block size: bytes, or a number with k, m or g for KiB, MiB or GiB"},
+      {2, "4.5k", "blksz '4.5k' is not a block size: bytes, or a number with k, m or g for KiB, MiB or GiB"},
+      {2, "2g", "blksz '2g' is larger than the driver takes: a block size is at most 2147483647 bytes"},
       {3, "1.5", "begin_blk '1.5' is not a whole number"},
       {4, "0x100", "end_blk '0x100' is not a whole number"},
       {0, "101", "read% 101 is out of range 0 to 100"},
-      {2, "0", "blksz 0 is out of range 1 to 2147483647"},
+      {2, "0", "blksz '0' is not a block size: a block is at least 1 byte"},
       {3, "25600", "begin_blk 25600 is not below end_blk 25600"},
       {5, "4294967296", "seed '4294967296' is not a 32-bit whole number"},
       {5, "\t7", "seed '\t7' is not a 32-bit whole number"},
