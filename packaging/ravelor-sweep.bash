@@ -20,6 +20,18 @@ _ravelor_sweep_results() {
   COMPREPLY=($(compgen -d -- "$1") $(compgen -f -X '!*.csv' -- "$1") $(compgen -f -X '!*.jsonl' -- "$1"))
 }
 
+# A list of block sizes: the sizes users type most, offered for the item
+# after the list's last comma, less those already in it.
+_ravelor_sweep_sizes() {
+  local head="" last=$1 s
+  [[ $1 == *,* ]] && head=${1%,*}, last=${1##*,}
+  local -a offers=()
+  for s in 512 1k 2k 4k 8k 16k 32k 64k 128k 256k 512k 1m 2m 4m 8m 16m; do
+    [[ ,$head == *,$s,* ]] || offers+=("$s")
+  done
+  COMPREPLY=($(compgen -P "$head" -W "${offers[*]}" -- "$last"))
+}
+
 _ravelor_sweep() {
   local cur prev
   cur=${COMP_WORDS[COMP_CWORD]}
@@ -41,13 +53,17 @@ _ravelor_sweep() {
       COMPREPLY=($(compgen -d -- "$cur"))
       return
       ;;
-    -c | --copies | -r | --repeats | --seconds | --ramp | --run-timeout)
+    --bs)
+      _ravelor_sweep_sizes "$cur"
+      return
+      ;;
+    -c | --copies | -r | --repeats | --read | --rand | --seconds | --ramp | --run-timeout)
       COMPREPLY=()
       return
       ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "-c --copies -r --repeats --csv --json --plot --seconds --ramp --run-timeout --ravelor --plomet --workdir --keep-records --verify -h --help -V --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "-c --copies -r --repeats --bs --read --rand --yes --csv --json --plot --seconds --ramp --run-timeout --ravelor --plomet --workdir --keep-records --verify -h --help -V --version" -- "$cur"))
     return
   fi
   COMPREPLY=($(compgen -f -- "$cur"))
