@@ -1,5 +1,8 @@
 #include "sweep/cell.h"
 
+#include "sweep/progress.h"
+#include "sweep/words.h"
+
 namespace sweep {
 
 namespace {
@@ -31,6 +34,42 @@ rav::given workload_of(const plan& p, const cell& c) {
     g.set(rav::at(rav::fid::end_blk), r.end_blk);
   }
   return g;
+}
+
+std::vector<visit> schedule(const plan& p, std::size_t n) {
+  std::vector<visit> v;
+  const auto add = [&](std::size_t c, int r) {
+    if (r == 1 && p.seconds > 0) v.push_back({c, 0});
+    v.push_back({c, r});
+  };
+  if (!p.matrix()) {
+    for (std::size_t c = 0; c < n; ++c)
+      for (int r = 1; r <= p.repeats; ++r) add(c, r);
+    return v;
+  }
+  for (int r = 1; r <= p.repeats; ++r)
+    for (const std::size_t c : round_order(n, p.workload.w.seed, r)) add(c, r);
+  return v;
+}
+
+std::string cell_words(const cell& c) {
+  return std::to_string(c.read_pct) + "% reads, " + std::to_string(c.rand_pct) + "% random, " + size_text(c.blksz);
+}
+
+std::string matrix_line(const plan& p, std::size_t cells, double secs) {
+  const auto of = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  const auto len = [](std::size_t n) { return n == 0 ? std::size_t{1} : n; };
+  std::string s = "a matrix of " + of(len(p.reads.size()), "read mix", "read mixes") + " x " +
+                  of(len(p.rands.size()), "random share", "random shares") + " x " +
+                  of(len(p.sizes.size()), "block size", "block sizes") + " x " +
+                  of(p.copies.size(), "count", "counts") + ": " + of(cells, "cell", "cells") + " of " +
+                  of(static_cast<std::size_t>(p.repeats), "run", "runs") +
+                  ", each round of them in an order shuffled from seed " + std::to_string(p.workload.w.seed);
+  if (secs >= 0)
+    s += "; about " + clock_text(secs) + " in all, with each cell's warm-up and every run's start";
+  return s + "\n";
 }
 
 std::string refusal(const plan& p) {

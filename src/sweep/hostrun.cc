@@ -22,16 +22,22 @@ bool ends_with(const std::string& s, const std::string& tail) {
 
 }  // namespace
 
-host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::int32_t iters,
-                  std::int64_t offset, const plat::ticker& tick, const std::function<void()>& first) {
+host_run run_here(const plan& p, const setup& s, const rav::given& cell, int copies, int repeat,
+                  std::int32_t iters, std::int64_t offset, const plat::ticker& tick,
+                  const std::function<void()>& first) {
   host_run h;
   h.host = s.host;
   h.procs = static_cast<int>(std::thread::hardware_concurrency());
-  rav::given w = p.workload;
+  rav::given w = cell;
   w.set(rav::at(rav::fid::iters), static_cast<std::uint64_t>(iters));
   h.args = rav::copy_args(w, s.devs);
   h.time_ns = plat::wall_ns();
-  const std::string dir = plat::join(s.dir, std::to_string(copies) + "-copies-" + std::to_string(repeat));
+  // A matrix's cells share copy counts: kept records stay apart.
+  const std::string mix = p.matrix() ? std::to_string(w.w.read_pct) + "read-" + std::to_string(w.w.rand_pct) +
+                                           "rand-" + std::to_string(w.w.blksz) + "b-"
+                                     : "";
+  const std::string dir =
+      plat::join(s.dir, mix + std::to_string(copies) + "-copies-" + std::to_string(repeat));
   const std::string recs = plat::join(dir, "records");
   const std::string driver = plat::join(dir, rav::driver_file);
   const std::string worker = plat::join(dir, rav::worker_file);

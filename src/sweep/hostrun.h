@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "common/workload.h"
 #include "platform/command.h"
 #include "sweep/opts.h"
 #include "sweep/prepare.h"
@@ -12,12 +13,13 @@
 
 namespace sweep {
 
-// One run of `copies` copies on this host, in a folder of its own holding
+// One run of the workload `cell` at `copies` copies on this host, in a folder of its own holding
 // the two programs, with the copies' records in a folder below it.
 // `offset` is this host's wall clock less the lead host's; `tick` is called
 // each second of it; `first` at once if the sweep is told to stop
 // meanwhile.
-host_run run_here(const plan& p, const setup& s, int copies, int repeat, std::int32_t iters,
-                  std::int64_t offset, const plat::ticker& tick, const std::function<void()>& first);
+host_run run_here(const plan& p, const setup& s, const rav::given& cell, int copies, int repeat,
+                  std::int32_t iters, std::int64_t offset, const plat::ticker& tick,
+                  const std::function<void()>& first);
 
 }  // namespace sweep

@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "common/run.h"
+#include "platform/about.h"
 #include "platform/host.h"
 #include "sweep/csv.h"
 #include "sweep/expand.h"
 #include "sweep/fit.h"
 #include "sweep/gnuplot.h"
+#include "sweep/matrix.h"
 #include "sweep/workdir.h"
 
 namespace sweep {
@@ -56,6 +58,16 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
     return false;
   }
   for (const std::string& d : p.devs) s.devs.push_back(plat::absolute(d));
+  // A size that is not whole sectors would leave its cells buffered beside
+  // the others' direct transfers: a matrix that compares unlike runs.
+  if (p.matrix())
+    for (const std::string& d : s.devs) {
+      const plat::device_about a = plat::about_device(d);
+      for (const std::uint32_t bs : p.sizes)
+        if (a.is != plat::device_about::what::unknown && a.logical > 0 &&
+            !whole_sectors(bs, static_cast<std::uint32_t>(a.logical), d, why))
+          return false;
+    }
   s.host = this_host();
   const std::string work = p.workdir.empty() ? plat::temp_dir() : plat::absolute(p.workdir);
   if (!plat::is_dir(work)) {

@@ -27,8 +27,9 @@ std::string text(const step_shown& s, bool steps, bool elapsed) {
   // Repeat 0 is a warm-up of --seconds.
   const std::string run =
       s.repeat == 0 ? "warm-up" : "run " + std::to_string(s.repeat) + " of " + std::to_string(s.repeats);
-  std::string t = "copies " + std::to_string(s.copies) + ", " + run;
+  std::string t = (s.cell.empty() ? "" : s.cell + ", ") + "copies " + std::to_string(s.copies) + ", " + run;
   std::string rest;
+  if (steps && s.cells > 0) rest += "cell " + std::to_string(s.place) + " of " + std::to_string(s.cells) + ", ";
   if (steps) rest += "step " + std::to_string(s.done + 1) + " of " + std::to_string(s.total);
   // The copies wait out the start allowance before their first operation:
   // no rate then, which would read as a stall.
@@ -56,18 +57,25 @@ std::string progress_text(const step_shown& s, int width) {
   return t.substr(0, room);
 }
 
-std::vector<step_plan> steps_of(const std::vector<int>& copies, int repeats, std::int64_t seconds,
-                                std::int32_t iters) {
+std::vector<step_plan> steps_of(const std::vector<visit>& order, const std::vector<cell>& cells,
+                                std::int64_t seconds, std::int32_t iters) {
   std::vector<step_plan> v;
-  for (const int c : copies) {
-    const double work = static_cast<double>(c) * iters;
-    if (seconds > 0) {
+  for (const visit& s : order) {
+    const double work = static_cast<double>(cells[s.cell].copies) * iters;
+    if (s.repeat == 0) {
       v.push_back({work, 0});
       v.push_back({0, static_cast<double>(seconds) / 2});
+    } else {
+      v.push_back(seconds > 0 ? step_plan{0, static_cast<double>(seconds)} : step_plan{work, 0});
     }
-    for (int r = 1; r <= repeats; ++r) v.push_back(seconds > 0 ? step_plan{0, static_cast<double>(seconds)} : step_plan{work, 0});
   }
   return v;
+}
+
+double planned_s(const std::vector<step_plan>& plan, double allowance) {
+  double s = 0;
+  for (const step_plan& p : plan) s += allowance + p.secs;
+  return s;
 }
 
 double time_left(const std::vector<step_plan>& plan, const std::vector<double>& took, double in_s,
@@ -131,16 +139,16 @@ std::string erase(std::size_t& shown) {
   return s;
 }
 
-progress::progress(const std::vector<int>& copies, int repeats, std::int64_t seconds, std::int32_t iters,
-                   const std::string& host, bool on)
-    : plan_(steps_of(copies, repeats, seconds, iters)), repeats_(repeats), host_(host),
+progress::progress(const std::vector<visit>& order, const std::vector<cell>& cells, int repeats,
+                   std::int64_t seconds, std::int32_t iters, const std::string& host, bool on)
+    : plan_(steps_of(order, cells, seconds, iters)), repeats_(repeats), host_(host),
       on_(on && plat::err_terminal()), start_(std::chrono::steady_clock::now()) {}
 
 double progress::secs() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-void progress::show(int copies, int repeat, int done) {
+void progress::show(int copies, int repeat, int done, const std::string& cell, int place, int cells) {
   if (!on_) return;
   began_s_ = secs();
   starts_.resize(static_cast<std::size_t>(std::max(done, 0)), began_s_);
@@ -150,6 +158,9 @@ void progress::show(int copies, int repeat, int done) {
   now_.copies = copies;
   now_.repeat = repeat;
   now_.repeats = repeats_;
+  now_.cell = cell;
+  now_.place = place;
+  now_.cells = cells;
   now_.done = done;
   now_.total = static_cast<int>(plan_.size());
   now_.starting = true;

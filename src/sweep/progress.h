@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "platform/iocount.h"
+#include "sweep/cell.h"
 
 namespace sweep {
 
 // What the line says of the run under way.
 struct step_shown {
   int copies = 0, repeat = 0, repeats = 0;  // repeat 0: a warm-up of --seconds
+  std::string cell;                         // a matrix's cell but its copies, "70% reads, 0% random, 64 KiB"; "" none
+  int place = 0, cells = 0;                 // the cell's place in its round from 1, and a round's cells
   int done = 0, total = 0;                  // steps done, and all of them
   double elapsed_s = 0;
   double left_s = -1;   // the time left; below 0 not known
@@ -43,10 +46,15 @@ inline constexpr int warm_runs = 2;
 struct step_plan {
   double work = 0, secs = 0;
 };
-// The steps in the order the sweep runs them: for each count its warm-up
-// runs with `seconds`, then its `repeats` runs.
-std::vector<step_plan> steps_of(const std::vector<int>& copies, int repeats, std::int64_t seconds,
-                                std::int32_t iters);
+// The steps in the order the sweep runs them, `order` over `cells`: a
+// warm-up (repeat 0) its warm_runs runs, each run of `iters` per copy or
+// of `seconds`.
+std::vector<step_plan> steps_of(const std::vector<visit>& order, const std::vector<cell>& cells,
+                                std::int64_t seconds, std::int32_t iters);
+
+// The seconds the steps `plan` take where each lasts its seconds and
+// `allowance`: of runs of --seconds, the time a sweep will take.
+double planned_s(const std::vector<step_plan>& plan, double allowance);
 
 // The seconds left of the steps `plan`, of which the first took.size()
 // were done, each in those seconds of wall time, and the one after them
@@ -75,14 +83,15 @@ class progress {
  public:
   // The steps of steps_of. `host` names this host's copies with several
   // hosts.
-  progress(const std::vector<int>& copies, int repeats, std::int64_t seconds, std::int32_t iters,
-           const std::string& host, bool on);
+  progress(const std::vector<visit>& order, const std::vector<cell>& cells, int repeats, std::int64_t seconds,
+           std::int32_t iters, const std::string& host, bool on);
   ~progress() { clear(); }
   progress(const progress&) = delete;
   progress& operator=(const progress&) = delete;
   bool on() const { return on_; }
-  // The run about to begin; `done` steps are behind it.
-  void show(int copies, int repeat, int done);
+  // The run about to begin; `done` steps are behind it. In a matrix
+  // `cell` names its cell, the `place`th of a round's `cells`.
+  void show(int copies, int repeat, int done, const std::string& cell = "", int place = 0, int cells = 0);
   // During the run: the line again, with the rate of the copies the
   // process `driver` started.
   void tick(std::int64_t driver);

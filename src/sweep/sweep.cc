@@ -12,6 +12,7 @@
 #include "platform/host.h"
 #include "common/workload.h"
 #include "sweep/bound.h"
+#include "sweep/cell.h"
 #include "sweep/charts.h"
 #include "sweep/csv.h"
 #include "sweep/gnuplot.h"
@@ -26,6 +27,7 @@
 #include "sweep/say.h"
 #include "sweep/spell.h"
 #include "sweep/table.h"
+#include "sweep/words.h"
 #include "sweep/workdir.h"
 
 namespace sweep {
@@ -35,14 +37,31 @@ namespace {
 // One sweep under way: what its steps share, from the heading to the
 // charts.
 class sweeper {
+  // A cell's runs so far, of all hosts and of each, and its pace.
+  struct cell_state {
+    std::vector<run_result> runs;
+    std::vector<std::vector<run_result>> each;
+    std::int32_t iters = 0;          // of its next run on this host
+    std::int64_t done = 0, window = 0;  // its counted runs' iters a copy and windows so far
+    std::string warm_line;           // what its warm-up found
+  };
+
  public:
   sweeper(const plan& p, const setup& s, hosts& h)
       : p_(p), s_(s), h_(h), lead_(h.lead()), many_(h.count() > 1),
         // The lead host learns the hosts' names first, for the table's host
         // column; the others get none, nor offsets.
         names_(told_apart(h.gather(s.host))), offs_(h.offsets()), theirs_(h.gather(marked(s.dir, p.keep))),
-        shown_(p.copies, p.repeats, p.seconds, p.iters(), many_ && !names_.empty() ? names_[0] : "", h.lead()),
+        cells_(cells_of(p)), order_(schedule(p, cells_.size())),
+        shown_(order_, cells_, p.repeats, p.seconds, p.iters(), many_ && !names_.empty() ? names_[0] : "",
+               h.lead()),
         plot_(!p.plot.empty()) {
+    for (const cell& c : cells_) {
+      work_.push_back(workload_of(p, c));
+      state_.push_back({});
+      state_.back().iters = p.iters();
+      state_.back().each.resize(names_.size());
+    }
     if (many_)
       for (const std::string& n : names_) w_ = std::max({w_, n.size(), std::size_t{3}});
     for (const std::int64_t o : offs_) skew_ = std::max(skew_, o < 0 ? -o : o);
@@ -58,40 +77,48 @@ class sweeper {
         others > 0 ? s_.host + " and " + std::to_string(others) + (others > 1 ? " other hosts" : " other host")
                    : s_.host;
     put(stdout, title(where, rav::copy_args(p_.workload, s_.devs), p_.repeats));
+    if (p_.matrix())
+      put(stdout, matrix_line(p_, cells_.size(),
+                              p_.seconds > 0 ? planned_s(steps_of(order_, cells_, p_.seconds, p_.iters()),
+                                                         rav::start_allowance)
+                                             : -1));
     if (many_) put(stdout, clocks_line(names_, offs_));
     if (p_.ramp > 0) put(stdout, ramp_line(p_.ramp));
     put(stdout, table_head(w_, p_.verify));
     std::fflush(stdout);
   }
 
-  // Every repeat of one copy count, then its row; with --seconds a
-  // warm-up first, which sets the iters of its first run, and each run's
-  // window those of the next.
-  void count(int copies) {
-    std::vector<run_result> runs;
-    std::vector<std::vector<run_result>> each(names_.size());
-    iters_ = p_.iters();
-    if (p_.seconds > 0) warm_up(copies);
-    for (int r = 1; r <= p_.repeats; ++r) {
-      const std::vector<host_part> parts = run_once(copies, r);
-      if (p_.seconds > 0) pace();
+  // Every step in the schedule's order. A cell's warm-up with --seconds
+  // sets the iters of its first run, and each run's window those of the
+  // next; after a cell's last repeat, its row.
+  void all() {
+    for (const visit& v : order_) {
+      const int copies = cells_[v.cell].copies;
+      cell_state& c = state_[v.cell];
+      if (v.repeat == 0) {
+        warm_up(v.cell);
+        continue;
+      }
+      const std::vector<host_part> parts = run_once(v.cell, v.repeat);
+      ++ran_;
+      if (p_.seconds > 0) pace(c);
       if (!lead_) continue;
-      runs.push_back(judge(parts, copies, r, offs_));
-      runs.back().about = about_;
-      runs.back().asked = {p_.iters(), p_.seconds, p_.ramp};
-      over_time(runs.back(), ramp_ns());
-      const run_result& all = runs.back();
+      c.runs.push_back(judge(parts, copies, v.repeat, offs_));
+      c.runs.back().about = about_;
+      c.runs.back().asked = {p_.iters(), p_.seconds, p_.ramp};
+      over_time(c.runs.back(), ramp_ns());
+      const run_result& all = c.runs.back();
       good_ = good_ && all.ok;
       if (many_) {
-        for (std::size_t i = 0; i < parts.size() && i < each.size(); ++i) {
-          each[i].push_back(judge({parts[i]}, copies, r));
-          over_time(each[i].back(), ramp_ns());
+        for (std::size_t i = 0; i < parts.size() && i < c.each.size(); ++i) {
+          c.each[i].push_back(judge({parts[i]}, copies, v.repeat));
+          over_time(c.each[i].back(), ramp_ns());
         }
         warn_clocks(all);
       }
       write_rows(all);
+      if (v.repeat == p_.repeats) print_count(v.cell);
     }
-    if (lead_) print_count(runs, each);
   }
 
   // The saturation point, the folders removed, the charts; the status.
@@ -102,7 +129,7 @@ class sweeper {
       put(stdout, in_ramp_line(counts_, p_.ramp));
       put(stdout, ends_line(counts_));
       put(stdout, unsteady_line(counts_));
-      put(stdout, saturation_line(counts_));
+      if (!p_.matrix()) put(stdout, saturation_line(counts_));
       std::fflush(stdout);
     }
     finish(s_.dir, p_.keep);
@@ -153,34 +180,41 @@ class sweeper {
   // sized from it to last half the seconds, measures the pace. Every host
   // runs both, whatever its own found, for the runs to stay together; a
   // failed one leaves the iters as they were.
-  void warm_up(int copies) {
+  void warm_up(std::size_t at) {
     static_assert(warm_runs == 2, "the steps the progress line plans");
     std::vector<warm_run> seen;
-    done_ = window_ = 0;
+    cell_state& c = state_[at];
     for (const std::int64_t want : {seconds_ns() / 2, seconds_ns()}) {
-      run_once(copies, 0);
-      seen.push_back({iters_, window(mine_), mine_.why});
-      if (mine_.why.empty()) iters_ = iters_for(iters_, window(mine_), want, p_.iters());
+      run_once(at, 0);
+      seen.push_back({c.iters, window(mine_), mine_.why});
+      if (mine_.why.empty()) c.iters = iters_for(c.iters, window(mine_), want, p_.iters());
     }
-    if (lead_) warm_line_ = warmup_line(copies, seen, p_.iters(), iters_);
+    if (lead_) c.warm_line = warmup_line(cells_[at].copies, seen, p_.iters(), c.iters);
   }
 
   // The next run's iters from the pace of this host's counted runs of
   // the count so far: all of them, so that one run a busy machine slowed
   // sets the next no more than its share; the warm-up, shorter and in a
   // device's first moments, is left behind once a run has a pace.
-  void pace() {
+  void pace(cell_state& c) {
     if (!mine_.why.empty() || window(mine_) <= 0) return;
-    done_ += iters_;
-    window_ += window(mine_);
-    iters_ = iters_for(done_, window_, seconds_ns(), p_.iters());
+    c.done += c.iters;
+    c.window += window(mine_);
+    c.iters = iters_for(c.done, c.window, seconds_ns(), p_.iters());
   }
 
   // One run on every host together; on the lead host, each host's part.
   // Its wait for the other hosts is bounded by the time it should take.
-  std::vector<host_part> run_once(int copies, int r) {
+  std::vector<host_part> run_once(std::size_t at, int r) {
     using steady = std::chrono::steady_clock;
-    shown_.show(copies, r, step_++);
+    const int copies = cells_[at].copies;
+    const std::int32_t iters_ = state_[at].iters;
+    if (p_.matrix())
+      shown_.show(copies, r, step_, cell_words(cells_[at]), static_cast<int>(ran_ % cells_.size()) + 1,
+                  static_cast<int>(cells_.size()));
+    else
+      shown_.show(copies, r, step_);
+    ++step_;
     // With --seconds each host has iters of its own: this host's say how
     // much longer or shorter than the last this run should be.
     const limit l = run_limit(expected_ns(pace_, copies, iters_, r > 0 ? p_.seconds : 0), p_.run_timeout);
@@ -193,8 +227,8 @@ class sweeper {
     const plat::ticker tick = shown_.on() ? plat::ticker([this](std::int64_t id) { shown_.tick(id); }) : nullptr;
     // Stopped in the run: the folders go first, whatever its programs do.
     const auto first = [this] { tidy(s_.dir, p_.keep); };
-    mine_ = judge_host(run_here(p_, s_, copies, r, iters_, h_.own_offset(), tick, first), copies, iters_, many_,
-                       p_.verify);
+    mine_ = judge_host(run_here(p_, s_, work_[at], copies, r, iters_, h_.own_offset(), tick, first), copies,
+                       iters_, many_, p_.verify);
     std::vector<host_part> parts = h_.gather(mine_);
     // What each host says of its system and devices, once, after the first
     // run: a file the copies laid out is there by then.
@@ -237,9 +271,12 @@ class sweeper {
 
   // The count's row of the table; with several hosts, a row for each and
   // one for all of them.
-  void print_count(const std::vector<run_result>& runs, const std::vector<std::vector<run_result>>& each) {
-    counts_.push_back(tally(runs));
+  void print_count(std::size_t at) {
+    const cell_state& c = state_[at];
+    const std::vector<std::vector<run_result>>& each = c.each;
+    counts_.push_back(tally(c.runs));
     shown_.clear();
+    if (p_.matrix()) put(stdout, cell_words(cells_[at]) + ":\n");
     if (many_) {
       // A host's failed runs are told once, on the row of all hosts, which
       // names it.
@@ -254,8 +291,7 @@ class sweeper {
     } else {
       put(stdout, table_row(counts_.back()));
     }
-    put(stdout, warm_line_);
-    warm_line_.clear();
+    put(stdout, c.warm_line);
     put(stdout, busy_line(counts_.back(), w_));
     put(stdout, checks_line(counts_.back(), w_));
     std::fflush(stdout);
@@ -271,16 +307,18 @@ class sweeper {
   std::string about_;        // the hosts' systems and devices, for the JSON lines
   std::size_t w_ = 0;        // the host column's width, with several hosts
   std::int64_t skew_ = 0;    // the largest clock offset
+  const std::vector<cell> cells_;    // a plain sweep's counts, or a matrix's every combination
+  const std::vector<visit> order_;   // the steps, in the order they run
+  std::vector<rav::given> work_;     // each cell's workload
+  std::vector<cell_state> state_;
   progress shown_;
   int step_ = 0;
+  std::size_t ran_ = 0;      // counted runs done
   const bool plot_;
   chart_maker charts_;       // what the charts are drawn from, made of the rows
   std::vector<count_row> counts_;  // of all hosts together
-  std::int32_t iters_ = 0;   // of this count's runs on this host
-  std::int64_t done_ = 0, window_ = 0;  // the counted runs' iters a copy and windows so far
   host_part mine_;           // this host's part of the last run
   sweep::pace pace_;         // of the last run, for the next one's bound
-  std::string warm_line_;    // what the count's warm-up found
   bool warned_ = false, good_ = true, files_ok_ = true;
 };
 
@@ -290,7 +328,7 @@ int run_all(const plan& p, const setup& s, hosts& h) {
   plat::catch_stop();
   sweeper sw(p, s, h);
   sw.heading();
-  for (const int copies : p.copies) sw.count(copies);
+  sw.all();
   return sw.close();
 }
 

@@ -66,6 +66,17 @@ TEST(progress, text) {
   }
 }
 
+// The steps of a plain sweep of `copies`, as it runs them.
+std::vector<sweep::step_plan> steps(const std::vector<int>& copies, int repeats, std::int64_t seconds,
+                                    std::int32_t iters) {
+  sweep::plan p;
+  p.copies = copies;
+  p.repeats = repeats;
+  p.seconds = seconds;
+  const std::vector<sweep::cell> cells = sweep::cells_of(p);
+  return sweep::steps_of(sweep::schedule(p, cells.size()), cells, seconds, iters);
+}
+
 // The steps as the sweep runs them: a count's copies x iters each, or,
 // with --seconds, its two warm-ups (the given iters, then half the
 // seconds) and its runs of the seconds.
@@ -77,9 +88,11 @@ TEST(progress, steps_of_the_plan) {
       if (a[i].work != b[i].work || a[i].secs != b[i].secs) return false;
     return true;
   };
-  EXPECT_TRUE(same(sweep::steps_of({1, 8}, 2, 0, 100), v{{100, 0}, {100, 0}, {800, 0}, {800, 0}}));
-  EXPECT_TRUE(same(sweep::steps_of({1, 8}, 1, 10, 100), v{{100, 0}, {0, 5}, {0, 10}, {800, 0}, {0, 5}, {0, 10}}));
-  EXPECT_EQ(sweep::steps_of({1, 2, 4}, 3, 2, 10).size(), 3u * (sweep::warm_runs + 3));
+  EXPECT_TRUE(same(steps({1, 8}, 2, 0, 100), v{{100, 0}, {100, 0}, {800, 0}, {800, 0}}));
+  EXPECT_TRUE(same(steps({1, 8}, 1, 10, 100), v{{100, 0}, {0, 5}, {0, 10}, {800, 0}, {0, 5}, {0, 10}}));
+  EXPECT_EQ(steps({1, 2, 4}, 3, 2, 10).size(), 3u * (sweep::warm_runs + 3));
+  // The time a sweep of --seconds takes: each step its seconds and the start.
+  EXPECT_EQ(sweep::planned_s(steps({1, 8}, 1, 10, 100), 3), 6 * 3 + 2 * (5 + 10));
 }
 
 // The time left, from the plan and the wall time of the steps done, each
@@ -87,8 +100,8 @@ TEST(progress, steps_of_the_plan) {
 // done, steps of seconds at the pace the done ones kept.
 TEST(progress, time_left_from_the_plan_and_the_steps_done) {
   using v = std::vector<sweep::step_plan>;
-  const v iters = sweep::steps_of({1, 8}, 1, 0, 100);         // work 100 then 800
-  const v secs = sweep::steps_of({1, 8}, 2, 10, 1000);        // 1000, 5 s, 10 s, 10 s, 8000, 5 s, ...
+  const v iters = steps({1, 8}, 1, 0, 100);         // work 100 then 800
+  const v secs = steps({1, 8}, 2, 10, 1000);        // 1000, 5 s, 10 s, 10 s, 8000, 5 s, ...
   struct {
     const char* what;
     v plan;
