@@ -275,6 +275,7 @@ class sweeper {
     const cell_state& c = state_[at];
     const std::vector<std::vector<run_result>>& each = c.each;
     counts_.push_back(tally(c.runs));
+    if (p_.matrix()) counts_.back().cell = cell_words(cells_[at]);
     shown_.clear();
     if (p_.matrix()) put(stdout, cell_words(cells_[at]) + ":\n");
     if (many_) {

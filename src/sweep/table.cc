@@ -139,10 +139,19 @@ std::string checks_line(const count_row& c, std::size_t w) {
   return s;
 }
 
+namespace {
+
+// A count as the lines under the table name it; in a matrix, with its cell.
+std::string named(const count_row& c) {
+  return std::to_string(c.copies) + (c.cell.empty() ? "" : " [" + c.cell + "]");
+}
+
+}  // namespace
+
 std::string unsteady_line(const std::vector<count_row>& rows) {
   std::string which;
   for (const count_row& c : rows)
-    if (c.good > 0 && c.steady == steadiness::no) which += (which.empty() ? "" : ", ") + std::to_string(c.copies);
+    if (c.good > 0 && c.steady == steadiness::no) which += (which.empty() ? "" : ", ") + named(c);
   if (which.empty()) return "";
   return "throughput not steady at copy counts " + which +
          " (it still changed over the runs' last five windows): run longer (--seconds)\n";
@@ -164,8 +173,7 @@ std::string ends_line(const std::vector<count_row>& rows) {
   std::string which;
   for (const count_row& c : rows)
     if (c.good > 0 && c.ends_apart > 0.1)
-      which += (which.empty() ? "" : ", ") + std::to_string(c.copies) + " (" +
-               ms3(static_cast<double>(c.end_spread)) + " ms of a " + ms3(static_cast<double>(c.end_window)) +
+      which += (which.empty() ? "" : ", ") + named(c) + " (" + ms3(static_cast<double>(c.end_spread)) + " ms of a " + ms3(static_cast<double>(c.end_window)) +
                " ms run)";
   if (which.empty()) return "";
   return "the copies' ends were more than a tenth of a run apart at copy counts " + which +
@@ -180,7 +188,7 @@ std::string missed_line(const std::vector<count_row>& rows, std::int64_t seconds
     for (const auto& [repeat, ns] : c.windows)
       if (std::fabs(static_cast<double>(ns) - want) > 0.25 * want)
         which += (which.empty() ? "" : ", ") + std::to_string(c.copies) + (c.copies == 1 ? " copy" : " copies") +
-                 " run " + std::to_string(repeat) + " (" + ms3(static_cast<double>(ns)) + " ms)";
+                 (c.cell.empty() ? "" : " [" + c.cell + "]") + " run " + std::to_string(repeat) + " (" + ms3(static_cast<double>(ns)) + " ms)";
   if (which.empty()) return "";
   return "runs whose window missed the " + std::to_string(seconds) + " s asked for by more than 25%: " + which +
          "\n";
@@ -190,7 +198,7 @@ std::string in_ramp_line(const std::vector<count_row>& rows, std::int64_t ramp) 
   std::string which;
   for (const count_row& c : rows)
     if (c.in_ramp > 0)
-      which += (which.empty() ? "" : ", ") + std::to_string(c.copies) + " (" + std::to_string(c.in_ramp) + " of " +
+      which += (which.empty() ? "" : ", ") + named(c) + " (" + std::to_string(c.in_ramp) + " of " +
                std::to_string(c.good) + (c.good == 1 ? " run)" : " runs)");
   if (which.empty()) return "";
   return "runs that ended within the " + std::to_string(ramp) + " s ramp at copy counts " + which +

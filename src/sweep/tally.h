@@ -18,6 +18,7 @@ namespace sweep {
 // spread and slowest copy among them. Failed runs only say why.
 struct count_row {
   int copies = 0;
+  std::string cell;  // a matrix's cell but its copies in words, "70% reads, 0% random, 4 KiB"; "" in a plain sweep
   int runs = 0, good = 0;
   double ops = 0, ops_spread = 0;  // spread: (max - min) / median
   double kib = 0, kib_spread = 0;

@@ -155,6 +155,14 @@ TEST(lines, of_lengths_ends_and_ramps) {
   EXPECT_EQ(sweep::warmup_line(1, {{10, 0, "copy 7 failed: full"}, {10, 0, "copy 8 failed: full"}}, 10, 10),
             "       warm-up of 1 copy, not counted: 10 iters failed: copy 7 failed: full, 10 iters failed: copy 8 "
             "failed: full, so its first run took the given 10 iters\n");
+  // A matrix's counts are named with their cells.
+  b.cell = "70% reads, 0% random, 4 KiB";
+  b.steady = sweep::steadiness::no;
+  EXPECT_EQ(sweep::missed_line({b}, 2),
+            "runs whose window missed the 2 s asked for by more than 25%: 8 copies [70% reads, 0% random, 4 KiB] "
+            "run 1 (2500.000 ms), 8 copies [70% reads, 0% random, 4 KiB] run 2 (1499.000 ms)\n");
+  for (const std::string& l : {sweep::ends_line({b}), sweep::in_ramp_line({b}, 5), sweep::unsteady_line({b})})
+    EXPECT_NE(l.find(" 8 [70% reads, 0% random, 4 KiB] "), std::string::npos) << l;
 }
 
 }  // namespace
