@@ -14,6 +14,8 @@ if(NOT WIN32)
     list(APPEND many worker.verify_shared_${on})
   endforeach()
   worker_case(verify_torn_loop verify_torn_loop)
+  # Written and read at other block sizes over the same bytes.
+  worker_case(verify_sizes verify_sizes)
   # Repeated until a false alarm would show, on few processors kept busy.
   set_tests_properties(worker.verify_torn_loop PROPERTIES TIMEOUT 600)
   list(APPEND many worker.verify_torn_loop)

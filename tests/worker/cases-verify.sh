@@ -329,3 +329,52 @@ case_verify_torn_loop() {
   done
   pass
 }
+
+# blocks_of <bs>: the begin and end blocks of <bs> bytes of the region a
+# sizes case covers, bytes 1 MiB to 5 MiB.
+blocks_of() { echo $((1048576 / $1)) $((5242880 / $1)); }
+
+# Runs at other block sizes over the same bytes, written and read in turn
+# by 4 copies: each sector's stamp holds its own offset, so a reader of
+# any size checks what a writer of any other left, and the stamps of
+# earlier runs are never taken for lost writes. Then a sector damaged, and
+# one put in another's place, between runs: the read at another size
+# than the write's names it.
+case_verify_sizes() {
+  need_root
+  truncate -s 6M backing.img
+  attach --sector-size 512 backing.img
+  local r
+  read -ra r <<<"$(blocks_of 65536)"
+  PLOMET_VERIFY=1 driver 0 0 65536 "${r[@]}" 7 64 1 "$loop"
+  ((status == 0)) || fail "the write pass at 65536: status $status"
+  local n=0 one bs mix iters
+  # A size, a read share and the operations of each copy.
+  for one in "65536 50 400" "4096 100 2000" "512 50 4000" "1048576 100 40" \
+    "4096 50 2000" "1048576 50 40" "512 100 4000" "65536 100 400"; do
+    read -r bs mix iters <<<"$one"
+    read -ra r <<<"$(blocks_of "$bs")"
+    mkdir recs$((++n))
+    PLOMET_RECORDS=recs$n PLOMET_VERIFY=1 driver "$mix" 100 "$bs" "${r[@]}" 7 "$iters" 4 "$loop"
+    ((status == 0)) || fail "$bs bytes, $mix% reads: status $status"
+    [[ ! -s err ]] || fail "$bs bytes, $mix% reads: standard error"
+    all_clean recs$n 4 $((bs / 512))
+  done
+  # A byte of a sector changed below the device, read in blocks of 4096.
+  local at=$((3 * 1048576 + 5 * 512))
+  harm backing.img $((at + 100))
+  read -ra r <<<"$(blocks_of 4096)"
+  PLOMET_VERIFY=1 driver 100 0 4096 "${r[@]}" 7 1024 1 "$loop"
+  ((status == 1)) || fail "a damaged sector: status $status"
+  grep -qxF "plomet.exe: $loop: block 768 at offset 3145728, sector 5 (offset $at): checksum does not match: corrupt" err &&
+    [[ $(lines err) == 1 ]] || fail "a damaged sector: message"
+  harm backing.img $((at + 100))
+  # A sector of another offset in its place, read in blocks of 1 MiB.
+  dd if=backing.img of=backing.img bs=512 skip=$((2048 + 7)) seek=$((8192 + 9)) count=1 conv=notrunc status=none
+  read -ra r <<<"$(blocks_of 1048576)"
+  PLOMET_VERIFY=1 driver 100 0 1048576 "${r[@]}" 7 4 1 "$loop"
+  ((status == 1)) || fail "a misplaced sector: status $status"
+  grep -qxF "plomet.exe: $loop: block 4 at offset 4194304, sector 9 (offset 4198912): holds the data of offset 1052160: misplaced" err &&
+    [[ $(lines err) == 1 ]] || fail "a misplaced sector: message"
+  pass
+}
