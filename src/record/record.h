@@ -76,6 +76,9 @@ inline constexpr const char* verify_env = "PLOMET_VERIFY";
 // of many hosts, in ns: a verified copy sets its run's moment by the lead's
 // clock, which every host's copies then share.
 inline constexpr const char* clock_env = "PLOMET_CLOCK_OFFSET_NS";
+// The unit a verified copy stamps and checks: its blocks are whole ones,
+// which the sweep asks of every size before it runs a verified one.
+inline constexpr std::uint32_t verify_sector = 512;
 struct checks {
   bool on = false;
   std::uint64_t checked = 0, unstamped = 0, corrupt = 0, misplaced = 0, stale = 0;

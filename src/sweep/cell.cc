@@ -1,5 +1,6 @@
 #include "sweep/cell.h"
 
+#include "record/record.h"
 #include "sweep/progress.h"
 #include "sweep/words.h"
 
@@ -75,6 +76,14 @@ std::string matrix_line(const plan& p, std::size_t cells, double secs) {
 std::string refusal(const plan& p) {
   const rav::workload& w = p.workload.w;
   std::string why;
+  // The worker would refuse such a run only once the sweep had begun.
+  if (p.verify)
+    for (const std::uint32_t bs : or_one(p.sizes, w.blksz))
+      if (bs % rec::verify_sector != 0)
+        return "--verify checks whole sectors of " + std::to_string(rec::verify_sector) + " bytes: " +
+               (p.sizes.empty() ? "blksz " : "block size ") + std::to_string(bs) +
+               (p.sizes.empty() ? "" : " of --bs") + " is not a multiple of " +
+               std::to_string(rec::verify_sector);
   region r;
   for (const std::uint32_t bs : p.sizes)
     if (!region_of(w.blksz, w.begin_blk, w.end_blk, bs, r, why)) return why;

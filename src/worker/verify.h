@@ -21,7 +21,7 @@
 
 namespace plm {
 
-inline constexpr std::size_t sector_size = 512;
+inline constexpr std::size_t sector_size = rec::verify_sector;
 inline constexpr std::uint64_t stamp_magic = 0x706d7473646c6b63;  // "cklds tmp"
 inline constexpr std::size_t stamp_size = 48;
 

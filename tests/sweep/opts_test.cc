@@ -285,6 +285,43 @@ TEST(options, matrix_lists) {
   EXPECT_EQ(with_lists({"-c", "1-254", "-r", "1000"}).what, sweep::outcome::run);
 }
 
+// A verified copy checks whole sectors of 512 bytes: with --verify, every
+// size the sweep would run (blksz, or each of --bs) is one, or the sweep
+// is refused before any run, naming it. Bytes 0 to 3 x 2^25, whole
+// blocks of each size here.
+TEST(options, verify_takes_whole_sectors) {
+  const auto parsed = [](const char* blksz, strings opts) {
+    strings a = {"70", "100", blksz, "0", "24576", "7", "100"};
+    opts.insert(opts.end(), a.begin(), a.end());
+    opts.push_back("d");
+    return sweep::parse(opts);
+  };
+  const struct {
+    const char* blksz;
+    strings opts;
+    const char* why;  // "": it runs
+  } cases[] = {
+      {"1000", {"--verify"}, "--verify checks whole sectors of 512 bytes: blksz 1000 is not a multiple of 512"},
+      {"1000", {}, ""},
+      {"512", {"--verify"}, ""},
+      {"4k", {"--verify", "--bs", "4k,768,1m"},
+       "--verify checks whole sectors of 512 bytes: block size 768 of --bs is not a multiple of 512"},
+      {"4k", {"--bs", "4k,768,1m"}, ""},
+      {"4k", {"--bs", "512,1536,4k,1m", "--verify"}, ""},
+      // The size a matrix's region is counted in is not run.
+      {"768", {"--bs", "1536", "--verify"}, ""},
+  };
+  for (const auto& c : cases) {
+    const sweep::parsed r = parsed(c.blksz, c.opts);
+    if (!*c.why) {
+      EXPECT_EQ(r.what, sweep::outcome::run) << c.blksz << ": " << r.error;
+    } else {
+      EXPECT_EQ(r.what, sweep::outcome::bad) << c.why;
+      EXPECT_EQ(r.error, std::string("ravelor-sweep: ") + c.why);
+    }
+  }
+}
+
 // The driver is passed plain decimals, whatever the user typed.
 TEST(options, blksz_as_users_type_it) {
   const struct {
