@@ -92,6 +92,13 @@ refused "blocks 0 to 255 of 4096 bytes (bytes 0 to 1044480) are not whole blocks
   --bs 4k,8k -c 1 -r 1 "${w255[@]}"
 refused "blocks 0 to 255 of 4096 bytes (bytes 0 to 1044480) are not whole blocks of block size 1048576" \
   --bs 512,1m -c 1 -r 1 "${w255[@]}"
+# With --verify, a size whose blocks are not whole sectors of the stamps,
+# though the region is whole blocks of it (192 blocks of 4096 bytes are
+# 1024 of 768), and the workload's own blksz where no list replaces it.
+refused "--verify checks whole sectors of 512 bytes: block size 768 of --bs is not a multiple of 512" \
+  --verify --bs 4k,768 -c 1 -r 1 70 100 4096 0 192 7 10 x.img new.img
+refused "--verify checks whole sectors of 512 bytes: blksz 1000 is not a multiple of 512" \
+  --verify -c 1 -r 1 70 100 1000 0 256 7 10 x.img new.img
 # More than 10000 runs without --yes: how many, and with --seconds how
 # long at the least. 2 sizes x 11 mixes x 3 shares x 9 counts x 51 repeats.
 big=(--bs 4k,8k --read 0,10,20,30,40,50,60,70,80,90,100 --rand 0,50,100 -c 1-254 -r 51)
