@@ -4,7 +4,11 @@
 # device file written before is as it was (its bytes and its time), a
 # missing one is not laid out, the CSV and JSON lines an earlier sweep
 # left are untouched byte for byte, no chart is drawn and no run's folder
-# made.
+# made. Then a block size of no whole sectors of a loop device of 4096-byte
+# ones, which direct I/O cannot take: refused the same way, nothing written
+# to the device. Loop devices need root and losetup; without them the rest
+# passes and then it exits 77 (ctest: skipped), unless RAVELOR_NO_SKIP=1
+# makes the skip a failure. The loop device goes on every way out.
 set -uo pipefail
 sweep=$1 standin=$2 scratch=$3
 # shellcheck source=SCRIPTDIR/../support/skip.sh
@@ -108,4 +112,28 @@ refused "the matrix is 30294 runs, of 5 s and a warm-up each: more than 42 h 4 m
 # --yes does not stand in for a list's own check.
 refused "--read '0,0': read percentage 0 is given twice" --yes --read 0,0 "${w[@]}"
 
+# Under direct I/O a block is whole logical sectors: 3k is none of a
+# device of 4096-byte ones, though the region is whole blocks of it.
+if [[ $(id -u) != 0 ]] || ! command -v losetup >/dev/null; then
+  ((failed)) && exit 1
+  skip "loop devices need root and losetup"
+fi
+truncate -s 1M loop.img
+loop=$(losetup -f --show --sector-size 4096 loop.img) || { loop=; ((failed)) && exit 1; skip "cannot attach a loop device"; }
+udevadm settle 2>/dev/null
+dev=$(basename "$loop")
+writes() { awk '{print $5, $7}' "/sys/block/$dev/stat"; }
+loop_before=$(writes; sha256sum <"$loop")
+"$sweep" --workdir work --csv out.csv --json out.jsonl --plot plots/c --bs 4k,3k -c 1 -r 1 \
+  70 100 4096 0 12 7 10 "$loop" >out.txt 2>err.txt
+st=$?
+[[ $st == 2 ]] || fail "--bs 3k on $loop: status $st, not 2"
+said=$(cat err.txt)
+[[ $(wc -l <err.txt) == 1 && $said == "ravelor-sweep: "*3072*"$loop"* ]] ||
+  fail "--bs 3k on $loop: said $said, not one line naming 3072 and $loop"
+[[ $said == *4096* ]] || fail "--bs 3k on $loop: said $said, not its sectors of 4096 bytes"
+[[ ! -s out.txt ]] || fail "--bs 3k on $loop: printed $(head -c 300 out.txt)"
+[[ $(writes; sha256sum <"$loop") == "$loop_before" ]] || fail "--bs 3k on $loop: the device was written"
+[[ $(state x.img out.csv out.jsonl) == "$before" ]] || fail "--bs 3k on $loop: the files changed"
+[[ -z $(ls -A work) && -z $(ls -A plots) ]] || fail "--bs 3k on $loop: made $(ls -A work plots)"
 exit $failed
