@@ -11,10 +11,6 @@ namespace {
 
 std::string pct(double v) { return std::isfinite(v) ? num(v * 100, 1) + "%" : "-"; }
 
-std::string pad(const std::string& s, std::size_t w) {
-  return s.size() >= w ? s : std::string(w - s.size(), ' ') + s;
-}
-
 // The table's columns: header and width.
 struct col {
   const char* head;
@@ -35,6 +31,10 @@ std::string line(const std::vector<std::string>& cells) {
 }
 
 }  // namespace
+
+std::string pad(const std::string& s, std::size_t w) {
+  return s.size() >= w ? s : std::string(w - s.size(), ' ') + s;
+}
 
 std::string title(const std::string& host, const std::vector<std::string>& args, int repeats) {
   return "ravelor-sweep " + std::string(RAVELOR_VERSION) + " on " + host + ": " + joined(args, 0) +
@@ -68,9 +68,13 @@ std::string table_row(const count_row& c) {
     }
     s = line(cells);
   }
-  s += rw_lines(c);
+  return s + rw_lines(c) + failed_lines(c, cols[0].w + 1);
+}
+
+std::string failed_lines(const count_row& c, std::size_t indent) {
+  std::string s;
   for (const auto& [repeat, why] : c.failed)
-    s += std::string(cols[0].w + 1, ' ') + "run " + std::to_string(repeat) + " failed: " + why + "\n";
+    s += std::string(indent, ' ') + "run " + std::to_string(repeat) + " failed: " + why + "\n";
   return s;
 }
 

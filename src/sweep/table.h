@@ -18,6 +18,11 @@ std::string title(const std::string& host, const std::vector<std::string>& args,
 // checked and failed, under the head of `verify`.
 std::string table_head();
 std::string table_row(const count_row& c);
+// `s` right-aligned in a column `w` wide, as the tables' figures are.
+std::string pad(const std::string& s, std::size_t w);
+// Under a row: a line for each of its failed runs, saying why, `indent`
+// blanks in.
+std::string failed_lines(const count_row& c, std::size_t indent);
 // Under a count's row where its runs both read and wrote: a line each of
 // the reads' and the writes' percentiles, under the table's; "" otherwise.
 std::string rw_lines(const count_row& c);

@@ -30,8 +30,7 @@ std::string bare(const std::vector<std::string>& f, const std::string& devices) 
 std::string n(std::uint64_t x) { return std::to_string(x); }
 
 std::string mix(const rav::workload& w) {
-  return n(static_cast<std::uint64_t>(w.read_pct)) + "% reads, " + n(static_cast<std::uint64_t>(w.rand_pct)) +
-         "% random, ";
+  return mix_text(w.read_pct, w.rand_pct) + ", ";
 }
 
 std::string ops_on(const rav::workload& w, bool ops, const std::string& devices) {
@@ -40,6 +39,10 @@ std::string ops_on(const rav::workload& w, bool ops, const std::string& devices)
 }
 
 }  // namespace
+
+std::string mix_text(int read_pct, int rand_pct) {
+  return std::to_string(read_pct) + "% reads, " + std::to_string(rand_pct) + "% random";
+}
 
 std::string size_text(std::uint64_t b) {
   return b % 1048576 == 0 ? std::to_string(b / 1048576) + " MiB"

@@ -22,6 +22,9 @@ std::string matrix_words(const std::vector<std::string>& fields, const std::stri
 // runs of several iters.
 std::vector<std::string> without_iters(std::vector<std::string> fields);
 
+// A read mix and random share in words: "70% reads, 100% random".
+std::string mix_text(int read_pct, int rand_pct);
+
 // A block's size in words: "4 KiB", "1 MiB", "512 bytes".
 std::string size_text(std::uint64_t b);
 
