@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sweep/cell.h"
 #include "sweep/saturation.h"
 #include "sweep/spell.h"
 #include "sweep/table.h"
@@ -134,7 +135,7 @@ std::string grid_saturation(const std::vector<int>& reads, const std::vector<int
             rows.back().copies = n;
           }
         if (plain) return saturation_line(rows);
-        if (copies.size() > 1) s += mix_text(r, d) + ", " + size_text(bs) + " blocks: " + saturation_line(rows);
+        if (copies.size() > 1) s += cell_words(cell{r, d, bs, 0}) + ": " + saturation_line(rows);
       }
   return s;
 }

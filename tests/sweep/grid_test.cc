@@ -93,10 +93,10 @@ TEST(grid, saturation) {
       made(70, 100, 65536, 1, 500, 32000, 2000000),   made(70, 100, 65536, 2, 0, 0, 0, 0, 2),
   };
   EXPECT_EQ(sweep::grid_saturation({70}, {100}, three, {1, 2, 4}, run),
-            "70% reads, 100% random, 4 KiB blocks: saturates at 2 copies: 1900.0 ops/s, p99 1.500 ms\n"
-            "70% reads, 100% random, 64 KiB blocks: saturation not known: no count with good runs is twice "
+            "70% reads, 100% random, 4 KiB: saturates at 2 copies: 1900.0 ops/s, p99 1.500 ms\n"
+            "70% reads, 100% random, 64 KiB: saturation not known: no count with good runs is twice "
             "another or more\n"
-            "70% reads, 100% random, 1 MiB blocks: does not saturate by 4 copies: doubling the copies still adds "
+            "70% reads, 100% random, 1 MiB: does not saturate by 4 copies: doubling the copies still adds "
             "10% or more to ops/s\n");
   // One count a workload: nothing to judge, nothing said.
   EXPECT_EQ(sweep::grid_saturation({70}, {100}, three, {4}, run), "");
