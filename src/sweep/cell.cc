@@ -15,10 +15,15 @@ std::vector<T> or_one(const std::vector<T>& list, T given) {
 
 }  // namespace
 
-std::vector<cell> cells_of(const plan& p) {
+lists lists_of(const plan& p) {
   const rav::workload& w = p.workload.w;
-  return cells(or_one(p.reads, static_cast<int>(w.read_pct)), or_one(p.rands, static_cast<int>(w.rand_pct)),
-               or_one(p.sizes, w.blksz), p.copies);
+  return {or_one(p.reads, static_cast<int>(w.read_pct)), or_one(p.rands, static_cast<int>(w.rand_pct)),
+          or_one(p.sizes, w.blksz), p.copies};
+}
+
+std::vector<cell> cells_of(const plan& p) {
+  const lists l = lists_of(p);
+  return cells(l.reads, l.rands, l.sizes, l.copies);
 }
 
 rav::given workload_of(const plan& p, const cell& c) {

@@ -11,8 +11,16 @@
 
 namespace sweep {
 
-// Every cell of `p`, read percentage outermost and copies innermost; a
-// field without a list keeps the workload's value.
+// The lists of `p`, in the order given; a field without one has the
+// workload's value alone.
+struct lists {
+  std::vector<int> reads, rands;
+  std::vector<std::uint32_t> sizes;
+  std::vector<int> copies;
+};
+lists lists_of(const plan& p);
+
+// Every cell of `p`, read percentage outermost and copies innermost.
 std::vector<cell> cells_of(const plan& p);
 
 // The workload of cell `c`: its read and random shares and block size, and

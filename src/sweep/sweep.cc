@@ -9,6 +9,7 @@
 
 #include "platform/command.h"
 #include "platform/interrupt.h"
+#include "platform/terminal.h"
 #include "platform/host.h"
 #include "common/workload.h"
 #include "sweep/bound.h"
@@ -16,6 +17,7 @@
 #include "sweep/charts.h"
 #include "sweep/csv.h"
 #include "sweep/gnuplot.h"
+#include "sweep/grid.h"
 #include "sweep/hostrun.h"
 #include "sweep/jsonl.h"
 #include "sweep/origin.h"
@@ -84,7 +86,7 @@ class sweeper {
                                              : -1));
     if (many_) put(stdout, clocks_line(names_, offs_));
     if (p_.ramp > 0) put(stdout, ramp_line(p_.ramp));
-    put(stdout, table_head(w_, p_.verify));
+    put(stdout, p_.matrix() ? cell_head() : table_head(w_, p_.verify));
     std::fflush(stdout);
   }
 
@@ -129,7 +131,13 @@ class sweeper {
       put(stdout, in_ramp_line(counts_, p_.ramp));
       put(stdout, ends_line(counts_));
       put(stdout, unsteady_line(counts_));
-      if (!p_.matrix()) put(stdout, saturation_line(counts_));
+      if (p_.matrix()) {
+        const lists l = lists_of(p_);
+        put(stdout, grid_tables(l.reads, l.rands, l.sizes, l.copies, tallied_, plat::out_columns()));
+        put(stdout, grid_saturation(l.reads, l.rands, l.sizes, l.copies, tallied_));
+      } else {
+        put(stdout, saturation_line(counts_));
+      }
       std::fflush(stdout);
     }
     finish(s_.dir, p_.keep);
@@ -275,10 +283,18 @@ class sweeper {
     const cell_state& c = state_[at];
     const std::vector<std::vector<run_result>>& each = c.each;
     counts_.push_back(tally(c.runs));
-    if (p_.matrix()) counts_.back().cell = cell_words(cells_[at]);
     shown_.clear();
-    if (p_.matrix()) put(stdout, cell_words(cells_[at]) + ":\n");
-    if (many_) {
+    if (p_.matrix()) {
+      // A matrix's cell in a line; with several hosts, of all of them.
+      counts_.back().cell = cell_words(cells_[at]);
+      tallied_.push_back({cells_[at], counts_.back()});
+      put(stdout, cell_row(tallied_.back()));
+      if (many_) {
+        std::vector<count_row> rows;
+        for (const std::vector<run_result>& e : each) rows.push_back(tally(e));
+        put(stdout, hosts_line(names_, rows, 0));
+      }
+    } else if (many_) {
       // A host's failed runs are told once, on the row of all hosts, which
       // names it.
       std::vector<count_row> rows;
@@ -318,6 +334,7 @@ class sweeper {
   const bool plot_;
   chart_maker charts_;       // what the charts are drawn from, made of the rows
   std::vector<count_row> counts_;  // of all hosts together
+  std::vector<tallied> tallied_;   // a matrix's cells, with their counts' rows
   host_part mine_;           // this host's part of the last run
   sweep::pace pace_;         // of the last run, for the next one's bound
   bool warned_ = false, good_ = true, files_ok_ = true;

@@ -7,9 +7,16 @@ namespace plat {
 
 bool err_terminal() { return ::isatty(2) == 1; }
 
-int err_columns() {
+namespace {
+
+int columns(int fd) {
   struct winsize w {};
-  return ::ioctl(2, TIOCGWINSZ, &w) == 0 ? w.ws_col : 0;
+  return ::ioctl(fd, TIOCGWINSZ, &w) == 0 ? w.ws_col : 0;
 }
+
+}  // namespace
+
+int err_columns() { return columns(2); }
+int out_columns() { return columns(1); }
 
 }  // namespace plat

@@ -9,10 +9,17 @@ bool err_terminal() {
   return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
-int err_columns() {
+namespace {
+
+int columns(DWORD which) {
   CONSOLE_SCREEN_BUFFER_INFO i;
-  if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_ERROR_HANDLE), &i)) return 0;
+  if (!::GetConsoleScreenBufferInfo(::GetStdHandle(which), &i)) return 0;
   return i.srWindow.Right - i.srWindow.Left + 1;
 }
+
+}  // namespace
+
+int err_columns() { return columns(STD_ERROR_HANDLE); }
+int out_columns() { return columns(STD_OUTPUT_HANDLE); }
 
 }  // namespace plat
