@@ -59,7 +59,7 @@ std::vector<visit> schedule(const plan& p, std::size_t n) {
 }
 
 std::string cell_words(const cell& c) {
-  return std::to_string(c.read_pct) + "% reads, " + std::to_string(c.rand_pct) + "% random, " + size_text(c.blksz);
+  return mix_text(c.read_pct, c.rand_pct) + ", " + size_text(c.blksz);
 }
 
 std::string matrix_line(const plan& p, std::size_t cells, double secs) {
