@@ -120,8 +120,9 @@ std::string heatmap_script(const std::vector<heatmap>& maps, const std::string& 
     for (std::size_t r = 0; r < h.copies.size(); ++r)
       ytics += (r ? ", '" : "'") + std::to_string(h.copies[r]) + "' " + std::to_string(r);
     const std::string workload = matrix_words(h.fields, h.devices);
-    const std::string name =
-        prefix + "-heatmap-" + std::to_string(h.read_pct) + "read-" + std::to_string(h.rand_pct) + "rand-";
+    // A family's number where there are several, that their names stay apart.
+    const std::string name = prefix + "-heatmap-" + (h.family > 0 ? std::to_string(h.family) + "-" : "") +
+                             std::to_string(h.read_pct) + "read-" + std::to_string(h.rand_pct) + "rand-";
     for (const measure& m : measures) {
       double lo = HUGE_VAL, hi = 0;
       for (const heat_cell& c : h.cells)

@@ -19,6 +19,7 @@ struct heat_cell {
 // A read mix × random share's grid: rows by copies, columns by block size,
 // `cells` row after row (copies.size() × sizes.size()).
 struct heatmap {
+  int family = 0;  // its family's number where a sweep's files hold several, from 1; 0 otherwise
   int read_pct = 0, rand_pct = 0;
   std::vector<std::string> fields;  // the matrix's seven, with this map's read and random share
   std::string devices;
@@ -43,8 +44,9 @@ rgb heat_fill(double level);
 // The text that reads on `fill`: black on a light fill, white on a dark.
 rgb heat_text(rgb fill);
 
-// The gnuplot script that draws, for each map, PREFIX-heatmap-R-read-D-rand-
-// ops, -mibs and -p99, .png and .svg: the value written in each cell,
+// The gnuplot script that draws, for each map, PREFIX-heatmap-Rread-Drand-
+// ops, -mibs and -p99 (PREFIX-heatmap-F-Rread-... of family F where there
+// are several), .png and .svg: the value written in each cell,
 // a missing cell (no good run gave the measure) hatched grey and written "missing".
 std::string heatmap_script(const std::vector<heatmap>& maps, const std::string& prefix);
 

@@ -5,38 +5,15 @@
 #include <map>
 
 #include "common/workload.h"
+#include "sweep/asked.h"
 #include "sweep/csv_read.h"
+#include "sweep/grids.h"
 #include "sweep/jsonl_read.h"
 #include "sweep/tally.h"
 
 namespace sweep {
 
 namespace {
-
-// The workload the user gave, by which a series is known and named: its
-// values (with the iters a run did), the given iters and --seconds.
-// With --seconds each count's runs take iters of their own, so its series
-// is "for S s" and its name leaves the iters out. A row of an earlier
-// version, which did not say, is of a series of its values but the iters.
-struct asked {
-  std::string key, devices;
-  std::vector<std::string> fields;
-};
-asked asked_of(const row& r) {
-  asked a;
-  a.fields = r.workload;
-  a.fields.resize(rav::workload_fields);
-  a.devices = devices_text(r);
-  constexpr std::size_t at_iters = rav::at(rav::fid::iters);
-  for (std::size_t k = 0, n = 0; k < rav::workload_fields; ++k)
-    if (k != at_iters) a.key += (n++ ? " " : "") + a.fields[k];
-  if (!r.told) return a;
-  const std::string iters = std::to_string(r.asked.iters);
-  const std::string seconds = r.asked.seconds > 0 ? std::to_string(r.asked.seconds) : "";
-  a.key += " " + iters + (seconds.empty() ? "" : " for " + seconds + " s");
-  a.fields[at_iters] = seconds.empty() ? iters : "";
-  return a;
-}
 
 // The copies of one run and its figures, as its row gives them (ms).
 struct run_figs {
@@ -156,6 +133,7 @@ void by_workload(std::vector<T>& out) {
 
 struct chart_maker::parts {
   run_table runs;
+  grid_maker grids;
   std::vector<time_series> times;
   std::vector<distribution> latencies;
 };
@@ -164,8 +142,10 @@ chart_maker::chart_maker() : p_(std::make_unique<parts>()) {}
 chart_maker::~chart_maker() = default;
 
 void chart_maker::add(const row& r) {
-  if (!r.ok) return;
   const asked a = asked_of(r);
+  // A failed run is a cell of its grid still, missing.
+  p_->grids.add(r, a);
+  if (!r.ok) return;
   // Its figures for its count's point.
   run_figs f;
   f.copies = r.copies;
@@ -227,6 +207,7 @@ bool chart_maker::made(chart_data& out, std::string& why) const {
   by_workload(out.times);
   out.latencies = p_->latencies;
   by_workload(out.latencies);
+  out.maps = p_->grids.made(out.latencies);
   return true;
 }
 
