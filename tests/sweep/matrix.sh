@@ -98,9 +98,13 @@ from_json=$(cd json && ls)
 from_csv=$(cd csv && ls)
 [[ $from_json == "$live" ]] || fail "plot out.jsonl drew $from_json, the live sweep $live"
 [[ $from_csv == "$(grep -v -e -time -e -distribution <<<"$live")" ]] || fail "plot out.csv drew $from_csv, the live sweep $live"
+# A heat map's p99 is of all its cell's operations together, as the table
+# has it, where the rows have histograms; a CSV has each run's alone, so
+# of cells of several runs it draws their median.
 for f in $live; do
   [[ $f == *.svg ]] || continue
   cmp -s "live/$f" "json/$f" || fail "the live sweep and its JSON lines drew different $f"
+  [[ $f == *-heatmap-*-p99.svg && $repeats -gt 1 ]] && continue
   [[ ! -e csv/$f ]] || cmp -s "live/$f" "csv/$f" || fail "the live sweep and its CSV drew different $f"
 done
 exit $failed
