@@ -49,8 +49,9 @@ std::string cell_words(const cell& c);
 // the order's seed, and where `secs` is not below 0 the time it takes.
 std::string matrix_line(const plan& p, std::size_t cells, double secs);
 
-// Empty where the matrix's regions are whole blocks of every size and its
-// runs may start; otherwise the one line that refuses it.
+// Empty where the matrix's regions are whole blocks of every size, with
+// --verify every size run is whole stamp sectors, and its runs may start;
+// otherwise the one line that refuses it.
 std::string refusal(const plan& p);
 
 }  // namespace sweep

@@ -133,6 +133,10 @@ std::string checks_line(const count_row& c, std::size_t w) {
   const std::string lead = std::string(w ? w + 1 : 0, ' ') + std::string(cols[0].w + 1, ' ');
   std::string s;
   if (!c.verify.on) return s;
+  // A matrix's lines have no columns for them.
+  if (!c.cell.empty())
+    s += lead + std::to_string(c.verify.checked) + " sectors checked, " + std::to_string(c.verify.failed()) +
+         " failed\n";
   if (c.verify.unstamped > 0)
     s += lead + std::to_string(c.verify.unstamped) +
          " of the sectors read held no stamp (never written with one): their data could not be checked\n";

@@ -39,7 +39,9 @@ std::string hosts_line(const std::vector<std::string>& names, const std::vector<
 // limit. "" otherwise.
 std::string busy_line(const count_row& c, std::size_t w);
 // Under a count's row of checked runs: the sectors that held no stamp,
-// and the writes whose staleness went unchecked, where there were any.
+// and the writes whose staleness went unchecked, where there were any; in
+// a matrix, whose lines have no columns for them, first the sectors
+// checked and failed.
 std::string checks_line(const count_row& c, std::size_t w);
 // A warm-up run of --seconds on this host: its iters a copy, and its
 // window or why it failed.

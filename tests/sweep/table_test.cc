@@ -155,6 +155,14 @@ TEST(lines, of_lengths_ends_and_ramps) {
   EXPECT_EQ(sweep::warmup_line(1, {{10, 0, "copy 7 failed: full"}, {10, 0, "copy 8 failed: full"}}, 10, 10),
             "       warm-up of 1 copy, not counted: 10 iters failed: copy 7 failed: full, 10 iters failed: copy 8 "
             "failed: full, so its first run took the given 10 iters\n");
+  // A matrix's cell line has no columns of checked sectors: a line says them.
+  sweep::count_row v;
+  v.verify.on = true;
+  v.verify.checked = 4096;
+  v.verify.corrupt = 2;
+  EXPECT_EQ(sweep::checks_line(v, 0), "");
+  v.cell = "0% reads, 0% random, 4 KiB";
+  EXPECT_EQ(sweep::checks_line(v, 0), "       4096 sectors checked, 2 failed\n");
   // A matrix's counts are named with their cells.
   b.cell = "70% reads, 0% random, 4 KiB";
   b.steady = sweep::steadiness::no;
