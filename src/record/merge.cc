@@ -63,6 +63,7 @@ summary summarize(const std::vector<record>& rs, bool wall) {
     // A copy whose operations took no measurable time counts as taking 1 ns.
     const std::int64_t ns = std::max<std::int64_t>(m.end - m.begin, 1);
     one.rates = {static_cast<double>(r.read.ops + r.write.ops) * 1e9 / static_cast<double>(ns)};
+    one.transfers = r.transfers;
     merge(s, one);
   }
   return s;
@@ -85,6 +86,7 @@ void merge(summary& to, const summary& s, std::int64_t shift) {
   std::merge(to.rates.begin(), to.rates.end(), s.rates.begin(), s.rates.end(), rates.begin());
   to.rates = std::move(rates);
   rank_rates(to);
+  add(to.transfers, s.transfers);
 }
 
 std::string to_json(const summary& s) {
@@ -99,7 +101,8 @@ std::string to_json(const summary& s) {
     std::snprintf(b, sizeof b, "%.17g", s.rates[i]);
     r += (i ? "," : "") + std::string(b);
   }
-  return r + "],\"read\":" + to_json(s.read) + ",\"write\":" + to_json(s.write) + "}";
+  return r + "],\"read\":" + to_json(s.read) + ",\"write\":" + to_json(s.write) +
+         ",\"transfers\":" + to_json(s.transfers) + "}";
 }
 
 bool from_json(std::string_view text, summary& out, std::string& why) {
@@ -135,6 +138,10 @@ bool from_json(std::string_view text, summary& out, std::string& why) {
   }
   std::string w;
   if (!read_direction(v.get("read"), out.read, w) || !read_direction(v.get("write"), out.write, w)) {
+    why = "not a summary: " + w;
+    return false;
+  }
+  if (const json::value* t = v.get("transfers"); t && !read_transfers(*t, out.transfers, w)) {
     why = "not a summary: " + w;
     return false;
   }

@@ -31,6 +31,9 @@ struct summary {
   // Each copy's own operations a second, over its own begin to end.
   double slowest = 0, median = 0, fastest = 0;
   std::vector<double> rates;  // all of them, slowest first, so that summaries merge exactly
+  // How the copies' transfers reached each device: buffered where any
+  // copy's were; none where no record tells.
+  rec::transfers transfers;
 
   std::int64_t begin_spread() const { return last_begin - first_begin; }
   std::int64_t end_spread() const { return last_end - first_end; }

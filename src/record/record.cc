@@ -1,7 +1,10 @@
 #include "record/record.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "record/json.h"
 
@@ -38,7 +41,63 @@ std::string checks_json(const checks& c) {
          ",\"stale\":" + num(c.stale) + ",\"untracked\":" + num(c.untracked) + "}";
 }
 
+// The names the JSON gives each way of transfer.
+constexpr const char* direct_name = "direct";
+constexpr const char* buffered_name = "buffered";
+constexpr std::pair<buffering, const char*> why_names[] = {{buffering::no_direct, "no_direct"},
+                                                           {buffering::unaligned, "unaligned"}};
+
 }  // namespace
+
+void add(transfers& to, const transfers& from) {
+  for (const transfer& t : from) {
+    auto at = std::find_if(to.begin(), to.end(), [&](const transfer& u) { return u.device == t.device; });
+    if (at == to.end())
+      to.push_back(t);
+    else if (!at->buffered())
+      at->how = t.how;
+  }
+}
+
+std::string to_json(const transfers& t) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    s += std::string(i ? "," : "") + "{\"device\":" + json::quote(t[i].device) + ",\"io\":";
+    if (!t[i].buffered()) {
+      s += json::quote(direct_name) + "}";
+      continue;
+    }
+    for (const auto& [how, name] : why_names)
+      if (how == t[i].how) s += json::quote(buffered_name) + ",\"why\":" + json::quote(name) + "}";
+  }
+  return s + "]";
+}
+
+bool read_transfers(const json::value& v, transfers& out, std::string& why) {
+  out.clear();
+  why = "transfers: not a list of devices, each direct or buffered with a known reason";
+  if (v.t != json::value::type::array) return false;
+  for (const json::value& d : v.items) {
+    const json::value* dev = d.get("device");
+    const json::value* io = d.get("io");
+    const json::value* reason = d.get("why");
+    if (!dev || dev->t != json::value::type::string || !io || io->t != json::value::type::string) return false;
+    transfer t{dev->text, buffering::direct};
+    if (io->text == buffered_name) {
+      const auto* at = reason && reason->t == json::value::type::string
+                           ? std::find_if(std::begin(why_names), std::end(why_names),
+                                          [&](const auto& n) { return reason->text == n.second; })
+                           : std::end(why_names);
+      if (at == std::end(why_names)) return false;
+      t.how = at->first;
+    } else if (io->text != direct_name || reason) {
+      return false;
+    }
+    out.push_back(std::move(t));
+  }
+  why.clear();
+  return true;
+}
 
 std::string to_json(const direction& d) {
   std::string s = "{\"ops\":" + num(d.ops) + ",\"bytes\":" + num(d.bytes) +
@@ -186,6 +245,7 @@ std::string to_json(const record& r) {
        ",\"read\":" + to_json(r.read) + ",\"write\":" + to_json(r.write);
   if (r.version >= 2) s += time_json(r);
   if (r.verify.on) s += checks_json(r.verify);
+  if (!r.transfers.empty()) s += ",\"transfers\":" + to_json(r.transfers);
   return s + "}\n";
 }
 
@@ -240,7 +300,10 @@ bool from_json(std::string_view text, record& out, std::string& why) {
     return false;
   }
   if (out.version >= 2 && !read_time(v, out, why)) return false;
-  return read_checks(v, out.verify, why);
+  if (!read_checks(v, out.verify, why)) return false;
+  // Told by a newer worker; an older one's record says nothing of it.
+  const json::value* t = v.get("transfers");
+  return !t || read_transfers(*t, out.transfers, why);
 }
 
 bool load(const std::string& path, record& out, std::string& why) {

@@ -98,6 +98,29 @@ struct checks {
   }
 };
 
+// How a copy's transfers reached one of its devices: direct, past the
+// system's cache, or buffered through it because the file system has no
+// direct I/O (refuses it, or says it offers none), or because blksz is
+// not a multiple of the device's logical block size. A buffered run's
+// figures include the cache.
+enum class buffering { direct, no_direct, unaligned };
+struct transfer {
+  std::string device;  // as the copy was given it
+  buffering how = buffering::direct;
+  bool buffered() const { return how != buffering::direct; }
+};
+using transfers = std::vector<transfer>;
+
+// `from` added to `to`: each device once, in the order first told, and
+// buffered where any says so (its first reason kept).
+void add(transfers& to, const transfers& from);
+
+// As JSON, an array of {"device":...,"io":"direct"} or {"device":...,
+// "io":"buffered","why":"no_direct"|"unaligned"}; and read back, false
+// with `why` where `v` is not one.
+std::string to_json(const transfers& t);
+bool read_transfers(const json::value& v, transfers& out, std::string& why);
+
 struct record {
   int version = format_version;
   std::string host;
@@ -114,6 +137,9 @@ struct record {
   std::vector<slot> slots;
   cpu_time cpu;
   checks verify;  // written only where it is on
+  // Each device the copy opened, in the workload's order; written only
+  // where there is one (none in a record of an older worker).
+  rec::transfers transfers;
 };
 
 // One line of JSON, with its newline, of the record's version (a version 1

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "record/record.h"
+#include "sweep/cache.h"
 #include "sweep/workdir.h"
 
 namespace sweep {
@@ -51,6 +52,7 @@ host_run run_here(const plan& p, const setup& s, const rav::given& cell, int cop
     h.problem = "cannot put " + s.plomet + " in " + dir + ": " + why;
   } else {
     const std::vector<std::string> args = rav::driver_args(w, copies, s.devs);
+    drop_before_run(p, s.devs);
     h.time_ns = plat::wall_ns();
     // Checked data exactly where --verify asks for it, whatever the
     // sweep's own environment says: the rows say which runs were checked.

@@ -65,7 +65,8 @@ std::string json_row(const row& r) {
   s += "],\"workload\":" + workload_json(args) + ",\"given\":" + given_json(r.asked) +
        ",\"hosts\":" + (r.about.empty() ? "null" : r.about);
   s += ",\"copies\":" + std::to_string(r.copies) + ",\"repeat\":" + std::to_string(r.repeat) +
-       ",\"status\":" + quote(r.ok ? "ok" : "failed") + ",\"error\":" + quote(r.why);
+       ",\"status\":" + quote(r.ok ? "ok" : "failed") + ",\"error\":" + quote(r.why) +
+       ",\"transfers\":" + (r.transfers.empty() ? "null" : rec::to_json(r.transfers));
   if (!r.ok || !r.lat) {
     return s + ",\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,"
                "\"end_spread_ms\":null,\"window_ms\":null,\"copy_ops_per_sec\":null,"

@@ -146,6 +146,11 @@ bool read_json_lines(std::string_view text, const std::function<void(const row&)
                                      std::pair{"stale", &k.stale}, std::pair{"untracked", &k.untracked}})
         if (const value* x = c->get(name)) x->as_u64(*to);
     }
+    // How the run reached each device, where the line says (null: not told).
+    if (const value* t = v.get("transfers"); t && t->t != type::null && !rec::read_transfers(*t, r.transfers, w)) {
+      why = line + " " + w;
+      return false;
+    }
     r.ok = status->text == "ok";
     if (r.ok && !good(v, r, w)) {
       why = line + " " + w;

@@ -26,6 +26,7 @@ row row_of(const run_result& r) {
   w.verify = r.verify;
   if (!r.ok) return w;
   w.driver = r.figs;
+  w.transfers = r.sum.transfers;
   // The histogram's percentiles hold the whole run; its mean and largest
   // leave the ramp out where over_time could.
   rec::percentiles p = rec::percentiles_of(r.sum.all);

@@ -58,6 +58,9 @@ struct row {
   double cpu_us_per_op = 0;       // NaN if not known
   slots line;
   rec::checks verify;             // on where asked for, a failed run's too
+  // How a good run's transfers reached each device; none where not told
+  // (a failed run, a CSV, a line of an older version).
+  rec::transfers transfers;
 };
 
 // The row of a run judged on its hosts.

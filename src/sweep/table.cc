@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "sweep/spell.h"
 
@@ -217,6 +218,34 @@ std::string ramp_line(std::int64_t seconds) {
   return "the first " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
           " of each run left out of mean ms, max ms and steady (the percentiles and the driver's figures "
          "hold the whole run)\n";
+}
+
+std::string buffered_line(const std::vector<count_row>& rows, cache_between c) {
+  rec::transfers all;
+  for (const count_row& r : rows) rec::add(all, r.buffered);
+  if (all.empty()) return "";
+  // The devices of each reason together, in the order first told.
+  std::string where;
+  for (const auto& [how, why] : {std::pair{rec::buffering::no_direct, "the file system offers no direct I/O"},
+                                 std::pair{rec::buffering::unaligned, "blksz is not a multiple of its logical block size"}}) {
+    std::vector<std::string> devs;
+    for (const rec::transfer& t : all)
+      if (t.how == how) devs.push_back(t.device);
+    if (devs.empty()) continue;
+    std::string names;
+    for (std::size_t i = 0; i < devs.size(); ++i)
+      names += (i == 0 ? "" : i + 1 == devs.size() ? " and " : ", ") + devs[i];
+    where += (where.empty() ? "" : ", and ") + names + " (" + why + ")";
+  }
+  const char* between =
+      c == cache_between::dropped ? "; each device's cached pages were dropped before each run, so that no run read "
+                                    "what the one before it left in the cache"
+      : c == cache_between::cannot_drop
+          ? "; this system cannot drop a device's cached pages between runs, so a run may have read what the one "
+            "before it left in the cache"
+          : "";
+  return "runs on " + where + " were buffered, not direct: their figures include the system's cache" + between +
+         "\n";
 }
 
 std::string clocks_line(const std::vector<std::string>& names, const std::vector<std::int64_t>& offsets) {

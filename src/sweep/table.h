@@ -67,6 +67,14 @@ std::string ramp_line(std::int64_t seconds);
 // Under the table, when a count's runs were not steady: which, and the
 // hint to run longer. "" when none.
 std::string unsteady_line(const std::vector<count_row>& rows);
+// What became between runs of the pages a buffered run left in the
+// system's cache: kept (a plain sweep, whose runs are alike), dropped
+// before each run (a matrix), or kept because the system cannot drop them.
+enum class cache_between { kept, dropped, cannot_drop };
+// Under the table, where good runs were buffered: on which devices and
+// why, that their figures include the system's cache, and for a matrix
+// what became of the cache between runs. "" where none was.
+std::string buffered_line(const std::vector<count_row>& rows, cache_between c);
 // The hosts' clock offsets against the first, as measured (ns).
 std::string clocks_line(const std::vector<std::string>& names, const std::vector<std::int64_t>& offsets);
 

@@ -38,6 +38,8 @@ count_row tally(const std::vector<run_result>& runs) {
       continue;
     }
     ++c.good;
+    for (const rec::transfer& t : r.sum.transfers)
+      if (t.buffered()) rec::add(c.buffered, {t});
     ops.push_back(r.figs[1].value);
     kib.push_back(r.figs[2].value);
     all.merge(r.sum.all);

@@ -43,6 +43,9 @@ struct count_row {
   double cpu_us = std::nan("");  // the median over the good runs that tell it; NaN if none
   double busy = 0;    // the largest of the runs'
   rec::checks verify;  // of all its runs, the failed ones too
+  // The devices its good runs' transfers were buffered on, each once with
+  // the first reason told; none where every run's were direct (or untold).
+  rec::transfers buffered;
   std::vector<std::pair<int, std::string>> failed;  // repeat, why
 };
 count_row tally(const std::vector<run_result>& runs);

@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     auto& t = ts[static_cast<std::size_t>(i)];
     if (!plm::open_target(p, p.devs[static_cast<std::size_t>(i)], verified, log, t, why))
       fail(why);
+    records.r().transfers.push_back({t.name, t.how});
     if (t.align > align) align = t.align;
   }
 

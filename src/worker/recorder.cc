@@ -1,5 +1,6 @@
 #include "worker/recorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -66,7 +67,14 @@ std::size_t largest_record(const rec::record& r, std::uint64_t iters) {
         d->lat.counts[static_cast<std::size_t>(b)] = iters;
         --left;
       }
-  return rec::to_json(*w).size();
+  // Every device the copy is given, buffered with a reason: its longest.
+  std::size_t most = 0;
+  for (const rec::buffering how : {rec::buffering::no_direct, rec::buffering::unaligned}) {
+    w->transfers.clear();
+    for (std::size_t i = static_cast<std::size_t>(rav::workload_fields); i < r.args.size(); ++i) w->transfers.push_back({r.args[i], how});
+    most = std::max(most, rec::to_json(*w).size());
+  }
+  return most;
 }
 
 bool recorder::open(const std::string& dir, int argc, const char* const* argv,

@@ -116,6 +116,7 @@ bool open_target(const rav::workload& p, const char* name, bool verified, setup_
       break;
     case plat::open_status::no_direct:
       direct = false;
+      t.how = rec::buffering::no_direct;
       note = "the file system refuses direct I/O";
       if (plat::open_dev(name, write, false, t.d, e) == plat::open_status::ok) break;
       [[fallthrough]];
@@ -139,10 +140,12 @@ bool open_target(const rav::workload& p, const char* name, bool verified, setup_
 
   if (direct && info.align == 0) {
     direct = false;
+    t.how = rec::buffering::no_direct;
     note = "the file system offers no direct I/O";
   } else if (direct && p.blksz % info.align != 0) {
     // Offsets are blocks x blksz: they line up whenever blksz does.
     direct = false;
+    t.how = rec::buffering::unaligned;
     note = "blksz " + num(p.blksz) + " is not a multiple of its logical block size " +
           num(info.align);
   }

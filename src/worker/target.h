@@ -8,6 +8,7 @@
 #include "platform/dev.h"
 #include "platform/guard.h"
 #include "common/run.h"
+#include "record/record.h"
 
 namespace plm {
 
@@ -16,6 +17,7 @@ struct target {
   plat::dev d;
   const char* name = nullptr;
   std::uint32_t align = 0;  // what direct transfers need of its buffers; 0: buffered
+  rec::buffering how = rec::buffering::direct;  // and why buffered, for the record
   plat::watch w;            // what the write guard asks of again before the first write
 };
 

@@ -172,6 +172,37 @@ TEST(record, round_trip) {
   EXPECT_EQ(back.verify.failed(), 6u);
 }
 
+// How a copy's transfers reached each device reads back as written, in
+// its order; a record of a copy that opened none (or of an older worker)
+// says nothing of it.
+TEST(record, transfers_round_trip) {
+  using b = rec::buffering;
+  const rec::transfers cases[] = {
+      {},
+      {{"/dev/sdb", b::direct}},
+      {{"ram/img", b::no_direct}},
+      {{"a \"b\".img", b::unaligned}, {"/dev/disk/by-id/x", b::direct}, {"c.img", b::no_direct}},
+  };
+  for (const rec::transfers& t : cases) {
+    rec::record r = sample();
+    r.transfers = t;
+    const std::string text = rec::to_json(r);
+    EXPECT_EQ(text.find("transfers") == std::string::npos, t.empty()) << text;
+    rec::record back;
+    std::string why;
+    ASSERT_TRUE(rec::from_json(text, back, why)) << why;
+    ASSERT_EQ(back.transfers.size(), t.size()) << text;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      EXPECT_EQ(back.transfers[i].device, t[i].device);
+      EXPECT_EQ(back.transfers[i].how, t[i].how) << text;
+    }
+  }
+  EXPECT_EQ(rec::to_json(cases[3]),
+            "[{\"device\":\"a \\\"b\\\".img\",\"io\":\"buffered\",\"why\":\"unaligned\"},"
+            "{\"device\":\"/dev/disk/by-id/x\",\"io\":\"direct\"},"
+            "{\"device\":\"c.img\",\"io\":\"buffered\",\"why\":\"no_direct\"}]");
+}
+
 TEST(record, refusals) {
   const std::string good = rec::to_json(sample());
   auto swap = [&](const std::string& from, const std::string& to) {
@@ -180,6 +211,8 @@ TEST(record, refusals) {
     EXPECT_NE(at, std::string::npos) << from;
     return s.replace(at, from.size(), to);
   };
+  auto with_transfers = [&](const std::string& t) { return good.substr(0, good.size() - 2) + ",\"transfers\":" + t + "}\n"; };
+  const std::string transfers_why = "transfers: not a list of devices, each direct or buffered with a known reason";
   struct {
     std::string text, why;
   } cases[] = {
@@ -212,6 +245,13 @@ TEST(record, refusals) {
             "\"stale\":0,\"untracked\":0},\"slots\":["),
        "verify: a count is missing, not a whole number, or more than were checked"},
       {good.substr(0, 40), "at byte 40: unterminated string"},
+      // What a copy says of its transfers is one of the ways there are.
+      {with_transfers("{}"), transfers_why},
+      {with_transfers("[{\"device\":\"x\",\"io\":\"cached\"}]"), transfers_why},
+      {with_transfers("[{\"device\":\"x\",\"io\":\"buffered\"}]"), transfers_why},
+      {with_transfers("[{\"device\":\"x\",\"io\":\"buffered\",\"why\":\"slow\"}]"), transfers_why},
+      {with_transfers("[{\"device\":\"x\",\"io\":\"direct\",\"why\":\"no_direct\"}]"), transfers_why},
+      {with_transfers("[{\"device\":1,\"io\":\"direct\"}]"), transfers_why},
       {good + "x", "at byte " + std::to_string(good.size()) + ": text after the document"},
   };
   for (const auto& c : cases) {
@@ -408,6 +448,30 @@ TEST(summary, merges_exactly_and_travels) {
   EXPECT_EQ(shifted.last_end, 9000000);
   EXPECT_FALSE(rec::from_json("{\"copies\":1}", back, why));
   EXPECT_EQ(why, "not a summary");
+}
+
+// The copies' transfers together: each device once, in the order first
+// told, buffered where any copy's were; the same after travelling.
+TEST(summary, buffered_where_any_copy_was) {
+  using b = rec::buffering;
+  rec::record a = sample(), c = sample(), d = sample();
+  a.transfers = {{"x", b::direct}, {"y", b::direct}};
+  c.transfers = {{"x", b::direct}, {"y", b::unaligned}, {"z", b::no_direct}};
+  d.transfers = {{"y", b::no_direct}};  // a later reason does not replace the first
+  rec::summary m = rec::summarize({a}, true);
+  rec::merge(m, rec::summarize({c, d}, true));
+  rec::summary back;
+  std::string why;
+  ASSERT_TRUE(rec::from_json(rec::to_json(m), back, why)) << why;
+  for (const rec::summary* s : {&m, &back}) {
+    ASSERT_EQ(s->transfers.size(), 3u);
+    EXPECT_EQ(s->transfers[0].device, "x");
+    EXPECT_FALSE(s->transfers[0].buffered());
+    EXPECT_EQ(s->transfers[1].device, "y");
+    EXPECT_EQ(s->transfers[1].how, b::unaligned);
+    EXPECT_EQ(s->transfers[2].device, "z");
+    EXPECT_EQ(s->transfers[2].how, b::no_direct);
+  }
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ TEST(json, golden) {
       "\"seed\":7,\"iters\":3,\"devices\":[\"/s/x.img\",\"/s/y \\\"2\\\".img\"]},"
       "\"given\":{\"iters\":3,\"seconds\":null,\"ramp\":null},\"hosts\":null,"
       "\"copies\":2,\"repeat\":1,\"status\":\"ok\",\"error\":\"\","
+      "\"transfers\":[{\"device\":\"/s/x.img\",\"io\":\"direct\"},"
+      "{\"device\":\"/s/y \\\"2\\\".img\",\"io\":\"buffered\",\"why\":\"no_direct\"}],"
       "\"driver\":{\"ms_per_op\":0.500,\"ops_per_sec\":4000.000,\"kib_per_sec\":16000.000},"
       "\"latency_ms\":{\"mean\":0.466667,\"p50\":0.301055,\"p90\":1.000000,\"p99\":1.000000,"
       "\"p999\":1.000000,\"p9999\":1.000000,\"max\":1.000000},"
@@ -56,7 +58,7 @@ TEST(json, golden) {
             "\"end_blk\":25600,\"seed\":7,\"iters\":3,\"devices\":[\"/s/x.img\",\"/s/y \\\"2\\\".img\"]},"
             "\"given\":{\"iters\":3,\"seconds\":null,\"ramp\":null},\"hosts\":null,\"copies\":2,\"repeat\":2,\"status\":\"failed\","
             "\"error\":\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, \\\"y\\\"\","
-            "\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,\"end_spread_ms\":null,"
+            "\"transfers\":null,\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,\"end_spread_ms\":null,"
             "\"window_ms\":null,\"copy_ops_per_sec\":null,\"read\":null,\"write\":null,"
             "\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":null,\"series\":null}\n");
   // What a time-based sweep asked, beside the workload the run did.

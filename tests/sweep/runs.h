@@ -23,6 +23,9 @@ inline sweep::run_result good_run() {
   }
   a.clock = {0, 3000000000, 3001400000};
   b.clock = {0, 3000250000, 3002250000};
+  // One copy found the second device's file system without direct I/O.
+  a.transfers = {{"/s/x.img", rec::buffering::direct}, {"/s/y \"2\".img", rec::buffering::no_direct}};
+  b.transfers = {{"/s/x.img", rec::buffering::direct}, {"/s/y \"2\".img", rec::buffering::direct}};
   sweep::run_result r;
   r.copies = 2;
   r.repeat = 1;

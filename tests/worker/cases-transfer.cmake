@@ -4,4 +4,5 @@ if(NOT WIN32)
   # A copy seen waiting in /proc, and ramfs: Linux only.
   worker_case(short_read short_read)
   worker_case(no_direct no_direct)
+  worker_case(transfers_recorded transfers_recorded)
 endif()

@@ -49,3 +49,26 @@ case_no_direct() {
   [[ $(sha256sum <ram/img) != "$before" ]] || fail "nothing was written"
   pass
 }
+
+# Each copy's record says how its transfers reached each device: direct
+# where the file system has direct I/O and blksz lines up, buffered on
+# ramfs (no direct I/O) and where blksz is not a multiple of the file
+# system's alignment, in the workload's order.
+case_transfers_recorded() {
+  need_root
+  mount_at "$scratch/ram" -t ramfs ramfs
+  pattern ram/img $((64 * 4096))
+  pattern x.img $((64 * 4096))
+  local bs want
+  for bs in 4096 1000; do
+    want="ok x.img=direct ram/img=buffered:no_direct"
+    ((bs == 4096)) || want="ok x.img=buffered:unaligned ram/img=buffered:no_direct"
+    rm -rf recs && mkdir recs
+    PLOMET_RECORDS=recs driver 30 50 $bs 0 64 7 100 2 x.img ram/img
+    ((status == 0)) || fail "blksz $bs: status $status"
+    "$recdump" --io recs >recs.txt || fail "recdump: $(cat recs.txt)"
+    [[ $(grep -cx "$want" recs.txt) == 2 && $(lines recs.txt) == 2 ]] ||
+      fail "blksz $bs: want '$want' from each copy: $(cat recs.txt)"
+  done
+  pass
+}

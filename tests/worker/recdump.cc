@@ -1,14 +1,17 @@
-// recdump [--time | --verify] <folder>: one line for each record in the
-// folder, by name, of what the worker's tests check; "tmp <name>" for a
+// recdump [--time | --verify | --io] <folder>: one line for each record in
+// the folder, by name, of what the worker's tests check; "tmp <name>" for a
 // temporary left there; status 1 if a record cannot be read. With --time,
 // the line is the record's operations over time and CPU time beside its
-// totals; with --verify, the checks of its data and its error.
+// totals; with --verify, the checks of its data and its error; with --io,
+// how its transfers reached each device ("x.img=direct",
+// "y.img=buffered:no_direct").
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "record/json.h"
 #include "record/record.h"
 
 namespace fs = std::filesystem;
@@ -16,8 +19,9 @@ namespace fs = std::filesystem;
 int main(int argc, char** argv) {
   const bool time = argc == 3 && std::string(argv[1]) == "--time";
   const bool verify = argc == 3 && std::string(argv[1]) == "--verify";
-  if (argc != 2 && !time && !verify) {
-    std::fprintf(stderr, "usage: recdump [--time | --verify] <folder>\n");
+  const bool io = argc == 3 && std::string(argv[1]) == "--io";
+  if (argc != 2 && !time && !verify && !io) {
+    std::fprintf(stderr, "usage: recdump [--time | --verify | --io] <folder>\n");
     return 2;
   }
   std::vector<fs::path> files;
@@ -68,6 +72,19 @@ int main(int argc, char** argv) {
                   "stale=%llu untracked=%llu error=%s\n",
                   r.ok ? "ok" : "failed", c.on, u(r.read.ops), u(c.checked), u(c.unstamped),
                   u(c.corrupt), u(c.misplaced), u(c.stale), u(c.untracked), r.error.c_str());
+      continue;
+    }
+    if (io) {
+      // As the record's JSON has it, in the record's own order.
+      std::string ways;
+      rec::json::value v;
+      std::string w;
+      if (rec::json::parse(rec::to_json(r.transfers), v, w))
+        for (const rec::json::value& d : v.items) {
+          const rec::json::value* reason = d.get("why");
+          ways += " " + d.get("device")->text + "=" + d.get("io")->text + (reason ? ":" + reason->text : "");
+        }
+      std::printf("%s%s\n", r.ok ? "ok" : "failed", ways.c_str());
       continue;
     }
     std::string args;

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "common/run.h"
+#include "common/workload.h"
 #include "platform/host.h"
 #include "platform/self.h"
 #include "support/scratch.h"
@@ -48,6 +50,7 @@ rec::record fullest(std::uint64_t iters, char ch) {
   r.slots.resize(plm::room_slots);
   for (std::size_t i = 0; i < plm::room_slots && i < iters; ++i)
     r.slots[i] = {iters, iters, iters * 2147483647u, ~std::uint64_t{0}, ~std::uint64_t{0}};
+  r.transfers = {{r.args.back(), rec::buffering::unaligned}};
   return r;
 }
 
@@ -62,6 +65,15 @@ TEST(records, largest_bounds_the_fullest_records) {
       const std::uint64_t most = ~std::uint64_t{0};
       r.verify = {true, most, most, most, most, most, most};
       EXPECT_LE(rec::to_json(r).size(), plm::largest_record(r, iters)) << iters << " verified";
+      // Every device told as buffered, each under a long name.
+      rec::record many = r;
+      many.args.resize(static_cast<std::size_t>(rav::workload_fields));
+      many.transfers.clear();
+      for (int d = 0; d < rav::max_devs; ++d) {
+        many.args.push_back(std::string(200, ch) + std::to_string(d));
+        many.transfers.push_back({many.args.back(), rec::buffering::unaligned});
+      }
+      EXPECT_LE(rec::to_json(many).size(), plm::largest_record(many, iters)) << iters << " devices";
       // A bound, not a guess: within a few bytes of the record's own kind.
       if (ch == '\x01') {
         EXPECT_LT(bound, rec::to_json(r).size() + 2000 + 12 * iters);
