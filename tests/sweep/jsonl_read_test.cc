@@ -47,6 +47,7 @@ TEST(jsonl_read, lines_that_are_no_run) {
       {with("\"read\":{\"ops\":4", "\"read\":{\"ops\":-4"), "line 1 has no histograms of the sweep: "},
       {with("\"whole\":2", "\"whole\":3"), "line 1 has no series of the sweep"},
       {with("\"slot_ms\":1.000000", "\"slot_ms\":0"), "line 1 has no series of the sweep"},
+      {with("\"io\":\"direct\"", "\"io\":\"cached\""), "line 1 transfers: not a list of devices"},
   };
   for (const auto& c : cases) {
     std::vector<sweep::row> got;

@@ -173,6 +173,42 @@ TEST(lines, of_lengths_ends_and_ramps) {
     EXPECT_NE(l.find(" 8 [70% reads, 0% random, 4 KiB] "), std::string::npos) << l;
 }
 
+// Under the table: where runs were buffered, which devices and why, and
+// what became of the cache between the runs of a matrix.
+TEST(lines, buffered_runs) {
+  using b = rec::buffering;
+  using c = sweep::cache_between;
+  auto count = [](rec::transfers t) {
+    sweep::count_row r;
+    r.buffered = std::move(t);
+    return r;
+  };
+  const std::vector<sweep::count_row> one = {count({}), count({{"/mnt/f/img", b::no_direct}})};
+  const std::vector<sweep::count_row> three = {count({{"/a", b::no_direct}, {"/c", b::unaligned}}),
+                                               count({{"/b", b::no_direct}, {"/a", b::no_direct}})};
+  const std::string tail = " were buffered, not direct: their figures include the system's cache";
+  struct {
+    const std::vector<sweep::count_row>* rows;
+    c between;
+    std::string want;
+  } cases[] = {
+      {&one, c::kept, "runs on /mnt/f/img (the file system offers no direct I/O)" + tail + "\n"},
+      {&one, c::dropped,
+       "runs on /mnt/f/img (the file system offers no direct I/O)" + tail +
+           "; each device's cached pages were dropped before each run, so that no run read what the one before "
+           "it left in the cache\n"},
+      {&one, c::cannot_drop,
+       "runs on /mnt/f/img (the file system offers no direct I/O)" + tail +
+           "; this system cannot drop a device's cached pages between runs, so a run may have read what the one "
+           "before it left in the cache\n"},
+      {&three, c::kept,
+       "runs on /a and /b (the file system offers no direct I/O), and /c (blksz is not a multiple of its "
+       "logical block size)" + tail + "\n"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(sweep::buffered_line(*k.rows, k.between), k.want);
+  EXPECT_EQ(sweep::buffered_line({count({}), count({})}, c::dropped), "");
+}
+
 }  // namespace
 
 TEST(lines, the_slowest_and_fastest_host_by_name) {

@@ -58,6 +58,29 @@ TEST(tally, medians_of_good_runs_and_the_worst_copies) {
   EXPECT_EQ(none.failed.size(), 1u);
 }
 
+// A count's buffered devices: those any good run's transfers were buffered
+// on, each once; a failed run's are not its figures', and direct ones are
+// not said.
+TEST(tally, the_devices_its_good_runs_were_buffered_on) {
+  using b = rec::buffering;
+  auto with = [](rec::transfers t) {
+    rec::record r = copy(11, 0);
+    r.transfers = std::move(t);
+    return r;
+  };
+  sweep::run_result failed = run(3, 1, 1, {with({{"w", b::no_direct}})});
+  failed.ok = false;
+  const sweep::count_row c =
+      sweep::tally({run(1, 1000, 4000, {with({{"x", b::direct}, {"y", b::unaligned}})}), failed,
+                    run(2, 1000, 4000, {with({{"x", b::direct}, {"y", b::unaligned}, {"z", b::no_direct}})})});
+  ASSERT_EQ(c.buffered.size(), 2u);
+  EXPECT_EQ(c.buffered[0].device, "y");
+  EXPECT_EQ(c.buffered[0].how, b::unaligned);
+  EXPECT_EQ(c.buffered[1].device, "z");
+  EXPECT_EQ(c.buffered[1].how, b::no_direct);
+  EXPECT_TRUE(sweep::tally({run(1, 1000, 4000, {with({{"x", b::direct}})})}).buffered.empty());
+}
+
 // The iters that make a run's window last what is asked, from the iters
 // and windows of the runs before: at their pace, rounded up, never fewer
 // than given nor more than the worker takes; as they were where the
