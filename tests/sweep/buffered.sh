@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# buffered.sh SWEEP SCRATCH: a matrix on a file system without direct I/O
+# (ext4 with data=journal, on a loop device of the test's own) with the
+# real worker: every run is told buffered in its JSON line, and each read
+# run reads its whole region from the device, not from the pages the
+# write run before it left in the cache, as the loop device's own count
+# of sectors read shows. Two rounds of a write cell and a read cell: in
+# whatever order the rounds run them, a read run follows a write run.
+#
+# Needs root, losetup, mkfs.ext4 and jq; without them it exits 77 (ctest:
+# skipped), unless RAVELOR_NO_SKIP=1 makes the skip a failure. The mount
+# and the loop device go on every way out.
+set -uo pipefail
+sweep=$1 scratch=$2
+# shellcheck source=SCRIPTDIR/../support/skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
+
+loop="" mounted=0 passed=0
+cleanup() {
+  cd /
+  ((mounted)) && umount "$scratch/m"
+  # A detach fails while something else has the device open for a moment
+  # (another suite's look at every block device): tried again until it goes.
+  if [[ -n $loop ]]; then
+    for _ in $(seq 100); do losetup -d "$loop" 2>/dev/null && break; sleep 0.1; done
+    losetup "$loop" >/dev/null 2>&1 && echo "could not detach $loop" >&2
+  fi
+  if ((passed)); then rm -rf "$scratch"; else echo "(scratch folder kept: $scratch)" >&2; fi
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+[[ $(id -u) == 0 ]] || skip "loop devices and mounts need root"
+command -v losetup >/dev/null && command -v mkfs.ext4 >/dev/null && command -v jq >/dev/null ||
+  skip "no losetup, mkfs.ext4 or jq"
+rm -rf "$scratch"
+mkdir -p "$scratch/work" "$scratch/m"
+cd "$scratch"
+
+bs=4096 blocks=1024
+region=$((bs * blocks))
+truncate -s 64M fs.img
+mkfs.ext4 -q -F fs.img || fail "mkfs.ext4"
+loop=$(losetup -f --show fs.img) || skip "cannot attach a loop device"
+mount_fs() { mount -o data=journal "$loop" m && mounted=1; }
+mount_fs || fail "cannot mount ext4 with data=journal"
+head -c "$region" /dev/urandom >m/f
+# Mounted again, so that no page of it is cached when the sweep begins.
+umount m && mounted=0 && mount_fs || fail "cannot mount it again"
+
+# Sectors the loop device was asked to read, so far.
+sectors_read() { awk '{print $3}' "/sys/block/$(basename "$loop")/stat"; }
+before=$(sectors_read)
+"$sweep" --workdir work -c 1 -r 2 --read 0,100 --json out.json 0 0 $bs 0 $blocks 7 $blocks m/f >out.txt 2>err.txt ||
+  fail "the sweep failed: $(cat out.txt err.txt)"
+read_bytes=$((($(sectors_read) - before) * 512))
+
+(($(wc -l <out.json) == 4)) || fail "want 4 runs: $(cat out.json)"
+want="[{\"device\":\"$scratch/m/f\",\"io\":\"buffered\",\"why\":\"no_direct\"}]"
+while read -r t; do
+  [[ $t == "$want" ]] || fail "a run's transfers: $t, want $want"
+done < <(jq -c .transfers out.json)
+# Each of the two read runs read the region from the device.
+((read_bytes >= 2 * region)) ||
+  fail "the device was asked for $read_bytes bytes, want at least $((2 * region)): a read run was served from the cache; runs in order: $(jq -r '.workload.read_pct' out.json | tr '\n' ' ')"
+passed=1
+echo "passed: $read_bytes bytes read from the device"
