@@ -2,8 +2,9 @@
 """asked.py CSV JSONL [ITERS OPTION...]: the rows of a sweep's CSV and JSON
 lines as one table: one header, every row of its width. With the given
 iters and the sweep's options, every row says what was asked: the iters,
---seconds and --ramp (empty, or null, where not given), and has checks
-exactly where --verify asked for them. Prints what is wrong and exits 1.
+--seconds and --ramp (empty, or null, where not given, and a ramp of 0
+too), and has checks exactly where --verify asked for them. Prints what is
+wrong and exits 1.
 """
 import csv
 import json
@@ -25,7 +26,9 @@ def main():
 
     def given(name):
         return opts[opts.index(name) + 1] if name in opts else ''
-    want = (sys.argv[3], given('--seconds'), given('--ramp'), '--verify' in opts)
+    # A ramp of 0 s leaves nothing out: written as none.
+    ramp = given('--ramp')
+    want = (sys.argv[3], given('--seconds'), '' if ramp == '0' else ramp, '--verify' in opts)
     for r, j in zip(body, lines):
         col = dict(zip(head, r))
         got = (col['given_iters'], col['given_seconds'], col['given_ramp'], col['verify_checked'] != '')

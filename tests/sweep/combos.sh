@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# combos.sh SWEEP SCRATCH: the sweep's options together, as a new user
-# tries them first, with the real driver and worker beside the sweep, on a
-# small written file in SCRATCH and on one in /dev/shm: each row of
+# combos.sh SWEEP SCRATCH [matrix]: the sweep's options together, as a new
+# user tries them first, with the real driver and worker beside the sweep,
+# on a small written file in SCRATCH and on one in /dev/shm: each row of
 # options below, with --plot, the CSV and the JSON lines, ends with status
 # 0 and draws every chart, each one's title within its image; `plot` of
 # its CSV draws the same throughput and latency charts, and of its JSON
-# lines the same four; each chart draws one workload, and the rows say
-# what was asked. Then the written file's CSV and JSON lines of each row,
-# appended to by a sweep of other options: one table of two workloads.
-# Then what `plot` refuses: a file that is no regular file, and one with
-# a line longer than any the sweep writes.
+# lines the same four; each chart draws one workload (a matrix's, one
+# each of its sizes and mixes), and the rows say what was asked. Then the
+# written file's CSV and JSON lines of each row, appended to by a sweep of
+# other options: one table of the workloads of both. Then what `plot`
+# refuses: a file that is no regular file, and one with a line longer than
+# any the sweep writes. With `matrix`, the rows of matrices, apart so
+# that the two halves run side by side.
 set -uo pipefail
-sweep=$1 scratch=$2
+sweep=$1 scratch=$2 mode=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -39,6 +41,16 @@ rows=(
   $'a name with the byte 0xff, --seconds|--seconds 1 -c 1,2 -r 1|200|x\xff.img'
   $'a name with escape sequences, --verify|--verify -c 1,2 -r 1|500|t\e]0;pwned\a\e[2J.img'
 )
+# Matrices: every cell's warm-up with --seconds, checked data written and
+# read at two sizes, a matrix of one cell (its lists one size and the
+# counts one count), and a name no UTF-8 at two mixes.
+matrix_rows=(
+  "--bs with --seconds and --ramp 0|--bs 4k,8k --seconds 1 --ramp 0 -c 1 -r 1|200"
+  "--bs with --verify|--bs 4k,8k --verify -c 1 -r 1|500"
+  "one size and one count|--bs 4k -c 2 -r 2|100"
+  $'--bs and --read on a name with the byte 0xff|--bs 8k --read 0,100 -c 1 -r 1|100|x\xff.img'
+)
+[[ $mode == matrix ]] && rows=("${matrix_rows[@]}")
 w=(70 100 4096 0 2048 7)
 
 # check WHAT DIR PREFIX CHART...: each chart of PREFIX in DIR, a PNG whose
@@ -52,6 +64,29 @@ check() {
     xmllint --noout "$f.svg" 2>/dev/null || fail "$what: $f.svg is not well-formed"
     python3 "$here/png_edges.py" "$f.png" >&2 || fail "$what: the title of chart $c is wider than its image"
   done
+}
+
+# workloads OPTION...: how many workloads the options' lists make, the
+# product of their lengths.
+workloads() {
+  local n=1 o
+  while (($#)); do
+    o=$1
+    shift
+    [[ $o == --bs || $o == --read || $o == --rand ]] || continue
+    n=$((n * $(tr ',' '\n' <<<"$1" | wc -l)))
+  done
+  echo $n
+}
+# of WHAT SVG N: the chart's title says it draws N workloads.
+of() {
+  local t
+  t=$(python3 "$here/svg_check.py" title "$2")
+  if (($3 == 1)); then
+    [[ $t == *workloads* ]] && fail "$1: it draws one workload as several: $t"
+  else
+    [[ $t == *": $3 workloads"* || $t == *": several workloads"* ]] || fail "$1: it draws not $3 workloads: $t"
+  fi
 }
 
 n=0
@@ -98,12 +133,13 @@ for l in open(sys.argv[1], encoding="utf-8"):
     done
     check "$what, plot out.csv" "$d/csv" c throughput latency
     check "$what, plot out.jsonl" "$d/json" c throughput latency time distribution
-    # One workload, whatever the options: every chart one series (those of
-    # the CSV and JSON lines are the same as these).
+    # One workload, whatever the options, or a matrix's: every chart one
+    # series of each (those of the CSV and JSON lines are the same as these).
+    # shellcheck disable=SC2086 # the row's options, split
+    k=$(workloads $opts)
     for c in throughput latency time distribution; do
       [[ -s $d/live/c-$c.svg ]] || continue  # told above
-      t=$(python3 "$here/svg_check.py" title "$d/live/c-$c.svg")
-      [[ $t == *workloads* ]] && fail "$what: the $c chart draws one workload as several: $t"
+      of "$what: the $c chart" "$d/live/c-$c.svg" "$k"
     done
     # Its rows say what was asked, in the columns of every sweep.
     # shellcheck disable=SC2086 # the row's options, split
@@ -120,12 +156,16 @@ done
 
 # Each row's CSV and JSON lines of the written file, appended to by a sweep
 # of other options (a checked one, or one of --seconds after a checked
-# one): one table, which plot draws as two workloads.
+# one; after a matrix, a matrix of other sizes and mix): one table, which
+# plot draws as the workloads of both.
 for ((k = 1; k <= ${#rows[@]}; k++)); do
   d=$scratch/$k
   IFS='|' read -r name opts iters <<<"${rows[k - 1]}"
   more=(--verify -c 1 -r 1 "${w[@]}" 500 "$scratch/disk/a$k.img")
   [[ $opts == *--verify* ]] && more=(--seconds 1 -c 1 -r 1 "${w[@]}" 200 "$scratch/disk/x.img")
+  [[ $mode == matrix ]] && more=(--bs 16k,32k --read 100 -c 1 -r 1 "${w[@]}" 100 "$scratch/disk/x.img")
+  # shellcheck disable=SC2086 # the row's options, split
+  both=$(($(workloads $opts) + $(workloads "${more[@]}")))
   (cd "$d" && "$sweep" --workdir work --csv out.csv --json out.jsonl "${more[@]}" >more-out.txt 2>more-err.txt)
   st=$?
   [[ $st == 0 ]] || fail "${more[*]:0:2} appended to the files of $name: status $st: $(tail -n 3 "$d/more-err.txt")"
@@ -137,10 +177,15 @@ for ((k = 1; k <= ${#rows[@]}; k++)); do
   done
   for c in csv-throughput csv-latency jsonl-distribution; do
     [[ -s $d/more/$c.svg ]] || { fail "$name, appended to: no chart $c"; continue; }
-    t=$(python3 "$here/svg_check.py" title "$d/more/$c.svg")
-    [[ $t == *": 2 workloads"* || $t == *": several workloads"* ]] || fail "$name, appended to: $c is not of 2 workloads: $t"
+    of "$name, appended to: $c" "$d/more/$c.svg" "$both"
   done
 done
+
+if [[ $mode == matrix ]]; then
+  ((failed)) && { echo "(scratch folder kept: $scratch)" >&2; exit 1; }
+  cd / && rm -rf "$scratch"
+  exit 0
+fi
 
 # What plot refuses, in one line with status 2, drawing nothing: input that
 # may never end or never come (a device, a FIFO that no one writes to, a

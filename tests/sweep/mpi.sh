@@ -12,7 +12,8 @@
 # that one host's device that cannot be opened fails the sweep naming
 # that host, and that --verify has every host's copies check, their
 # checks summed in the row of all hosts (the stand-in worker checks as
-# plomet does where PLOMET_VERIFY=1), that a bad option is the lead rank's
+# plomet does where PLOMET_VERIFY=1), that the hosts of a matrix run each
+# cell together, that a bad option is the lead rank's
 # one line and every rank's status 2, and that a host that hangs, or a
 # rank killed, ends the job with every folder gone that can go. Namespaces need root and iproute2; without them it exits 77
 # (ctest: skipped), unless RAVELOR_NO_SKIP=1 makes the skip a failure.
@@ -127,6 +128,43 @@ for c in 1 2; do
   done
 done
 grep -q "slowest host .* ops/s, fastest .* ops/s" out.txt || fail "no slowest and fastest host"
+rm -rf work/*
+
+# A matrix of 2 sizes x 2 mixes: every host runs the same cell at the same
+# time. Each run's records, one a host, are of the row's workload, and
+# every host's copy of it was there while the others' ran (from each
+# one's start to its end); each run ended on every host before the next
+# began on any.
+rm -f out.json
+timeout 100 "${launch[@]}" "$sweep" --bs 4k,8k --read 0,100 -c 1 -r 1 --keep-records --workdir "$scratch/work" \
+  --json out.json "${workload[@]}" "$scratch/$dev" >out.txt 2>err.txt || {
+  cat out.txt err.txt >&2
+  fail "the matrix failed"
+}
+cat out.txt
+python3 - out.json work <<'EOF2' || fail "the hosts did not run the matrix's cells together"
+import glob, json, os, sys
+rows = [json.loads(l) for l in open(sys.argv[1])]
+cells = sorted((r['workload']['read_pct'], r['workload']['blksz']) for r in rows)
+assert cells == [(0, 4096), (0, 8192), (100, 4096), (100, 8192)], f'the runs were of {cells}'
+last_end = 0
+for r in rows:
+    w = r['workload']
+    assert r['status'] == 'ok' and r['copies'] == 3, f'{w}: {r["status"]} {r["error"]}, {r["copies"]} copies'
+    name = f'{w["read_pct"]}read-{w["rand_pct"]}rand-{w["blksz"]}b-1-copies-1'
+    recs = [json.load(open(f)) for f in glob.glob(os.path.join(sys.argv[2], '*', name, 'records', '*.json'))]
+    hosts = {os.path.basename(os.path.dirname(os.path.dirname(os.path.dirname(f))))
+             for f in glob.glob(os.path.join(sys.argv[2], '*', name, 'records', '*.json'))}
+    assert len(recs) == 3 and len(hosts) == 3, f'{name}: {len(recs)} records of {len(hosts)} hosts'
+    want = [str(w[k]) for k in ('read_pct', 'rand_pct', 'blksz', 'begin_blk', 'end_blk')]
+    for rec in recs:
+        assert rec['args'][:5] == want, f'{name}: a host ran {rec["args"][:5]}, the row says {want}'
+    starts = [rec['wall']['start_ns'] for rec in recs]
+    ends = [rec['wall']['end_ns'] for rec in recs]
+    assert max(starts) < min(ends), f'{name}: a host began after another ended: {starts} {ends}'
+    assert last_end < min(starts), f'{name}: began on a host before the run before it ended on all'
+    last_end = max(ends)
+EOF2
 rm -rf work/*
 
 # The third host's device cannot be opened: the run fails for all hosts,
