@@ -13,6 +13,7 @@
 #include "platform/host.h"
 #include "common/workload.h"
 #include "sweep/bound.h"
+#include "sweep/cache.h"
 #include "sweep/cell.h"
 #include "sweep/charts.h"
 #include "sweep/csv.h"
@@ -131,6 +132,7 @@ class sweeper {
       put(stdout, in_ramp_line(counts_, p_.ramp));
       put(stdout, ends_line(counts_));
       put(stdout, unsteady_line(counts_));
+      put(stdout, buffered_line(counts_, between_runs(p_)));
       if (p_.matrix()) {
         const lists l = lists_of(p_);
         put(stdout, grid_tables(l.reads, l.rands, l.sizes, l.copies, tallied_, plat::out_columns()));
