@@ -67,5 +67,13 @@ done < <(jq -c .transfers out.json)
 # Each of the two read runs read the region from the device.
 ((read_bytes >= 2 * region)) ||
   fail "the device was asked for $read_bytes bytes, want at least $((2 * region)): a read run was served from the cache; runs in order: $(jq -r '.workload.read_pct' out.json | tr '\n' ' ')"
+# Under the table, where the runs were buffered and that the cache was
+# dropped before each; a plain sweep's line says only the first.
+line="runs on $scratch/m/f (the file system offers no direct I/O) were buffered, not direct: their figures include the system's cache"
+grep -qxF "$line; each device's cached pages were dropped before each run, so that no run read what the one before it left in the cache" out.txt ||
+  fail "no line of the buffered runs under the table: $(cat out.txt)"
+"$sweep" --workdir work -c 1 -r 1 100 0 $bs 0 $blocks 7 $blocks m/f >plain.txt 2>err.txt ||
+  fail "the plain sweep failed: $(cat plain.txt err.txt)"
+grep -qxF "$line" plain.txt || fail "no line of the buffered runs under the plain sweep's table: $(cat plain.txt)"
 passed=1
 echo "passed: $read_bytes bytes read from the device"
