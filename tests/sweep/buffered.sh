@@ -75,5 +75,14 @@ grep -qxF "$line; each device's cached pages were dropped before each run, so th
 "$sweep" --workdir work -c 1 -r 1 100 0 $bs 0 $blocks 7 $blocks m/f >plain.txt 2>err.txt ||
   fail "the plain sweep failed: $(cat plain.txt err.txt)"
 grep -qxF "$line" plain.txt || fail "no line of the buffered runs under the plain sweep's table: $(cat plain.txt)"
+# A device whose pages cannot be dropped (here a link to itself) is said
+# once as a warning, however many runs, and its runs are still made (the
+# copies refuse it, and say so).
+ln -s loop.img loop.img
+"$sweep" --workdir work -c 1 -r 2 --read 0,100 0 0 $bs 0 16 7 16 loop.img >loop.txt 2>err.txt
+(($? == 1)) || fail "a sweep of runs that fail: want status 1: $(cat loop.txt err.txt)"
+warning="ravelor-sweep: warning: cannot drop the cached pages of $scratch/loop.img before a run: Too many levels of symbolic links; where its runs are buffered, a run may read what the one before it left in the cache"
+(($(grep -cxF "$warning" err.txt) == 1)) || fail "want the warning once: $(cat err.txt)"
+(($(grep -c "^plomet.exe: $scratch/loop.img: cannot be looked at" err.txt) == 4)) || fail "want 4 runs made: $(cat err.txt)"
 passed=1
 echo "passed: $read_bytes bytes read from the device"
