@@ -5,13 +5,14 @@
 # options below, with --plot, the CSV and the JSON lines, ends with status
 # 0 and draws every chart, each one's title within its image; `plot` of
 # its CSV draws the same throughput and latency charts, and of its JSON
-# lines the same four; each chart draws one workload (a matrix's, one
-# each of its sizes and mixes), and the rows say what was asked. Then the
-# written file's CSV and JSON lines of each row, appended to by a sweep of
-# other options: one table of the workloads of both. Then what `plot`
-# refuses: a file that is no regular file, and one with a line longer than
-# any the sweep writes. With `matrix`, the rows of matrices, apart so
-# that the two halves run side by side.
+# lines the same four (a matrix of several sizes its heat maps too); each
+# chart draws one workload (a matrix's, one each of its sizes and mixes),
+# and the rows say what was asked. Then the written file's CSV and JSON
+# lines of each row, appended to by a sweep of other options: one table of
+# the workloads of both. Then what `plot` refuses: a file that is no
+# regular file, and one with a line longer than any the sweep writes.
+# With `matrix`, the rows of matrices, apart so that the two halves run
+# side by side.
 set -uo pipefail
 sweep=$1 scratch=$2 mode=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -78,6 +79,23 @@ workloads() {
   done
   echo $n
 }
+# heatmaps OPTION...: the heat maps a matrix of several sizes draws, one
+# of each measure for each read mix and random share; none otherwise.
+heatmaps() {
+  local reads=70 rands=100 sizes=1 r d
+  while (($#)); do
+    case $1 in
+      --read) reads=${2//,/ } ;;
+      --rand) rands=${2//,/ } ;;
+      --bs) sizes=$(tr ',' '\n' <<<"$2" | wc -l) ;;
+    esac
+    shift
+  done
+  ((sizes > 1)) || return 0
+  for r in $reads; do
+    for d in $rands; do echo "heatmap-${r}read-${d}rand-"{ops,mibs,p99}; done
+  done
+}
 # of WHAT SVG N: the chart's title says it draws N workloads.
 of() {
   local t
@@ -122,7 +140,9 @@ for l in open(sys.argv[1], encoding="utf-8"):
 ' "$d/out.jsonl" "$img" || fail "$what: the JSON lines hold not the name's bytes"
       jq -e -s 'all(.[]; .status == "ok")' "$d/out.jsonl" >/dev/null || fail "$what: jq does not read the JSON lines"
     fi
-    check "$what" "$d/live" c throughput latency time distribution
+    # shellcheck disable=SC2086 # the row's options, split
+    heats=($(heatmaps $opts))
+    check "$what" "$d/live" c throughput latency time distribution "${heats[@]}"
     for f in csv json; do
       ext=$f
       [[ $f == json ]] && ext=jsonl
@@ -131,8 +151,8 @@ for l in open(sys.argv[1], encoding="utf-8"):
       [[ $st == 0 ]] || fail "$what, plot out.$ext: status $st: $(tail -n 3 "$d/plot-err.txt")"
       [[ -s $d/plot-out.txt || -s $d/plot-err.txt ]] && fail "$what, plot out.$ext wrote: $(head -c 600 "$d"/plot-*.txt)"
     done
-    check "$what, plot out.csv" "$d/csv" c throughput latency
-    check "$what, plot out.jsonl" "$d/json" c throughput latency time distribution
+    check "$what, plot out.csv" "$d/csv" c throughput latency "${heats[@]}"
+    check "$what, plot out.jsonl" "$d/json" c throughput latency time distribution "${heats[@]}"
     # One workload, whatever the options, or a matrix's: every chart one
     # series of each (those of the CSV and JSON lines are the same as these).
     # shellcheck disable=SC2086 # the row's options, split
@@ -148,8 +168,14 @@ for l in open(sys.argv[1], encoding="utf-8"):
       cmp -s "$d/live/c-$c.svg" "$d/csv/c-$c.svg" || fail "$what: the live sweep and its CSV drew different $c charts"
       cmp -s "$d/live/c-$c.svg" "$d/json/c-$c.svg" || fail "$what: the live sweep and its JSON lines drew different $c charts"
     done
-    for c in time distribution; do
+    for c in time distribution "${heats[@]}"; do
       cmp -s "$d/live/c-$c.svg" "$d/json/c-$c.svg" || fail "$what: the live sweep and its JSON lines drew different $c charts"
+    done
+    # A CSV has no histograms: its p99 of a cell of several runs is their
+    # median, not of all their operations together.
+    for c in "${heats[@]}"; do
+      [[ $c == *-p99 && $opts != *"-r 1"* ]] && continue
+      cmp -s "$d/live/c-$c.svg" "$d/csv/c-$c.svg" || fail "$what: the live sweep and its CSV drew different $c charts"
     done
   done
 done

@@ -6,9 +6,10 @@
 # its cell's real blksz, begin_blk and end_blk over the same bytes, each
 # cell run once a repeat round, the rounds in an order shuffled from the
 # seed the heading says; the same order with the stand-in worker for the
-# same seed, another for another seed. Every chart drawn, its PNG decoding
-# and its SVG well-formed, and `plot` of the CSV and of the JSON lines
-# draws the same.
+# same seed, another for another seed. Every chart drawn, a heat map of
+# each measure for each mix among them, its PNG decoding and its SVG
+# well-formed, each heat map's cells the table's; and `plot` of the CSV
+# and of the JSON lines draws the same.
 set -uo pipefail
 sweep=$1 standin=$2 scratch=$3 on=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -82,7 +83,15 @@ check() {
     python3 "$here/png_edges.py" "$f.png" >&2 || fail "$what: $f.png does not decode, or its title is wider than it"
   done
 }
-check "the live sweep" live/m throughput latency time distribution
+heats=()
+for r in 0 100; do heats+=("heatmap-${r}read-100rand-"{ops,mibs,p99}); done
+check "the live sweep" live/m throughput latency time distribution "${heats[@]}"
+# Each heat map's cells what the table says of them, one value a cell.
+for h in "${heats[@]}"; do
+  [[ $h =~ ^heatmap-([0-9]+)read-([0-9]+)rand-(.*)$ ]]
+  [[ -s live/m-$h.svg ]] && { python3 "$here/heat_svg.py" "live/m-$h.svg" "${BASH_REMATCH[3]}" out.txt \
+    "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" >&2 || fail "$h: its cells are not the table's"; }
+done
 for f in csv json; do
   ext=$f
   [[ $f == json ]] && ext=jsonl
