@@ -98,13 +98,19 @@ echo "$status" >"status-$OMPI_COMM_WORLD_RANK"
 exit "$status"
 WRAP
 chmod +x own_status
-timeout 50 "${launch[@]}" --mca orte_abort_on_non_zero_status 0 "$scratch/own_status" "$sweep" --bogus \
-  "${workload[@]}" "$scratch/$dev" >out.txt 2>err.txt || true
-[[ $(cat err.txt) == "ravelor-sweep-mpi: unknown option '--bogus' (see --help)" ]] ||
-  fail "a bad option did not say its one line: $(cat err.txt)"
-[[ ! -s out.txt ]] || fail "a bad option printed: $(cat out.txt)"
-for r in 0 1 2; do
-  [[ $(cat "status-$r" 2>/dev/null) == 2 ]] || fail "rank $r of a bad option: status $(cat "status-$r" 2>/dev/null)"
+# A matrix's list given a size twice is refused alike.
+for bad in "--bogus|unknown option '--bogus' (see --help)" \
+           "--bs=4k,4096|--bs '4k,4096': '4096' is block size '4k' again (4096 bytes)"; do
+  opt=${bad%%|*} said=${bad#*|}
+  rm -f status-*
+  timeout 50 "${launch[@]}" --mca orte_abort_on_non_zero_status 0 "$scratch/own_status" "$sweep" "$opt" \
+    "${workload[@]}" "$scratch/$dev" >out.txt 2>err.txt || true
+  [[ $(cat err.txt) == "ravelor-sweep-mpi: $said" ]] ||
+    fail "$opt did not say its one line: $(cat err.txt)"
+  [[ ! -s out.txt ]] || fail "$opt printed: $(cat out.txt)"
+  for r in 0 1 2; do
+    [[ $(cat "status-$r" 2>/dev/null) == 2 ]] || fail "rank $r of $opt: status $(cat "status-$r" 2>/dev/null)"
+  done
 done
 
 # Every run good: the row of all hosts holds every host's operations and
