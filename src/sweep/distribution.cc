@@ -82,7 +82,7 @@ std::string distribution_script(const std::vector<distribution>& all, const std:
       t += std::string(t.empty() ? "plot " : ", \\\n     ") + "$d" + std::to_string(i + 1) + "_" +
            std::to_string(k + 1) + " using 1:2 with steps linecolor " + std::to_string(i + 1) +
            " linewidth 1.5 title " +
-           tx.ref(several ? fitted(shown(name + ": " + words(d.fields, d.devices)), key_chars(apart ? 1500 : 1000))
+           tx.ref(several ? fitted(shown(name + ": " + words(d.fields, d.devices, d.seed_told)), key_chars(apart ? 1500 : 1000))
                           : name) +
            " noenhanced";
     }

@@ -14,6 +14,7 @@ namespace sweep {
 struct distribution {
   std::string workload, devices;    // as a time_series's
   std::vector<std::string> fields;  // all seven, of its first run
+  bool seed_told = false;           // as a series'
   int copies = 0;
   rec::hist all, read, write;
 };

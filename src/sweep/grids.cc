@@ -20,11 +20,11 @@ std::optional<double> median_or_none(const std::vector<double>& v) {
 
 }  // namespace
 
-void grid_maker::add(const row& r, const asked& a) {
+std::optional<grid_maker::place> grid_maker::add(const row& r, const asked& a) {
   // A row of no workload the sweep could have run is of no grid.
   rav::workload w;
   std::string why;
-  if (!rav::read_fields(r.workload, w, why)) return;
+  if (!rav::read_fields(r.workload, w, why)) return std::nullopt;
   const std::string& seed = a.fields[rav::at(rav::fid::seed)];
   const auto id = std::tuple{a.devices, seed, a.given, w.begin_blk * w.blksz, w.end_blk * w.blksz};
   auto f = std::find_if(families_.begin(), families_.end(), [&](const family& o) { return o.id == id; });
@@ -39,15 +39,17 @@ void grid_maker::add(const row& r, const asked& a) {
     f->fields[at].clear();
   }
   if (std::find(f->sizes.begin(), f->sizes.end(), w.blksz) == f->sizes.end()) f->sizes.push_back(w.blksz);
+  const place at = {static_cast<std::size_t>(f - families_.begin()), w.read_pct, w.rand_pct, w.blksz};
   runs& c = f->maps[{w.read_pct, w.rand_pct}][{r.copies, w.blksz}];
   c.key = a.key;
-  if (!r.ok) return;
+  if (!r.ok) return at;
   ++c.good;
   // A figure the driver could not time (inf) is none.
   if (std::isfinite(r.driver[1].value)) c.ops.push_back(r.driver[1].value);
   if (std::isfinite(r.driver[2].value)) c.kib.push_back(r.driver[2].value);
   if (r.lat) c.p99.push_back(static_cast<double>(r.lat->p99) / 1e6);
   c.histograms = c.histograms && r.histograms;
+  return at;
 }
 
 std::vector<heatmap> grid_maker::made(const std::vector<distribution>& latencies) const {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -31,8 +32,16 @@ namespace sweep {
 // whose runs all failed, or that has no run, is missing.
 class grid_maker {
  public:
-  // A row, failed ones too, of the workload `a` names.
-  void add(const row& r, const asked& a);
+  // Where a row is among the families: its family's number, from 0 in the
+  // order they first appear, and its cell's mix and block size.
+  struct place {
+    std::size_t family = 0;
+    int read_pct = 0, rand_pct = 0;
+    std::uint32_t blksz = 0;
+  };
+  // A row, failed ones too, of the workload `a` names; its place, none
+  // where its workload is none the sweep could have run.
+  std::optional<place> add(const row& r, const asked& a);
   // The maps, by family in the order the families first appear, then by
   // read and random percentage; `latencies` the counts' merged histograms,
   // by asked_of's key (chart_maker's distributions). Where there are

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
+#include <tuple>
 
 #include "common/workload.h"
 #include "sweep/asked.h"
@@ -10,6 +12,7 @@
 #include "sweep/grids.h"
 #include "sweep/jsonl_read.h"
 #include "sweep/tally.h"
+#include "sweep/words.h"
 
 namespace sweep {
 
@@ -115,18 +118,36 @@ point point_of(int copies, const std::vector<run_figs>& runs) {
   return p;
 }
 
-// `out` by workload in the order they first appear, then by copy count.
+// A workload's place in the charts' order: its family's first appearance
+// (or its own, of no family), then its read and random percentages and
+// block size, so that a matrix's lines, whose cells ran shuffled, are
+// listed by mix and size.
+using rank = std::tuple<std::size_t, int, int, std::uint32_t>;
+using ranks = std::map<std::pair<std::string, std::string>, rank>;
+
+int copies_of(const series&) { return 0; }
 template <class T>
-void by_workload(std::vector<T>& out) {
-  std::vector<std::pair<std::string, std::string>> order;
-  for (const T& t : out)
-    if (std::find(order.begin(), order.end(), std::pair{t.workload, t.devices}) == order.end())
-      order.emplace_back(t.workload, t.devices);
+int copies_of(const T& t) {
+  return t.copies;
+}
+
+// `out` by workload in that order, then by copy count.
+template <class T>
+void in_order(std::vector<T>& out, const ranks& rs) {
   std::stable_sort(out.begin(), out.end(), [&](const T& a, const T& b) {
-    const auto ia = std::find(order.begin(), order.end(), std::pair{a.workload, a.devices});
-    const auto ib = std::find(order.begin(), order.end(), std::pair{b.workload, b.devices});
-    return ia != ib ? ia < ib : a.copies < b.copies;
+    const rank& ra = rs.at({a.workload, a.devices});
+    const rank& rb = rs.at({b.workload, b.devices});
+    return ra != rb ? ra < rb : copies_of(a) < copies_of(b);
   });
+}
+
+// Where workloads of other seeds are the same in words, which leave the
+// seed out, their lines say it.
+template <class T>
+void seeds_told(std::vector<T>& out) {
+  std::map<std::string, std::set<std::string>> seeds;
+  for (const T& t : out) seeds[words(t.fields, t.devices)].insert(t.fields[rav::at(rav::fid::seed)]);
+  for (T& t : out) t.seed_told = seeds[words(t.fields, t.devices)].size() > 1;
 }
 
 }  // namespace
@@ -134,6 +155,8 @@ void by_workload(std::vector<T>& out) {
 struct chart_maker::parts {
   run_table runs;
   grid_maker grids;
+  ranks order;
+  std::map<std::string, std::size_t> groups;  // a family or a workload of none: its first appearance
   std::vector<time_series> times;
   std::vector<distribution> latencies;
 };
@@ -144,7 +167,12 @@ chart_maker::~chart_maker() = default;
 void chart_maker::add(const row& r) {
   const asked a = asked_of(r);
   // A failed run is a cell of its grid still, missing.
-  p_->grids.add(r, a);
+  const auto at = p_->grids.add(r, a);
+  if (const auto w = std::pair{a.key, a.devices}; p_->order.find(w) == p_->order.end()) {
+    const std::string group = at ? "family " + std::to_string(at->family) : "workload " + a.key + "\n" + a.devices;
+    const std::size_t g = p_->groups.emplace(group, p_->groups.size()).first->second;
+    p_->order[w] = at ? rank{g, at->read_pct, at->rand_pct, at->blksz} : rank{g, 0, 0, 0};
+  }
   if (!r.ok) return;
   // Its figures for its count's point.
   run_figs f;
@@ -203,10 +231,14 @@ void chart_maker::add(const row& r) {
 bool chart_maker::made(chart_data& out, std::string& why) const {
   out = {};
   if (!p_->runs.made(out.counts, why)) return false;
+  in_order(out.counts, p_->order);
   out.times = p_->times;
-  by_workload(out.times);
+  in_order(out.times, p_->order);
   out.latencies = p_->latencies;
-  by_workload(out.latencies);
+  in_order(out.latencies, p_->order);
+  seeds_told(out.counts);
+  seeds_told(out.times);
+  seeds_told(out.latencies);
   out.maps = p_->grids.made(out.latencies);
   return true;
 }

@@ -17,7 +17,9 @@
 namespace sweep {
 
 // What the charts are drawn from, made of a sweep's rows as they come:
-// the series of the good rows, in the order their workloads first appear;
+// the series of the good rows, by family in the order they first appear
+// (a matrix's by read and random percentage and block size, a workload of
+// no family where it first appears);
 // the first time series of each count of a workload, of a row with time
 // slots (a failed one, a CSV's or an older version's has none); each
 // count's distribution, its rows' histograms merged (a CSV's have none).

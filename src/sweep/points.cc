@@ -17,7 +17,7 @@ namespace {
 // A figure of a data block: gnuplot's NaN, which it leaves out, for none.
 std::string datum(double v, int decimals) { return std::isfinite(v) ? fixed(v, decimals) : "NaN"; }
 
-std::string label(const series& s) { return words(s.fields, s.devices); }
+std::string label(const series& s) { return words(s.fields, s.devices, s.seed_told); }
 
 }  // namespace
 

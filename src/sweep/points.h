@@ -34,6 +34,7 @@ struct series {
   // took iters of their own.
   std::vector<std::string> fields;
   std::string devices;
+  bool seed_told = false;  // its words are another series' but for the seed: they say it
   std::vector<point> pts;
   saturation sat;
 };

@@ -43,7 +43,7 @@ std::string time_script(const std::vector<time_series>& lines, const std::string
     data += "EOD\n";
     // The iters said where they differ, as with --seconds.
     const std::string name = std::to_string(t.copies) + (t.copies == 1 ? " copy" : " copies");
-    const std::string key = several ? fitted(shown(name + ": " + words(t.fields, t.devices)), key_chars(1000))
+    const std::string key = several ? fitted(shown(name + ": " + words(t.fields, t.devices, t.seed_told)), key_chars(1000))
                             : iters ? name + ", " + t.iters + " iters"
                                     : name;
     plot += std::string(plot.empty() ? "plot " : ", \\\n     ") + d + " using 1:2 with linespoints linecolor " +

@@ -15,6 +15,7 @@ struct time_series {
   // for each count, apart.
   std::string workload, devices;
   std::vector<std::string> fields;  // all seven, as a series' are
+  bool seed_told = false;           // as a series'
   std::string iters;
   int copies = 0;
   double slot_s = 0;

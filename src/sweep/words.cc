@@ -50,12 +50,12 @@ std::string size_text(std::uint64_t b) {
                           : std::to_string(b) + (b == 1 ? " byte" : " bytes");
 }
 
-std::string words(const std::vector<std::string>& f, const std::string& devices) {
+std::string words(const std::vector<std::string>& f, const std::string& devices, bool seed) {
   rav::workload w;
   bool ops = false;
   if (!read_words(f, w, ops)) return bare(f, devices);
   return mix(w) + size_text(w.blksz) + " blocks, blocks " + n(w.begin_blk) + "-" + n(w.end_blk - 1) +
-         ops_on(w, ops, devices);
+         (seed ? ", seed " + n(w.seed) : std::string()) + ops_on(w, ops, devices);
 }
 
 std::string matrix_words(const std::vector<std::string>& f, const std::string& devices) {

@@ -9,9 +9,10 @@ namespace sweep {
 
 // The workload in words, for a title: "70% reads, 100% random, 4 KiB
 // blocks, blocks 0-65535, 20000 ops per copy, on /dev/loop3" (the ops left
-// out where the iters are ""); the bare values where they are no workload
-// the sweep could have run.
-std::string words(const std::vector<std::string>& fields, const std::string& devices);
+// out where the iters are ""), with ", seed 7" after the blocks where
+// `seed`; the bare values where they are no workload the sweep could have
+// run.
+std::string words(const std::vector<std::string>& fields, const std::string& devices, bool seed = false);
 
 // A matrix's workload in words, its block size left to each cell: "70%
 // reads, 100% random, the first 256 MiB, 20000 ops per copy, on

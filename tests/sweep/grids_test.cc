@@ -211,3 +211,46 @@ TEST(grids, live_and_read_back_alike) {
 }
 
 }  // namespace
+
+namespace {
+
+// The other charts' lines of a matrix, whose cells ran shuffled: a
+// family's by read and random percentage and block size, the families in
+// the order they first appear; the seed said where it alone tells two
+// lines apart.
+TEST(grids, lines_by_mix_and_size) {
+  const struct {
+    const char* devices;
+    const char* read;
+    const char* blksz;
+    const char* end;
+    bool seed;
+  } want[] = {
+      {"/d/a.img", "0", "4096", "256", false},    {"/d/a.img", "0", "65536", "16", false},
+      {"/d/a.img", "70", "4096", "256", true},    {"/d/a.img", "70", "65536", "16", false},
+      {"/d/a.img", "70", "65536", "256", false},  {"/d/a.img", "70", "4096", "256", true},
+      {"/d/b.img", "70", "4096", "256", false},   {"/d/b.img", "70", "8192", "128", false},
+      {"/d/c.img", "70", "4096", "256", false},   {"/d/c.img", "70", "8192", "128", false},
+      {"/d/c.img", "70", "8192", "128", false},
+  };
+  for (const from how : {from::live, from::csv}) {
+    sweep::chart_data d;
+    std::string why;
+    ASSERT_TRUE(maps_of(how, matrix, d, why)) << why;
+    ASSERT_EQ(d.counts.size(), std::size(want));
+    for (std::size_t i = 0; i < d.counts.size(); ++i) {
+      const sweep::series& s = d.counts[i];
+      SCOPED_TRACE(s.workload);
+      EXPECT_EQ(s.devices, want[i].devices);
+      EXPECT_EQ(s.fields[0], want[i].read);
+      EXPECT_EQ(s.fields[2], want[i].blksz);
+      EXPECT_EQ(s.fields[4], want[i].end);
+      const std::string k = sweep::key("ops/s", s, true);
+      EXPECT_EQ(k.find(", seed ") != std::string::npos, want[i].seed) << k;
+    }
+    EXPECT_NE(sweep::key("ops/s", d.counts[5], true).find("4 KiB blocks, blocks 0-255, seed 9, 100 ops"),
+              std::string::npos);
+  }
+}
+
+}  // namespace
