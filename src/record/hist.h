@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace rec {
 
@@ -66,5 +67,25 @@ struct hist {
   std::uint64_t quantile(double q) const;
   double mean() const { return n ? static_cast<double>(sum) / static_cast<double>(n) : 0.0; }
 };
+
+// A histogram of only the buckets that hold counts, in bucket order: a
+// time slot's, so that a quiet slot costs nothing. Two add bucket by
+// bucket, exactly, as dense ones do.
+struct cell {
+  std::uint32_t bucket = 0;
+  std::uint64_t count = 0;
+  bool operator==(const cell& o) const { return bucket == o.bucket && count == o.count; }
+};
+using sparse = std::vector<cell>;
+
+// The values `s` holds.
+std::uint64_t total(const sparse& s);
+// `from` added to `to`.
+void add(sparse& to, const sparse& from);
+// The buckets of `h` that hold counts.
+sparse sparse_of(const hist& h);
+// The value of rank ceil(q x n) as hist::quantile gives it, kept within
+// [0, `max`]: the largest value where it is known exactly; 0 for none.
+std::uint64_t quantile(const sparse& s, double q, std::uint64_t max);
 
 }  // namespace rec

@@ -50,7 +50,11 @@ row row_of(const run_result& r) {
   w.steady = r.steady;
   w.judged_from_ns = r.judged_from_ns;
   w.judged_to_ns = r.judged_to_ns;
-  if (r.line.slot_ns > 0) w.line = {r.line.slot_ns, whole_bins(r.line), rates(r.line)};
+  if (r.line.slot_ns > 0) {
+    w.line.slot_ns = r.line.slot_ns;
+    w.line.whole = whole_bins(r.line);
+    w.line.ops = rates(r.line);
+  }
   return w;
 }
 

@@ -17,13 +17,40 @@
 
 namespace sweep {
 
-// A run's operations a second over time: the bins' width (0: no slots),
+// One direction's figures in one slot of a run's latency over time, or
+// both directions' together: the operations of the copies' slots whose
+// middle falls in it (a copy's slot is never split, so that its
+// histogram adds whole), their rate and bytes a second, and their
+// latencies (ns; all 0 where the slot holds none). `buckets` is the
+// latencies' histogram, the buckets that hold counts (both directions'
+// only: a direction's is none).
+struct slot_lat {
+  std::uint64_t ops = 0;
+  double ops_per_sec = 0, mib_per_sec = 0;
+  std::uint64_t p50_ns = 0, p99_ns = 0, p999_ns = 0, max_ns = 0;
+  rec::sparse buckets;
+};
+
+// One slot of a run's latency over time: its start after the run's first
+// begin (ns), both directions' figures, and each direction's apart where
+// the run did both.
+struct slot_figures {
+  std::int64_t from_ns = 0;
+  slot_lat all;
+  std::optional<slot_lat> read, write;
+};
+
+// A run's operations over time: the records' slots' width (0: no slots),
 // how many of them the run held whole (the last may hold only part of
-// it), and the rate in each.
+// it), and the rate in each; then the latency over time in slots of
+// `width_ns` (--slot; a multiple of slot_ns), the last holding what is
+// left of the run.
 struct slots {
   std::int64_t slot_ns = 0;
   std::size_t whole = 0;
   std::vector<double> ops;
+  std::int64_t width_ns = 0;
+  std::vector<slot_figures> each;
 };
 
 struct row {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -104,6 +105,42 @@ TEST(hist, quantiles_of_known_distributions) {
   EXPECT_LE(tail.quantile(0.9999), 123456789u) << "never past the max";
   EXPECT_NEAR(static_cast<double>(tail.quantile(0.99)), 100000, 100000 / 128.0);
   EXPECT_EQ(rec::hist().quantile(0.5), 0u);
+}
+
+// Slots' sparse histograms add to the sparse form of the dense histogram
+// of all their values, whichever buckets each holds, and their quantiles
+// are the dense one's.
+TEST(sparse, adds_exactly) {
+  struct one {
+    const char* what;
+    std::vector<std::vector<std::uint64_t>> parts;  // the values of each slot
+  };
+  const std::vector<one> table = {
+      {"none", {{}, {}}},
+      {"one empty", {{5, 300, 70000}, {}}},
+      {"the same buckets", {{1000, 1000, 1001}, {1000, 1001}}},
+      {"apart", {{1, 2, 3}, {1 << 20, 1 << 30}}},
+      {"interleaved", {{10, 1000, 100000}, {100, 10000, 1000000}, {10, 10000000000ull}}},
+      {"the last buckets", {{~0ull, 1}, {~0ull - 1, 0}}},
+  };
+  for (const one& c : table) {
+    rec::hist all;
+    rec::sparse sum;
+    std::uint64_t max = 0;
+    for (const auto& vs : c.parts) {
+      rec::hist h;
+      for (const std::uint64_t v : vs) {
+        h.add(v);
+        all.add(v);
+        max = std::max(max, v);
+      }
+      rec::add(sum, rec::sparse_of(h));
+    }
+    EXPECT_EQ(sum, rec::sparse_of(all)) << c.what;
+    EXPECT_EQ(rec::total(sum), all.n) << c.what;
+    for (const double q : {0.5, 0.99, 0.999, 1.0})
+      EXPECT_EQ(rec::quantile(sum, q, max), all.n ? std::min(all.quantile(q), max) : 0) << c.what << " " << q;
+  }
 }
 
 }  // namespace
