@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <set>
+#include <tuple>
 
 #include "common/workload.h"
 #include "record/merge.h"
@@ -54,6 +57,9 @@ std::optional<grid_maker::place> grid_maker::add(const row& r, const asked& a) {
 
 std::vector<heatmap> grid_maker::made(const std::vector<distribution>& latencies) const {
   const auto several = std::count_if(families_.begin(), families_.end(), [](const family& f) { return f.sizes.size() > 1; });
+  // The merged latencies by workload, devices and copies, found at once.
+  std::map<std::tuple<std::string, std::string, int>, const distribution*> merged;
+  for (const distribution& x : latencies) merged[{x.workload, x.devices, x.copies}] = &x;
   std::vector<heatmap> out;
   int number = 0;
   for (const family& f : families_) {
@@ -86,11 +92,9 @@ std::vector<heatmap> grid_maker::made(const std::vector<distribution>& latencies
           if (const auto kib = median_or_none(c.kib)) cell.mibs = *kib / 1024;
           // Every operation of the cell's runs together, as the table
           // has them; a CSV tells only each run's.
-          const auto d = std::find_if(latencies.begin(), latencies.end(), [&](const distribution& x) {
-            return x.workload == c.key && x.devices == f.devices && x.copies == n;
-          });
-          if (c.histograms && d != latencies.end() && d->all.n > 0)
-            cell.p99_ms = static_cast<double>(rec::percentiles_of(d->all).p99) / 1e6;
+          const auto d = merged.find({c.key, f.devices, n});
+          if (c.histograms && d != merged.end() && d->second->all.n > 0)
+            cell.p99_ms = static_cast<double>(rec::percentiles_of(d->second->all).p99) / 1e6;
           else
             cell.p99_ms = median_or_none(c.p99);
         }
