@@ -18,7 +18,8 @@ namespace {
 
 // A run's row: `read`% reads, `rand`% random, blocks of `bs` over `bytes`
 // from the start of `dev`, the driver's `ops` ops/s (and the KiB/s of
-// them), 10 reads of `us` microseconds each; failed where `ops` is 0.
+// them), 100 reads, 95 of `us` microseconds and 5 of three times as long,
+// so that the p99 is no other percentile; failed where `ops` is 0.
 struct run {
   int read, rand;
   std::uint32_t bs;
@@ -51,20 +52,21 @@ sweep::row row_of(const run& u) {
   const double kib = u.ops * u.bs / 1024;
   r.figs = {{{1000 / u.ops, text(1000 / u.ops)}, {u.ops, text(u.ops)}, {kib, text(kib)}}};
   r.sum = {};
-  for (int k = 0; k < 10; ++k) {
-    r.sum.read.lat.add(u.us * 1000);
-    r.sum.all.add(u.us * 1000);
+  for (int k = 0; k < 100; ++k) {
+    r.sum.read.lat.add((k < 95 ? 1 : 3) * u.us * 1000);
+    r.sum.all.add((k < 95 ? 1 : 3) * u.us * 1000);
   }
-  r.sum.read.ops = 10;
-  r.sum.read.bytes = 10 * u.bs;
+  r.sum.read.ops = 100;
+  r.sum.read.bytes = 100 * u.bs;
   return sweep::row_of(r);
 }
 
-// The p99 (ms) of operations of these latencies (us), 10 of each.
+// The p99 (ms) of the operations of runs of these latencies (us), as
+// row_of makes them.
 double p99_of(std::vector<std::uint64_t> us) {
   rec::hist h;
   for (const std::uint64_t u : us)
-    for (int k = 0; k < 10; ++k) h.add(u * 1000);
+    for (int k = 0; k < 100; ++k) h.add((k < 95 ? 1 : 3) * u * 1000);
   return static_cast<double>(rec::percentiles_of(h).p99) / 1e6;
 }
 
