@@ -19,6 +19,10 @@ std::string absolute(const std::string& p);
 // `name` in folder `dir`.
 std::string join(const std::string& dir, const std::string& name);
 
+// The folder `p` is in (absolute, `p` made so first): where a file of
+// that name would be made.
+std::string folder_of(const std::string& p);
+
 // The folder of the running program, absolute; `argv0` is its argv[0].
 std::string program_dir(const char* argv0);
 

@@ -103,6 +103,9 @@ refused "--verify checks whole sectors of 512 bytes: block size 768 of --bs is n
   --verify --bs 4k,768 -c 1 -r 1 70 100 4096 0 192 7 10 x.img new.img
 refused "--verify checks whole sectors of 512 bytes: blksz 1000 is not a multiple of 512" \
   --verify -c 1 -r 1 70 100 1000 0 256 7 10 x.img new.img
+# Charts into a folder that is not there, found before the runs rather
+# than after them.
+refused "--plot nowhere/c: no folder $PWD/nowhere for the charts' files" --plot nowhere/c -c 1 -r 1 "${w[@]}"
 # More than 10000 runs without --yes: how many, and with --seconds how
 # long at the least. 2 sizes x 11 mixes x 3 shares x 9 counts x 51 repeats.
 big=(--bs 4k,8k --read 0,10,20,30,40,50,60,70,80,90,100 --rand 0,50,100 -c 1-254 -r 51)

@@ -111,6 +111,8 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir + (!dir.empty() && dir.back() == '/' ? "" : "/") + name;
 }
 
+std::string folder_of(const std::string& p) { return dir_of(absolute(p)); }
+
 std::string program_dir(const char* argv0) {
   // Where the system says, else where argv[0] leads, as a shell finds it.
   const std::string self = real("/proc/self/exe");

@@ -75,6 +75,8 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir + (!dir.empty() && sep(dir.back()) ? "" : "\\") + name;
 }
 
+std::string folder_of(const std::string& p) { return dir_of(absolute(p)); }
+
 std::string program_dir(const char*) {
   char buf[MAX_PATH * 4];
   const DWORD n = ::GetModuleFileNameA(nullptr, buf, sizeof buf);
