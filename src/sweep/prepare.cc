@@ -76,13 +76,13 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
   }
   if (lead) {
     if (!p.plot.empty() && !(why = bad_prefix(p.plot)).empty()) return false;
+    if (!p.plot.empty() && (s.gnuplot = find_gnuplot()).empty()) {
+      why = no_gnuplot();
+      return false;
+    }
     // Found now, not after a sweep of hours whose charts would have nowhere to go.
     if (!p.plot.empty() && !plat::is_dir(plat::folder_of(p.plot))) {
       why = "--plot " + p.plot + ": no folder " + plat::folder_of(p.plot) + " for the charts' files";
-      return false;
-    }
-    if (!p.plot.empty() && (s.gnuplot = find_gnuplot()).empty()) {
-      why = no_gnuplot();
       return false;
     }
     // Each opened once, for the whole sweep; the CSV's header first if it

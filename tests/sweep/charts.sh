@@ -186,12 +186,13 @@ cmp -s "named/$pforms/$name-latency.svg" inj-dev/"$pforms/$name-latency.svg" ||
 
 # Runs that all failed leave the charts out, saying so, and the status is
 # the runs' own.
+mkdir failed
 STANDIN=rec,abort "$sweep" --workdir work --plomet "$standin" -c 1,2 -r 1 --plot failed/out "${w[@]}" \
   >failed-out.txt 2>failed-err.txt
 st=$?
 [[ $st == 1 && $(cat failed-err.txt) == "ravelor-sweep: no charts drawn: no run was good" ]] ||
   fail "a sweep of failed runs with --plot: status $st, said $(cat failed-err.txt)"
-[[ -e failed ]] && fail "a sweep of failed runs drew: $(ls -A failed)"
+[[ -n $(ls -A failed) ]] && fail "a sweep of failed runs drew: $(ls -A failed)"
 
 # A prefix with a control character names no chart: refused before any
 # run, by the sweep and by plot alike.
