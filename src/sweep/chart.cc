@@ -41,7 +41,7 @@ std::string code_num(double v) {
   return b;
 }
 
-std::size_t key_chars(int px) { return static_cast<std::size_t>((px - 100) / 7); }
+std::size_t key_chars(int px) { return static_cast<std::size_t>((px - 100) / 8); }
 
 std::string axis_code(const char* name, const axis& a) {
   std::string t = "set " + std::string(name) + "range [" + code_num(a.lo) + ":" + code_num(a.hi) + "]\n"

@@ -37,7 +37,9 @@ std::string script(const std::string& chart, const std::string& texts_are, const
 std::string code_num(double v);
 
 // The longest key entry a chart `px` wide draws: gnuplot leaves out the
-// whole key where its widest entry, as it reckons, does not fit.
+// whole key where its widest entry, as it reckons, does not fit, and the
+// PNG's reckons 8 px a character, so a longer one runs the samples right
+// of the entries off the image.
 std::size_t key_chars(int px);
 
 // An axis's range and ticks as gnuplot's commands: `name` x or y.

@@ -6,7 +6,8 @@
 # another seed. Each matrix a family of heat maps named by its number, the
 # plain sweep none; every chart there is, and no other; each PNG decodes
 # and shows its cells' fills, each SVG is well-formed and holds a cell for
-# each of the table's, written with the table's value or "missing".
+# each of the table's, written with the table's value or "missing"; the
+# other charts' keys, of long lines, within their images.
 set -uo pipefail
 sweep=$1 scratch=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,6 +47,9 @@ for ext in csv jsonl; do
     [[ -s $f.svg ]] || continue
     xmllint --noout "$f.svg" 2>/dev/null || fail "$f.svg is not well-formed"
     python3 "$here/png_edges.py" "$f.png" >&2 || fail "$f.png does not decode, or its title is wider than it"
+    # The lines of the other charts, one per size and mix and some
+    # named by their seeds, in a key that fits.
+    [[ $c == heatmap-* ]] || python3 "$here/key_edges.py" "$f.png" >&2 || fail "the key of $f.png is wider than it"
   done
   for m in "${maps[@]}"; do
     read -r n seed r d <<<"$m"
