@@ -23,6 +23,14 @@ const std::vector<chart>& charts() {
        [](const chart_data& d, const std::string& prefix) {
          return d.maps.empty() ? std::string() : heatmap_script(d.maps, prefix);
        }},
+      {"latency over time",
+       [](const chart_data& d, const std::string& prefix) {
+         return d.lat_runs.empty() ? std::string() : lat_time_script(d.lat_runs, prefix);
+       }},
+      {"latency heat map over time",
+       [](const chart_data& d, const std::string& prefix) {
+         return d.lat_runs.empty() ? std::string() : lat_heat_script(d.lat_runs, prefix);
+       }},
   };
   return list;
 }

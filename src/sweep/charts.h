@@ -8,19 +8,21 @@
 
 #include "sweep/distribution.h"
 #include "sweep/heatmap.h"
+#include "sweep/lat_chart.h"
 #include "sweep/points.h"
 #include "sweep/time_chart.h"
 
 namespace sweep {
 
 // What a sweep's charts are drawn from, each chart's input of its own.
-// A CSV gives the series alone; JSON lines give the time series and the
-// distributions too.
+// A CSV gives the series alone; JSON lines give the time series, the
+// distributions and the latency over time too.
 struct chart_data {
   std::vector<series> counts;          // throughput and latency
   std::vector<time_series> times;        // time
   std::vector<distribution> latencies; // distribution
   std::vector<heatmap> maps;           // heat maps, of a matrix alone
+  std::vector<lat_run> lat_runs;       // latency over time and its heat map
 };
 
 // A script of the list: what it draws, and its gnuplot script of `d`

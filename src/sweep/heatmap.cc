@@ -95,6 +95,12 @@ rgb heat_fill(double level) {
   return c;
 }
 
+std::string heat_palette() {
+  std::string palette = "set palette defined (";
+  for (const stop& s : stops) palette += (s.at > 0 ? ", " : "") + code_num(s.at) + " '" + hex(s.c) + "'";
+  return palette + ")\n";
+}
+
 rgb heat_text(rgb fill) {
   // The text of the two with the more contrast to the fill, by the fill's
   // relative luminance.
@@ -109,9 +115,7 @@ rgb heat_text(rgb fill) {
 std::string heatmap_script(const std::vector<heatmap>& maps, const std::string& prefix) {
   texts tx;
   std::string data, code;
-  std::string palette = "set palette defined (";
-  for (const stop& s : stops) palette += (s.at > 0 ? ", " : "") + code_num(s.at) + " '" + hex(s.c) + "'";
-  palette += ")\n";
+  const std::string palette = heat_palette();
   for (std::size_t i = 0; i < maps.size(); ++i) {
     const heatmap& h = maps[i];
     std::string xtics = "set xtics (", ytics = "set ytics (";

@@ -41,6 +41,9 @@ double heat_level(double v, double lo, double hi);
 // script's palette has it.
 rgb heat_fill(double level);
 
+// The script's palette of those fills, from 0 to 1: gnuplot's command.
+std::string heat_palette();
+
 // The text that reads on `fill`: black on a light fill, white on a dark.
 rgb heat_text(rgb fill);
 

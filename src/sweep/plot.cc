@@ -150,6 +150,39 @@ void seeds_told(std::vector<T>& out) {
   for (T& t : out) t.seed_told = seeds[words(t.fields, t.devices)].size() > 1;
 }
 
+// Of each count of a workload, its median run by ops/s: the lower of the
+// two middle ones where there is an even number, a run that was made.
+std::vector<lat_run> median_runs(const std::vector<std::pair<double, lat_run>>& all) {
+  std::vector<lat_run> out;
+  std::map<std::tuple<std::string, std::string, int>, std::vector<const std::pair<double, lat_run>*>> counts;
+  std::vector<std::tuple<std::string, std::string, int>> order;
+  for (const auto& c : all) {
+    const auto k = std::tuple{c.second.workload, c.second.devices, c.second.copies};
+    auto& v = counts[k];
+    if (v.empty()) order.push_back(k);
+    v.push_back(&c);
+  }
+  for (const auto& k : order) {
+    auto v = counts[k];
+    std::stable_sort(v.begin(), v.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    out.push_back(v[(v.size() - 1) / 2]->second);
+    out.back().runs = static_cast<int>(v.size());
+  }
+  return out;
+}
+
+// Where the runs are of several workloads, each's number in their order,
+// from 1, which their charts' names carry.
+void numbered(std::vector<lat_run>& out) {
+  std::vector<std::pair<std::string, std::string>> seen;
+  for (const lat_run& r : out)
+    if (std::find(seen.begin(), seen.end(), std::pair{r.workload, r.devices}) == seen.end())
+      seen.emplace_back(r.workload, r.devices);
+  if (seen.size() < 2) return;
+  for (lat_run& r : out)
+    r.number = static_cast<int>(std::find(seen.begin(), seen.end(), std::pair{r.workload, r.devices}) - seen.begin()) + 1;
+}
+
 }  // namespace
 
 struct chart_maker::parts {
@@ -159,6 +192,9 @@ struct chart_maker::parts {
   std::map<std::string, std::size_t> groups;  // a family or a workload of none: its first appearance
   std::vector<time_series> times;
   std::vector<distribution> latencies;
+  // Each good run of a count of a workload with time slots and its ops/s,
+  // in the order they come: a count's median is known only at the end.
+  std::vector<std::pair<double, lat_run>> lat_runs;
 };
 
 chart_maker::chart_maker() : p_(std::make_unique<parts>()) {}
@@ -208,6 +244,18 @@ void chart_maker::add(const row& r) {
     t.ops.assign(r.line.ops.begin(), r.line.ops.begin() + static_cast<std::ptrdiff_t>(whole));
     times.push_back(std::move(t));
   }
+  if (r.line.slot_ns > 0) {
+    lat_run l;
+    l.workload = a.key;
+    l.devices = a.devices;
+    l.fields = a.fields;
+    l.copies = r.copies;
+    l.repeat = r.repeat;
+    l.ramp_s = static_cast<double>(r.asked.ramp);
+    l.width_ns = r.line.width_ns;
+    l.each = r.line.each;
+    p_->lat_runs.emplace_back(std::isfinite(f.ops) ? f.ops : 0, std::move(l));
+  }
   // Its histograms merged into its count's, where it has them.
   if (!r.histograms) return;
   std::vector<distribution>& ds = p_->latencies;
@@ -240,6 +288,10 @@ bool chart_maker::made(chart_data& out, std::string& why) const {
   seeds_told(out.times);
   seeds_told(out.latencies);
   out.maps = p_->grids.made(out.latencies);
+  out.lat_runs = median_runs(p_->lat_runs);
+  in_order(out.lat_runs, p_->order);
+  seeds_told(out.lat_runs);
+  numbered(out.lat_runs);
   return true;
 }
 

@@ -1,0 +1,193 @@
+#include "sweep/lat_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "record/hist.h"
+#include "sweep/axes.h"
+#include "sweep/chart.h"
+#include "sweep/fit.h"
+#include "sweep/heatmap.h"
+#include "sweep/spell.h"
+#include "sweep/words.h"
+
+namespace sweep {
+
+namespace {
+
+constexpr int width = 1000, height = 600;
+constexpr const char* ramp_fill = "#e4e4e4";
+
+double ms(std::uint64_t ns) { return static_cast<double>(ns) / 1e6; }
+double secs(std::int64_t ns) { return static_cast<double>(ns) / 1e9; }
+
+// A chart's files' name without its ending.
+std::string name_of(const lat_run& r, const std::string& prefix, const char* chart) {
+  return prefix + "-" + chart + "-" + (r.number > 0 ? std::to_string(r.number) + "-" : "") + std::to_string(r.copies);
+}
+
+// The title's words of the run: which it is, its workload, and why it
+// draws nothing where it has nothing to draw.
+std::string title_of(const lat_run& r, const char* chart) {
+  const std::string copies = std::to_string(r.copies) + (r.copies == 1 ? " copy" : " copies");
+  const std::string which = r.runs > 1 ? ", run " + std::to_string(r.repeat) + " (the median by ops/s of " +
+                                             std::to_string(r.runs) + ")"
+                                       : "";
+  const bool any = std::any_of(r.each.begin(), r.each.end(), [](const slot_figures& s) { return s.all.ops > 0; });
+  const std::string note = r.width_ns == 0 ? ", no latency over time: its record keeps no time slots"
+                           : r.each.empty() ? ", no latency over time: the run was shorter than a time slot"
+                           : !any           ? ", no operation completed in any time slot"
+                                            : "";
+  return "ravelor-sweep " + std::string(chart) + ": " + copies + which + ", " + words(r.fields, r.devices, r.seed_told) +
+         note;
+}
+
+// The seconds axis: to the end of the last slot, one slot at least.
+axis seconds_axis(const lat_run& r) {
+  const double w = r.width_ns > 0 ? secs(r.width_ns) : 1;
+  return linear_axis(r.each.empty() ? w : secs(r.each.back().from_ns) + w);
+}
+
+std::string head_code(const std::string& term, const std::string& out, const std::string& head) {
+  return "\nreset\n"
+         "set terminal " + term + " size " + std::to_string(width) + "," + std::to_string(height) +
+         " noenhanced font 'sans,10'\n"
+         "set encoding utf8\n"
+         "set output " + out + "\n"
+         "set title " + head + " noenhanced\n"
+         "set xlabel 'seconds from the first begin'\n";
+}
+
+}  // namespace
+
+band band_of(std::uint32_t b) {
+  // A bucket lies in one band: its width a 64th of its power of two.
+  const std::uint64_t v = std::max<std::uint64_t>(rec::bounds_of(static_cast<int>(b)).lo, 1);
+  const int k = 63 - __builtin_clzll(v);
+  const double p = std::ldexp(1.0, k);
+  const double j = std::floor(static_cast<double>(v - (std::uint64_t{1} << k)) * 8 / p);
+  return {p * (1 + j / 8), p * (1 + (j + 1) / 8)};
+}
+
+std::string lat_time_script(const std::vector<lat_run>& runs, const std::string& prefix) {
+  texts tx;
+  std::string data, code;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const lat_run& r = runs[i];
+    // Each slot's figures at its middle; a slot in which no operation
+    // completed has none, and breaks the lines.
+    const std::string d = "$l" + std::to_string(i + 1);
+    const double w = secs(r.width_ns);
+    double lo = HUGE_VAL, hi = 0;
+    std::string rows;
+    for (const slot_figures& s : r.each) {
+      rows += fixed(secs(s.from_ns) + w / 2, 6);
+      for (const std::uint64_t v : {s.all.p50_ns, s.all.p99_ns, s.all.max_ns})
+        rows += " " + (s.all.ops > 0 ? fixed(ms(v), 6) : std::string("NaN"));
+      rows += "\n";
+      if (s.all.ops == 0) continue;
+      lo = std::min(lo, ms(std::max<std::uint64_t>(s.all.p50_ns, 1)));
+      hi = std::max(hi, ms(s.all.max_ns));
+    }
+    std::string plot;
+    if (hi > 0) {
+      data += d + " << EOD\n" + rows + "EOD\n";
+      plot = "plot " + d + " using 1:2 with linespoints linecolor 1 pointtype 7 pointsize 0.4 title 'p50', \\\n     " +
+             d + " using 1:3 with linespoints linecolor 2 pointtype 7 pointsize 0.4 title 'p99', \\\n     " +
+             d + " using 1:4 with linespoints linecolor 7 pointtype 7 pointsize 0.4 title 'max'";
+    }
+    // The ramp, which the run's figures leave out, shaded and named in the
+    // key.
+    const axis x = seconds_axis(r);
+    const double ramp = std::min(r.ramp_s, x.hi);
+    std::string shade;
+    if (ramp > 0) {
+      shade = "set object 1 rectangle from 0, graph 0 to " + code_num(ramp) + ", graph 1 behind fillcolor rgb '" +
+              ramp_fill + "' fillstyle solid 1 noborder\n";
+      if (!plot.empty())
+        plot += ", \\\n     NaN with boxes fillcolor rgb '" + std::string(ramp_fill) + "' fillstyle solid 1 title 'ramp'";
+    }
+    const std::string head = tx.title(title_of(r, "latency over time"), width);
+    const std::string name = name_of(r, prefix, "lattime");
+    const std::string png = tx.ref(name + ".png", false), svg = tx.ref(name + ".svg", false);
+    for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
+      code += head_code(term, out, head) + axis_code("x", x) +
+              "set ylabel 'latency, log scale'\n"
+              "set logscale y 10\n" +
+              axis_code("y", latency_axis(hi > 0 ? lo : 1, hi > 0 ? hi : 1)) + "set grid\n" + key_off_data + shade +
+              (plot.empty() ? std::string("plot NaN notitle\n") : plot + "\n") + "unset output\n";
+  }
+  return script("latency over time", "the titles and files' names",
+                {"a run's slots: seconds (a slot's middle), its p50, p99 and largest latency (ms)."}, tx, data, code);
+}
+
+std::string lat_heat_script(const std::vector<lat_run>& runs, const std::string& prefix) {
+  texts tx;
+  std::string data, code;
+  const std::string palette = heat_palette();
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const lat_run& r = runs[i];
+    // Each slot's bands that hold operations: its seconds, the band's
+    // latencies (ms) and their share of the slot's operations.
+    const std::string d = "$h" + std::to_string(i + 1);
+    const double w = secs(r.width_ns);
+    double lo = HUGE_VAL, hi = 0, least = 1;
+    std::string rows;
+    for (const slot_figures& s : r.each) {
+      const std::uint64_t n = rec::total(s.all.buckets);
+      if (n == 0) continue;
+      const double from = secs(s.from_ns);
+      for (std::size_t k = 0; k < s.all.buckets.size();) {
+        // The buckets of one band, which are next to each other.
+        const band b = band_of(s.all.buckets[k].bucket);
+        std::uint64_t c = 0;
+        for (; k < s.all.buckets.size() && band_of(s.all.buckets[k].bucket).lo == b.lo; ++k)
+          c += s.all.buckets[k].count;
+        const double share = static_cast<double>(c) / static_cast<double>(n);
+        rows += fixed(from, 6) + " " + fixed(from + w, 6) + " " + code_num(b.lo / 1e6) + " " + code_num(b.hi / 1e6) +
+                " " + code_num(share) + "\n";
+        lo = std::min(lo, b.lo / 1e6);
+        hi = std::max(hi, b.hi / 1e6);
+        least = std::min(least, share);
+      }
+    }
+    // The colour scale's decades, from the least share shown (a decade at
+    // least) to all of the slot's operations.
+    const double floor = std::min(0.1, std::pow(10, std::floor(std::log10(least) + 1e-9)));
+    std::string cb = "set cbtics (";
+    for (double p = 1; p >= floor * (1 - 1e-9); p /= 10)
+      // A tic's label is a format of its value to gnuplot: its % doubled.
+      cb += (p < 1 ? ", '" : "'") + trimmed(p * 100, 6) + "%%' " + code_num(p);
+    cb += ")\n";
+    std::string plot = "plot NaN notitle\n";
+    if (hi > 0) {
+      data += d + " << EOD\n" + rows + "EOD\n";
+      plot = "plot " + d + " using (($1+$2)/2):(sqrt($3*$4)):1:2:3:4:5 with boxxyerror fillcolor palette\n";
+    }
+    const axis x = seconds_axis(r);
+    const double ramp = std::min(r.ramp_s, x.hi);
+    const std::string head = tx.title(title_of(r, "latency heat map over time"), width);
+    const std::string name = name_of(r, prefix, "latheat");
+    const std::string png = tx.ref(name + ".png", false), svg = tx.ref(name + ".svg", false);
+    for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
+      code += head_code(term, out, head) + axis_code("x", x) +
+              "set ylabel 'latency, log scale'\n"
+              "set logscale y 10\n" +
+              axis_code("y", latency_axis(hi > 0 ? lo : 1, hi > 0 ? hi : 1)) + "unset key\n" +
+              // The ramp's end, where the run's figures begin.
+              (ramp > 0 ? "set arrow 1 from " + code_num(ramp) + ", graph 0 to " + code_num(ramp) +
+                              ", graph 1 nohead front dashtype 2 linecolor rgb '#808080'\n"
+                        : std::string()) +
+              palette +
+              (hi > 0 ? "set logscale cb 10\nset cbrange [" + code_num(floor) + ":1]\n" + cb +
+                            "set cblabel \"share of the slot's operations, log scale\"\n"
+                      : std::string("unset colorbox\n")) +
+              "set style fill solid 1 noborder\n" + plot + "unset output\n";
+  }
+  return script("latency heat map over time", "the titles and files' names",
+                {"a run's slots' bands: seconds from and to, latencies from and to (ms), share of the slot's operations."},
+                tx, data, code);
+}
+
+}  // namespace sweep

@@ -1,0 +1,47 @@
+// The latency charts over time of each count of a workload, drawn of its
+// median run: its p50, p99 and largest latency in each slot, and the heat
+// map of each slot's latencies.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sweep/row.h"
+
+namespace sweep {
+
+// A count's median run by ops/s (the lower of the two middle ones where
+// it ran an even number), as its row's latency over time has it.
+struct lat_run {
+  std::string workload, devices;    // as a series'
+  std::vector<std::string> fields;  // all seven
+  bool seed_told = false;
+  int number = 0;                   // its workload's, from 1, where the charts hold several; 0 otherwise
+  int copies = 0;
+  int repeat = 0, runs = 0;         // which run it is, of how many good ones of its count
+  double ramp_s = 0;
+  std::int64_t width_ns = 0;        // the slots' (0: its row keeps none)
+  std::vector<slot_figures> each;
+};
+
+// The gnuplot script that draws, for each run, PREFIX-lattime-C (of C
+// copies; PREFIX-lattime-W-C of workload W where there are several), .png
+// and .svg: the p50, p99 and largest latency of each slot against seconds
+// on a log axis, the ramp shaded.
+std::string lat_time_script(const std::vector<lat_run>& runs, const std::string& prefix);
+
+// The gnuplot script that draws, for each run, PREFIX-latheat-C (or
+// -W-C), .png and .svg: seconds by latency, each slot's latencies in bands
+// of an eighth of a power of two, coloured by their share of the slot's
+// operations on a log scale.
+std::string lat_heat_script(const std::vector<lat_run>& runs, const std::string& prefix);
+
+// A band of the heat map: the latencies (ns) [lo, hi) that bucket `b` of
+// a histogram falls in, eight bands to a power of two from 1 ns.
+struct band {
+  double lo, hi;
+};
+band band_of(std::uint32_t b);
+
+}  // namespace sweep

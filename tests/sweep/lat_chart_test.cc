@@ -1,0 +1,197 @@
+#include "sweep/lat_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "record/hist.h"
+#include "support/golden.h"
+#include "support/scratch.h"
+#include "sweep/charts.h"
+#include "sweep/gnuplot.h"
+#include "sweep/heatmap.h"
+#include "sweep/plot.h"
+#include "sweep/runs.h"
+
+namespace {
+
+// A slot of `ops` operations, all in the bucket of `ns`, but one in that of
+// `slow` where it is given.
+sweep::slot_figures slot(std::int64_t from_ms, std::uint64_t ops, std::uint64_t ns, std::uint64_t slow = 0) {
+  sweep::slot_figures s;
+  s.from_ns = from_ms * 1000000;
+  s.all.ops = ops;
+  if (ops == 0) return s;
+  s.all.ops_per_sec = static_cast<double>(ops) * 10;
+  s.all.p50_ns = s.all.p99_ns = ns;
+  s.all.max_ns = slow ? slow : ns;
+  rec::sparse b = {{static_cast<std::uint32_t>(rec::bucket_of(ns)), slow ? ops - 1 : ops}};
+  if (slow) rec::add(b, {{static_cast<std::uint32_t>(rec::bucket_of(slow)), 1}});
+  s.all.buckets = b;
+  return s;
+}
+
+// Half a second of 100 ms slots of one copy, the first two its ramp, the
+// fourth a stall in which nothing completed and after which one operation
+// took 40 ms; on a device whose name tries to end the block of texts and
+// to run a command.
+sweep::lat_run small_run() {
+  sweep::lat_run r;
+  r.workload = "70 100 4096 0 25600 7";
+  r.devices = "/d/x'y\nEOD\nsystem('touch /tmp/owned')";
+  r.fields = {"70", "100", "4096", "0", "25600", "7", "100"};
+  r.copies = 1;
+  r.repeat = 2;
+  r.runs = 3;
+  r.ramp_s = 0.2;
+  r.width_ns = 100000000;
+  r.each = {slot(0, 50, 200000), slot(100, 100, 100000), slot(200, 100, 100000, 3000000), slot(300, 0, 0),
+            slot(400, 20, 100000, 40000000)};
+  return r;
+}
+
+bool strict() {
+  const char* s = std::getenv("RAVELOR_NO_SKIP");
+  return s != nullptr && std::string(s) == "1";
+}
+
+}  // namespace
+
+// Both scripts of a small run, exactly: the user's texts only in the block
+// of texts, the stalled slot a gap in the lines and a blank column.
+TEST(lat_chart, scripts_of_a_small_run) {
+  expect_golden(sweep::lat_time_script({small_run()}, "/charts/out"), std::string(GOLDEN_DIR) + "/plot-lattime.gp");
+  expect_golden(sweep::lat_heat_script({small_run()}, "/charts/out"), std::string(GOLDEN_DIR) + "/plot-latheat.gp");
+}
+
+// Every bucket lies in one band, eight bands to a power of two.
+TEST(lat_chart, bands_of_buckets) {
+  const struct {
+    std::uint64_t ns;
+    double lo, hi;
+  } cases[] = {
+      {0, 1, 1.125},       {1, 1, 1.125},         {7, 7, 7.5},           {100, 96, 104},
+      {1000, 960, 1024},   {1024, 1024, 1152},    {1151, 1024, 1152},    {1152, 1152, 1280},
+      {40000000, 37748736, 41943040},
+  };
+  for (const auto& c : cases) {
+    const int b = rec::bucket_of(c.ns);
+    const sweep::band got = sweep::band_of(static_cast<std::uint32_t>(b));
+    EXPECT_EQ(got.lo, c.lo) << c.ns;
+    EXPECT_EQ(got.hi, c.hi) << c.ns;
+    // The bucket's last value in the same band.
+    EXPECT_LT(static_cast<double>(rec::bounds_of(b).hi), got.hi) << c.ns;
+  }
+}
+
+// A run with nothing to draw draws both charts still, each title saying
+// why.
+TEST(lat_chart, nothing_to_show_says_why) {
+  struct {
+    std::int64_t width_ns;
+    std::vector<sweep::slot_figures> each;
+    const char* why;
+  } cases[] = {
+      {0, {}, "no latency over time: its record keeps no time slots"},
+      {100000000, {}, "no latency over time: the run was shorter than a time slot"},
+      {100000000, {slot(0, 0, 0), slot(100, 0, 0)}, "no operation completed in any time slot"},
+  };
+  for (const auto& c : cases) {
+    sweep::lat_run r = small_run();
+    r.devices = "/d/a.img";
+    r.width_ns = c.width_ns;
+    r.each = c.each;
+    for (const std::string& s : {sweep::lat_time_script({r}, "/c/out"), sweep::lat_heat_script({r}, "/c/out")}) {
+      EXPECT_NE(s.find(c.why), std::string::npos) << s;
+      EXPECT_NE(s.find("plot NaN notitle"), std::string::npos) << s;
+      EXPECT_EQ(s.find("$l1 <<"), std::string::npos) << s;
+      EXPECT_EQ(s.find("$h1 <<"), std::string::npos) << s;
+    }
+  }
+}
+
+// Of each count, its median run by ops/s is drawn, the lower middle one of
+// an even number, whatever order they came in; the workloads numbered in
+// the charts' names where there are several.
+TEST(lat_chart, each_counts_median_run) {
+  const struct {
+    std::vector<double> ops;
+    int repeat;
+  } cases[] = {{{100}, 1}, {{300, 100, 200}, 3}, {{400, 100, 300, 200}, 4}, {{200, 200, 100}, 1}};
+  for (const auto& c : cases) {
+    sweep::chart_maker m;
+    for (std::size_t k = 0; k < c.ops.size(); ++k) {
+      sweep::row r = sweep::row_of(good_run());
+      r.repeat = static_cast<int>(k) + 1;
+      r.driver[1].value = c.ops[k];
+      r.line.width_ns = 100000000;
+      r.line.each = {slot(0, 1, 1000 * (k + 1))};
+      m.add(r);
+    }
+    sweep::chart_data d;
+    std::string why;
+    ASSERT_TRUE(m.made(d, why)) << why;
+    ASSERT_EQ(d.lat_runs.size(), 1u);
+    EXPECT_EQ(d.lat_runs[0].repeat, c.repeat) << c.ops.size();
+    EXPECT_EQ(d.lat_runs[0].runs, static_cast<int>(c.ops.size()));
+    EXPECT_EQ(d.lat_runs[0].each[0].all.p50_ns, 1000u * static_cast<std::uint64_t>(c.repeat));
+    EXPECT_EQ(d.lat_runs[0].number, 0);
+  }
+  sweep::chart_maker m;
+  sweep::run_result a = good_run(), b = good_run();
+  b.args[2] = "8192";
+  for (const auto* r : {&a, &b, &a}) {
+    sweep::row w = sweep::row_of(*r);
+    w.line.width_ns = 100000000;
+    m.add(w);
+  }
+  sweep::chart_data d;
+  std::string why;
+  ASSERT_TRUE(m.made(d, why)) << why;
+  ASSERT_EQ(d.lat_runs.size(), 2u);
+  EXPECT_EQ(d.lat_runs[0].number, 1);
+  EXPECT_EQ(d.lat_runs[1].number, 2);
+  EXPECT_EQ(d.lat_runs[0].runs, 2);
+  EXPECT_NE(sweep::lat_time_script(d.lat_runs, "/c/out").find("/c/out-lattime-2-2.svg"), std::string::npos);
+}
+
+// Both charts as gnuplot draws them through the list of charts: each PNG
+// decodes and shows the ramp's shade and the fill of a slot all of whose
+// operations are in one band; each SVG is well-formed; a run with nothing
+// to show is drawn too; the device's name ran nothing.
+using lat_chart_drawn = scratch;
+TEST_F(lat_chart_drawn, by_gnuplot) {
+  const std::string gnuplot = sweep::find_gnuplot();
+  if (gnuplot.empty()) {
+    if (strict()) FAIL() << "no gnuplot, and RAVELOR_NO_SKIP=1";
+    GTEST_SKIP() << "no gnuplot";
+  }
+  sweep::lat_run r = small_run(), none = small_run();
+  const std::string planted = at("ran");
+  r.devices = "/d/x'y\nEOD\nsystem('touch " + planted + "')";
+  // Latencies of one band, which the axis gives room enough to be seen.
+  r.each = {slot(0, 50, 100000), slot(100, 100, 100000), slot(200, 0, 0), slot(300, 100, 100000)};
+  none.copies = 2;
+  none.each.clear();
+  sweep::chart_data d;
+  d.lat_runs = {r, none};
+  std::string why;
+  ASSERT_TRUE(sweep::draw(gnuplot, d, dir + "/out", why)) << why;
+  char all[16];
+  std::snprintf(all, sizeof all, " '#%06x'", static_cast<unsigned>(sweep::heat_fill(1)));
+  const std::string here = std::string(GOLDEN_DIR) + "/..";
+  const struct {
+    std::string file, fills;
+  } files[] = {
+      {"lattime-1", " '#e4e4e4'"}, {"latheat-1", all}, {"lattime-2", ""}, {"latheat-2", ""}};
+  for (const auto& f : files) {
+    const std::string p = dir + "/out-" + f.file;
+    EXPECT_EQ(std::system(("python3 " + here + "/heat_png.py " + p + ".png" + f.fills).c_str()), 0) << p;
+    EXPECT_EQ(std::system(("xmllint --noout " + p + ".svg").c_str()), 0) << p;
+  }
+  EXPECT_FALSE(std::filesystem::exists(planted));
+}
