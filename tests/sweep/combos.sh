@@ -5,7 +5,8 @@
 # options below, with --plot, the CSV and the JSON lines, ends with status
 # 0 and draws every chart, each one's title within its image; `plot` of
 # its CSV draws the same throughput and latency charts, and of its JSON
-# lines the same four (a matrix of several sizes its heat maps too); each
+# lines the same four and the latency over time of each count (a matrix
+# of several sizes its heat maps too); each
 # chart draws one workload (a matrix's, one each of its sizes and mixes),
 # and the rows say what was asked. Then the written file's CSV and JSON
 # lines of each row, appended to by a sweep of other options: one table of
@@ -96,6 +97,23 @@ heatmaps() {
     for d in $rands; do echo "heatmap-${r}read-${d}rand-"{ops,mibs,p99}; done
   done
 }
+# latcharts OPTION...: the latency over time charts, two for each count
+# of each workload (numbered where there are several).
+latcharts() {
+  local counts=1 k c w
+  k=$(workloads "$@")
+  while (($#)); do
+    [[ $1 == -c ]] && counts=${2//,/ }
+    shift
+  done
+  for c in $counts; do
+    if ((k == 1)); then
+      echo "lattime-$c latheat-$c"
+    else
+      for ((w = 1; w <= k; w++)); do echo "lattime-$w-$c latheat-$w-$c"; done
+    fi
+  done
+}
 # of WHAT SVG N: the chart's title says it draws N workloads.
 of() {
   local t
@@ -142,7 +160,9 @@ for l in open(sys.argv[1], encoding="utf-8"):
     fi
     # shellcheck disable=SC2086 # the row's options, split
     heats=($(heatmaps $opts))
-    check "$what" "$d/live" c throughput latency time distribution "${heats[@]}"
+    # shellcheck disable=SC2086 # the row's options, split
+    lats=($(latcharts $opts))
+    check "$what" "$d/live" c throughput latency time distribution "${heats[@]}" "${lats[@]}"
     for f in csv json; do
       ext=$f
       [[ $f == json ]] && ext=jsonl
@@ -152,7 +172,7 @@ for l in open(sys.argv[1], encoding="utf-8"):
       [[ -s $d/plot-out.txt || -s $d/plot-err.txt ]] && fail "$what, plot out.$ext wrote: $(head -c 600 "$d"/plot-*.txt)"
     done
     check "$what, plot out.csv" "$d/csv" c throughput latency "${heats[@]}"
-    check "$what, plot out.jsonl" "$d/json" c throughput latency time distribution "${heats[@]}"
+    check "$what, plot out.jsonl" "$d/json" c throughput latency time distribution "${heats[@]}" "${lats[@]}"
     # One workload, whatever the options, or a matrix's: every chart one
     # series of each (those of the CSV and JSON lines are the same as these).
     # shellcheck disable=SC2086 # the row's options, split
@@ -168,7 +188,7 @@ for l in open(sys.argv[1], encoding="utf-8"):
       cmp -s "$d/live/c-$c.svg" "$d/csv/c-$c.svg" || fail "$what: the live sweep and its CSV drew different $c charts"
       cmp -s "$d/live/c-$c.svg" "$d/json/c-$c.svg" || fail "$what: the live sweep and its JSON lines drew different $c charts"
     done
-    for c in time distribution "${heats[@]}"; do
+    for c in time distribution "${heats[@]}" "${lats[@]}"; do
       cmp -s "$d/live/c-$c.svg" "$d/json/c-$c.svg" || fail "$what: the live sweep and its JSON lines drew different $c charts"
     done
     # A CSV has no histograms: its p99 of a cell of several runs is their
