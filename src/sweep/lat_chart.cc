@@ -35,7 +35,7 @@ std::string title_of(const lat_run& r, const char* chart) {
                                              std::to_string(r.runs) + ")"
                                        : "";
   const bool any = std::any_of(r.each.begin(), r.each.end(), [](const slot_figures& s) { return s.all.ops > 0; });
-  const std::string note = r.width_ns == 0 ? ", no latency over time: its record keeps no time slots"
+  const std::string note = r.width_ns == 0 ? ", no latency over time: its row keeps no latencies by time slot"
                            : r.each.empty() ? ", no latency over time: the run was shorter than a time slot"
                            : !any           ? ", no operation completed in any time slot"
                                             : "";

@@ -39,6 +39,10 @@ for ext in csv jsonl; do
   [[ $st == 0 && ! -s out.txt && ! -s err.txt ]] || fail "plot of the $ext: status $st: $(head -c 600 out.txt err.txt)"
   charts=("${want[@]}")
   [[ $ext == jsonl ]] && charts+=(distribution time)
+  # The latency over time of each workload's counts, numbered in the
+  # charts' order: the first matrix's four, the plain sweep, the second
+  # matrix's two; the failed first cell's count none.
+  [[ $ext == jsonl ]] && for wc in 1-1 1-2 2-1 2-2 3-1 3-2 4-2 5-1 5-2 6-1 7-1; do charts+=("lattime-$wc" "latheat-$wc"); done
   expected=$(for c in "${charts[@]}"; do printf 'm-%s.png\nm-%s.svg\n' "$c" "$c"; done | LC_ALL=C sort)
   drawn=$(cd "$ext" && ls | LC_ALL=C sort)
   [[ $drawn == "$expected" ]] || fail "plot of the $ext drew: $(diff <(echo "$expected") <(echo "$drawn") | grep '^[<>]' | tr '\n' ' ')"

@@ -106,7 +106,7 @@ live=$(cd live && ls)
 from_json=$(cd json && ls)
 from_csv=$(cd csv && ls)
 [[ $from_json == "$live" ]] || fail "plot out.jsonl drew $from_json, the live sweep $live"
-[[ $from_csv == "$(grep -v -e -time -e -distribution <<<"$live")" ]] || fail "plot out.csv drew $from_csv, the live sweep $live"
+[[ $from_csv == "$(grep -v -e -time -e -distribution -e -lattime- -e -latheat- <<<"$live")" ]] || fail "plot out.csv drew $from_csv, the live sweep $live"
 # A heat map's p99 is of all its cell's operations together, as the table
 # has it, where the rows have histograms; a CSV has each run's alone, so
 # of cells of several runs it draws their median.
