@@ -13,17 +13,16 @@ set -uo pipefail
 sweep=$1 standin=$2 scratch=$3
 # shellcheck source=SCRIPTDIR/../support/skip.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
+# shellcheck source=SCRIPTDIR/../support/loop.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/loop.sh"
 
 loops=()
 passed=0
 cleanup() {
-  # Partitions added by hand outlive the loop device's detach. A detach
-  # fails while something else has the device open for a moment (another
-  # suite's look at every block device): tried again until it goes.
+  # Partitions added by hand outlive the loop device's detach.
   for l in "${loops[@]}"; do
     partx -d "$l" 2>/dev/null
-    for _ in $(seq 100); do losetup -d "$l" 2>/dev/null && break; sleep 0.1; done
-    losetup "$l" >/dev/null 2>&1 && echo "could not detach $l" >&2
+    detach_loop "$l"
   done
   cd /
   if ((passed)); then rm -rf "$scratch"; else echo "(scratch folder kept: $scratch)" >&2; fi

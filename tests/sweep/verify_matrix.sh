@@ -14,16 +14,13 @@ set -uo pipefail
 sweep=$1 scratch=$2
 # shellcheck source=SCRIPTDIR/../support/skip.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
+# shellcheck source=SCRIPTDIR/../support/loop.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/loop.sh"
 
 loop=
 passed=0
 cleanup() {
-  # A detach fails while something else has the device open for a moment
-  # (another suite's look at every block device): tried again until it goes.
-  if [[ -n $loop ]]; then
-    for _ in $(seq 100); do losetup -d "$loop" 2>/dev/null && break; sleep 0.1; done
-    losetup "$loop" >/dev/null 2>&1 && echo "could not detach $loop" >&2
-  fi
+  [[ -n $loop ]] && detach_loop "$loop"
   cd /
   if ((passed)); then rm -rf "$scratch"; else echo "(scratch folder kept: $scratch)" >&2; fi
 }
