@@ -23,8 +23,11 @@ std::string moments_json(const moments& m) {
 // Version 2's operations over time and CPU time, after the directions; the
 // slots last, as they are the long part.
 std::string time_json(const record& r) {
-  std::string s = ",\"cpu\":{\"user_ns\":" + num(r.cpu.user_ns) + ",\"sys_ns\":" +
-                  num(r.cpu.sys_ns) + "},\"slot_ms\":" + num(r.slot_ns / 1000000) +
+  std::string s = ",\"cpu\":{\"user_ns\":" + num(r.cpu.user_ns) + ",\"sys_ns\":" + num(r.cpu.sys_ns);
+  // Added within version 2, where told.
+  if (r.cpu.voluntary >= 0 && r.cpu.involuntary >= 0)
+    s += ",\"voluntary_switches\":" + num(r.cpu.voluntary) + ",\"involuntary_switches\":" + num(r.cpu.involuntary);
+  s += "},\"slot_ms\":" + num(r.slot_ns / 1000000) +
                   ",\"slot_ns\":" + num(r.slot_ns) + ",\"slots\":[";
   for (std::size_t i = 0; i < r.slots.size(); ++i) {
     const slot& t = r.slots[i];
@@ -140,6 +143,14 @@ bool read_time(const json::value& v, record& out, std::string& why) {
   if (!cpu || !i64(*cpu, "user_ns", out.cpu.user_ns) || !i64(*cpu, "sys_ns", out.cpu.sys_ns) ||
       out.cpu.user_ns < -1 || out.cpu.sys_ns < -1) {
     why = "cpu: user_ns or sys_ns missing or not a time";
+    return false;
+  }
+  // The switches are told both or neither.
+  const bool vol = cpu->get("voluntary_switches"), invol = cpu->get("involuntary_switches");
+  if (vol != invol || (vol && (!i64(*cpu, "voluntary_switches", out.cpu.voluntary) ||
+                               !i64(*cpu, "involuntary_switches", out.cpu.involuntary) ||
+                               out.cpu.voluntary < 0 || out.cpu.involuntary < 0))) {
+    why = "cpu: voluntary_switches and involuntary_switches not both counts";
     return false;
   }
   std::int64_t ms = 0;

@@ -51,10 +51,13 @@ struct slot {
   std::uint64_t lat_sum_ns = 0, lat_max_ns = 0;
 };
 
-// The copy's own CPU time, user and system, in ns; -1 where the record
-// does not tell it (an older version).
+// The copy's own CPU time, user and system, in ns, and its context
+// switches, voluntary (it waited) and involuntary (it was preempted); -1
+// where the record does not tell them (an older version or worker, or a
+// system that does not count them).
 struct cpu_time {
   std::int64_t user_ns = -1, sys_ns = -1;
+  std::int64_t voluntary = -1, involuntary = -1;
 };
 
 // The slot of an operation that ended `since_ns` after the copy's begin,

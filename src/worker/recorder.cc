@@ -146,8 +146,8 @@ void recorder::next_slot(std::int64_t t1) {
 }
 
 void recorder::take_cpu() {
-  std::int64_t user = 0, sys = 0;
-  if (plat::cpu_ns(user, sys)) r_.cpu = {user, sys};
+  plat::cpu_use u;
+  if (plat::own_cpu(u)) r_.cpu = {u.user_ns, u.sys_ns, u.voluntary, u.involuntary};
 }
 
 void recorder::ended(std::int64_t ns, std::uint64_t blksz) {

@@ -146,6 +146,13 @@ TEST(record, round_trip) {
   EXPECT_EQ(back.slots[0].lat_sum_ns, 1100u);
   EXPECT_EQ(back.cpu.user_ns, 1500000);
   EXPECT_EQ(back.cpu.sys_ns, 250000);
+  EXPECT_EQ(back.cpu.voluntary, -1);
+  // Context switches, where the system counts them, travel beside it.
+  r.cpu = {1500000, 250000, 0, 17};
+  ASSERT_TRUE(rec::from_json(rec::to_json(r), back, why)) << why;
+  EXPECT_NE(rec::to_json(r).find("\"voluntary_switches\":0,\"involuntary_switches\":17}"), std::string::npos);
+  EXPECT_EQ(back.cpu.voluntary, 0);
+  EXPECT_EQ(back.cpu.involuntary, 17);
   // A width that is no whole number of ms is kept exact; one that a copy
   // that kept no slots wrote, and a CPU time it could not tell, too.
   r.slot_ns = 2500000;
@@ -222,6 +229,10 @@ TEST(record, refusals) {
       {swap("\"sys_ns\":250000", "\"sys_ns\":-2"), "cpu: user_ns or sys_ns missing or not a time"},
       {swap(",\"cpu\":{\"user_ns\":1500000,\"sys_ns\":250000}", ""),
        "cpu: user_ns or sys_ns missing or not a time"},
+      {swap("\"sys_ns\":250000", "\"sys_ns\":250000,\"voluntary_switches\":3"),
+       "cpu: voluntary_switches and involuntary_switches not both counts"},
+      {swap("\"sys_ns\":250000", "\"sys_ns\":250000,\"voluntary_switches\":3,\"involuntary_switches\":-1"),
+       "cpu: voluntary_switches and involuntary_switches not both counts"},
       {swap("\"slot_ms\":100", "\"slot_ms\":10"), "slot_ms and slot_ns missing or not the same width"},
       {swap("\"slot_ns\":100000000", "\"slot_ns\":-100000000"),
        "slot_ms and slot_ns missing or not the same width"},

@@ -5,12 +5,12 @@
 
 namespace plat {
 
-bool cpu_ns(std::int64_t& user, std::int64_t& sys) {
+bool own_cpu(cpu_use& out) {
   FILETIME created{}, exited{}, kernel{}, usr{};
   if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &usr)) return false;
-  // Durations, in 100 ns.
-  user = ticks(usr) * 100;
-  sys = ticks(kernel) * 100;
+  // Durations, in 100 ns; the context switches stay not told.
+  out.user_ns = ticks(usr) * 100;
+  out.sys_ns = ticks(kernel) * 100;
   return true;
 }
 
