@@ -22,12 +22,19 @@ std::string moments_json(const moments& m) {
 
 // Version 2's operations over time and CPU time, after the directions; the
 // slots last, as they are the long part.
-std::string time_json(const record& r) {
-  std::string s = ",\"cpu\":{\"user_ns\":" + num(r.cpu.user_ns) + ",\"sys_ns\":" + num(r.cpu.sys_ns);
+std::string cpu_json(const cpu_time& c) {
+  std::string s = "{\"user_ns\":" + num(c.user_ns) + ",\"sys_ns\":" + num(c.sys_ns);
   // Added within version 2, where told.
-  if (r.cpu.voluntary >= 0 && r.cpu.involuntary >= 0)
-    s += ",\"voluntary_switches\":" + num(r.cpu.voluntary) + ",\"involuntary_switches\":" + num(r.cpu.involuntary);
-  s += "},\"slot_ms\":" + num(r.slot_ns / 1000000) +
+  if (c.voluntary >= 0 && c.involuntary >= 0)
+    s += ",\"voluntary_switches\":" + num(c.voluntary) + ",\"involuntary_switches\":" + num(c.involuntary);
+  return s + "}";
+}
+
+std::string time_json(const record& r) {
+  std::string s = ",\"cpu\":" + cpu_json(r.cpu);
+  // Added within version 2, where told.
+  if (r.cpu_begun.user_ns >= 0) s += ",\"cpu_begun\":" + cpu_json(r.cpu_begun);
+  s += ",\"slot_ms\":" + num(r.slot_ns / 1000000) +
                   ",\"slot_ns\":" + num(r.slot_ns) + ",\"slots\":[";
   for (std::size_t i = 0; i < r.slots.size(); ++i) {
     const slot& t = r.slots[i];
@@ -138,21 +145,26 @@ bool read_moments(const json::value* v, moments& m) {
 
 // Version 2's CPU time and slots, which must hold the record's operations
 // and bytes.
-bool read_time(const json::value& v, record& out, std::string& why) {
-  const json::value* cpu = v.get("cpu");
-  if (!cpu || !i64(*cpu, "user_ns", out.cpu.user_ns) || !i64(*cpu, "sys_ns", out.cpu.sys_ns) ||
-      out.cpu.user_ns < -1 || out.cpu.sys_ns < -1) {
-    why = "cpu: user_ns or sys_ns missing or not a time";
+bool read_cpu(const json::value* cpu, const std::string& name, cpu_time& out, std::string& why) {
+  if (!cpu || !i64(*cpu, "user_ns", out.user_ns) || !i64(*cpu, "sys_ns", out.sys_ns) || out.user_ns < -1 ||
+      out.sys_ns < -1) {
+    why = name + ": user_ns or sys_ns missing or not a time";
     return false;
   }
   // The switches are told both or neither.
   const bool vol = cpu->get("voluntary_switches"), invol = cpu->get("involuntary_switches");
-  if (vol != invol || (vol && (!i64(*cpu, "voluntary_switches", out.cpu.voluntary) ||
-                               !i64(*cpu, "involuntary_switches", out.cpu.involuntary) ||
-                               out.cpu.voluntary < 0 || out.cpu.involuntary < 0))) {
-    why = "cpu: voluntary_switches and involuntary_switches not both counts";
+  if (vol != invol || (vol && (!i64(*cpu, "voluntary_switches", out.voluntary) ||
+                               !i64(*cpu, "involuntary_switches", out.involuntary) || out.voluntary < 0 ||
+                               out.involuntary < 0))) {
+    why = name + ": voluntary_switches and involuntary_switches not both counts";
     return false;
   }
+  return true;
+}
+
+bool read_time(const json::value& v, record& out, std::string& why) {
+  if (!read_cpu(v.get("cpu"), "cpu", out.cpu, why)) return false;
+  if (const json::value* b = v.get("cpu_begun"); b && !read_cpu(b, "cpu_begun", out.cpu_begun, why)) return false;
   std::int64_t ms = 0;
   if (!i64(v, "slot_ms", ms) || !i64(v, "slot_ns", out.slot_ns) || out.slot_ns < 0 ||
       ms != out.slot_ns / 1000000) {

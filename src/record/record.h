@@ -139,6 +139,9 @@ struct record {
   std::int64_t slot_ns = 0;
   std::vector<slot> slots;
   cpu_time cpu;
+  // The same when its operations began, so that theirs is the
+  // difference; not told (-1) by an older worker.
+  cpu_time cpu_begun;
   checks verify;  // written only where it is on
   // Each device the copy opened, in the workload's order; written only
   // where there is one (none in a record of an older worker).

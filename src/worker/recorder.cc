@@ -129,6 +129,8 @@ bool recorder::reserve(std::uint64_t iters, std::string& why) {
 }
 
 void recorder::began(std::int64_t ns) {
+  plat::cpu_use u;
+  if (plat::own_cpu(u)) r_.cpu_begun = {u.user_ns, u.sys_ns, u.voluntary, u.involuntary};
   r_.clock.begin = ns;
   r_.wall.begin = wall0_ + (ns - r_.clock.start);
   // The first operation works out its slot; none grows the slots in the

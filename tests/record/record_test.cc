@@ -153,6 +153,14 @@ TEST(record, round_trip) {
   EXPECT_NE(rec::to_json(r).find("\"voluntary_switches\":0,\"involuntary_switches\":17}"), std::string::npos);
   EXPECT_EQ(back.cpu.voluntary, 0);
   EXPECT_EQ(back.cpu.involuntary, 17);
+  EXPECT_EQ(back.cpu_begun.user_ns, -1);
+  // And its CPU when its operations began, where it tells it.
+  r.cpu_begun = {1000, 500, 0, 2};
+  ASSERT_TRUE(rec::from_json(rec::to_json(r), back, why)) << why;
+  EXPECT_EQ(back.cpu_begun.user_ns, 1000);
+  EXPECT_EQ(back.cpu_begun.sys_ns, 500);
+  EXPECT_EQ(back.cpu_begun.involuntary, 2);
+  r.cpu_begun = {};
   // A width that is no whole number of ms is kept exact; one that a copy
   // that kept no slots wrote, and a CPU time it could not tell, too.
   r.slot_ns = 2500000;
@@ -233,6 +241,8 @@ TEST(record, refusals) {
        "cpu: voluntary_switches and involuntary_switches not both counts"},
       {swap("\"sys_ns\":250000", "\"sys_ns\":250000,\"voluntary_switches\":3,\"involuntary_switches\":-1"),
        "cpu: voluntary_switches and involuntary_switches not both counts"},
+      {swap("\"slot_ms\":100,", "\"cpu_begun\":{\"user_ns\":5},\"slot_ms\":100,"),
+       "cpu_begun: user_ns or sys_ns missing or not a time"},
       {swap("\"slot_ms\":100", "\"slot_ms\":10"), "slot_ms and slot_ns missing or not the same width"},
       {swap("\"slot_ns\":100000000", "\"slot_ns\":-100000000"),
        "slot_ms and slot_ns missing or not the same width"},
