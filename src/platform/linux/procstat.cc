@@ -173,4 +173,22 @@ std::int64_t ticks_ns(std::uint64_t ticks, std::uint64_t hz) {
   return static_cast<std::int64_t>(ticks / hz * 1000000000 + ticks % hz * 1000000000 / hz);
 }
 
+bool parse_cpu_line(std::string_view text, cpu_ticks& out) {
+  if (text.substr(0, 4) != "cpu ") return false;
+  std::size_t i = 3;
+  std::uint64_t v[8] = {};
+  int n = 0;
+  while (n < 8 && i < text.size() && text[i] == ' ') {
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i >= text.size() || text[i] == '\n') break;
+    if (!number_at(text, i, v[n])) return false;
+    ++n;
+  }
+  if (n < 4) return false;
+  // user nice system idle iowait irq softirq steal
+  const std::uint64_t busy = v[0] + v[1] + v[2] + v[5] + v[6] + v[7];
+  out = {busy, busy + v[3] + v[4]};
+  return true;
+}
+
 }  // namespace plat

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/load.h"
+
 namespace plat {
 
 struct proc_stat {
@@ -50,5 +52,12 @@ bool parse_proc_io(std::string_view text, std::uint64_t& ops);
 // `ticks` of `hz` a second, in nanoseconds (rounded down), without the
 // overflow of ticks x 10^9 after a long uptime.
 std::int64_t ticks_ns(std::uint64_t ticks, std::uint64_t hz);
+
+// The machine's processors together, of the text of /proc/stat: its first
+// line, "cpu  user nice system idle iowait irq softirq steal guest
+// guest_nice" in clock ticks (an older kernel stops after idle). Busy is
+// all but idle and iowait; guest time is in user already. False if the
+// text does not begin with such a line.
+bool parse_cpu_line(std::string_view text, cpu_ticks& out);
 
 }  // namespace plat

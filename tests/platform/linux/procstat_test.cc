@@ -154,3 +154,30 @@ TEST(parse_proc_io, read_and_write_requests) {
 }
 
 }  // namespace
+
+TEST(parse_cpu_line, busy_and_all_of_the_machine) {
+  struct row {
+    const char* text;
+    bool ok;
+    std::uint64_t busy, all;
+  } rows[] = {
+      // user nice system idle iowait irq softirq steal guest guest_nice:
+      // guest is in user already, iowait is free time.
+      {"cpu  100 2 30 500 40 5 6 7 50 1\ncpu0 50 1 15 250 20 2 3 3 25 0\nintr 1\n", true, 150, 690},
+      {"cpu  0 0 0 900 0 0 0 0 0 0\n", true, 0, 900},
+      // An older kernel's four.
+      {"cpu  10 0 5 85\n", true, 15, 100},
+      {"cpu  10 0 5\n", false, 0, 0},
+      {"cpu0 10 0 5 85 0 0 0 0\n", false, 0, 0},
+      {"cpu  10 x 5 85\n", false, 0, 0},
+      {"cpu  99999999999999999999 0 0 1\n", false, 0, 0},
+      {"", false, 0, 0},
+  };
+  for (const row& r : rows) {
+    plat::cpu_ticks t;
+    EXPECT_EQ(plat::parse_cpu_line(r.text, t), r.ok) << r.text;
+    if (!r.ok) continue;
+    EXPECT_EQ(t.busy, r.busy) << r.text;
+    EXPECT_EQ(t.all, r.all) << r.text;
+  }
+}
