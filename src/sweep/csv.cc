@@ -88,6 +88,13 @@ constexpr csv_column check(const char* name) {
 
 using pc = rec::percentiles;
 
+// A CPU figure of a good run, times `scale` (100 for a share in %).
+template <double cpu_figures::*f, int scale, int decimals>
+constexpr csv_column cpu_col(const char* name) {
+  return {name, [](const row& r) { return good(r) && std::isfinite(r.cpu.*f) ? num(r.cpu.*f * scale, decimals) : ""; },
+          [](const std::string& s, row& r) { return r.cpu.*f = read_figure(s) / scale, true; }, true, false};
+}
+
 }  // namespace
 
 // The workload is plain numbers (opts.cc): only the fields of free text
@@ -160,8 +167,14 @@ constexpr csv_column csv_columns[] = {
      [](const std::string& s, row& r) { return whole(s, r.asked.seconds); }, false, false},
     {"given_ramp", [](const row& r) { return r.asked.ramp > 0 ? std::to_string(r.asked.ramp) : ""; },
      [](const std::string& s, row& r) { return whole(s, r.asked.ramp); }, false, false},
+    cpu_col<&cpu_figures::user, 100, 2>("cpu_user_pct"), cpu_col<&cpu_figures::sys, 100, 2>("cpu_sys_pct"),
+    cpu_col<&cpu_figures::copy_most, 100, 2>("cpu_copy_max_pct"),
+    cpu_col<&cpu_figures::voluntary_per_op, 1, 6>("cpu_voluntary_per_op"),
+    cpu_col<&cpu_figures::involuntary_per_op, 1, 6>("cpu_involuntary_per_op"),
+    cpu_col<&cpu_figures::machine, 100, 1>("host_busy_pct"),
+    cpu_col<&cpu_figures::beyond, 100, 1>("host_busy_beyond_copies_pct"),
 };
-static_assert(std::size(csv_columns) == 49 && static_cast<std::size_t>(csv_col::count) == 49,
+static_assert(std::size(csv_columns) == 56 && static_cast<std::size_t>(csv_col::count) == 56,
               "a name, a writer and a reader for each column");
 
 // The places the reader takes by csv_col are the table's.

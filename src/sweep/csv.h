@@ -26,6 +26,12 @@ enum class csv_col {
   // What the user asked: the iters given, --seconds and --ramp (empty
   // where not given).
   given_iters, given_seconds, given_ramp,
+  // The copies' CPU over a good run's window, in all and the busiest
+  // copy's (%, 100: one processor), their context switches an operation,
+  // and the host's processors' busy share and what of it was beyond the
+  // copies' (%): empty where not known.
+  cpu_user_pct, cpu_sys_pct, cpu_copy_max_pct, cpu_voluntary_per_op, cpu_involuntary_per_op,
+  host_busy_pct, host_busy_beyond_copies_pct,
   count
 };
 // A column as the table of them has it: its name in the header, its

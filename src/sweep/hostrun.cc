@@ -1,5 +1,6 @@
 #include "sweep/hostrun.h"
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
@@ -9,8 +10,10 @@
 #include "common/workload.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/load.h"
 #include "record/record.h"
 #include "sweep/cache.h"
+#include "sweep/cpu.h"
 #include "sweep/workdir.h"
 
 namespace sweep {
@@ -54,6 +57,9 @@ host_run run_here(const plan& p, const setup& s, const rav::given& cell, int cop
     const std::vector<std::string> args = rav::driver_args(w, copies, s.devs);
     drop_before_run(p, s.devs);
     h.time_ns = plat::wall_ns();
+    plat::cpu_ticks before, after;
+    const bool told = plat::machine_cpu(before);
+    const auto t0 = std::chrono::steady_clock::now();
     // Checked data exactly where --verify asks for it, whatever the
     // sweep's own environment says: the rows say which runs were checked.
     // The hosts' copies stamp their runs by the lead host's clock.
@@ -62,6 +68,11 @@ host_run run_here(const plan& p, const setup& s, const rav::given& cell, int cop
                                  {rec::verify_env, "1", !p.verify},
                                  {rec::clock_env, std::to_string(offset), !p.verify}},
                                 tick, first);
+    // Read as soon as it ended: the records are read after.
+    if (told && plat::machine_cpu(after)) {
+      h.machine = busy_share(before, after);
+      h.span_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
+    }
     if (!o.started) h.problem = "cannot run ravelor.exe: " + o.why;
     h.status = o.status;
     h.ended = o.ended;

@@ -44,6 +44,19 @@ std::string steady_window(const row& r) {
   return "{\"from\":" + ms6(r.judged_from_ns) + ",\"to\":" + ms6(r.judged_to_ns) + "}";
 }
 
+// The copies' CPU over a good run and the host's processors meanwhile,
+// shares in % (100: one processor all the window), null where not known.
+std::string cpu_json(const row& r) {
+  const cpu_figures& c = r.cpu;
+  const auto pct = [](double v, int d) { return std::isfinite(v) ? num(v * 100, d) : std::string("null"); };
+  const auto per = [](double v) { return std::isfinite(v) ? num(v, 6) : std::string("null"); };
+  return ",\"cpu\":{\"user_pct\":" + pct(c.user, 2) + ",\"sys_pct\":" + pct(c.sys, 2) +
+         ",\"copy_user_pct\":" + pct(c.copy_user, 2) + ",\"copy_sys_pct\":" + pct(c.copy_sys, 2) +
+         ",\"copy_max_pct\":" + pct(c.copy_most, 2) + ",\"voluntary_switches_per_op\":" + per(c.voluntary_per_op) +
+         ",\"involuntary_switches_per_op\":" + per(c.involuntary_per_op) + ",\"host_busy_pct\":" + pct(c.machine, 1) +
+         ",\"host_busy_beyond_copies_pct\":" + pct(c.beyond, 1) + "}";
+}
+
 }  // namespace
 
 std::string slots_json(const slots& t) {
@@ -71,7 +84,7 @@ std::string json_row(const row& r) {
     return s + ",\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,"
                "\"end_spread_ms\":null,\"window_ms\":null,\"copy_ops_per_sec\":null,"
                "\"read\":null,\"write\":null,\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":null,"
-               "\"series\":null" +
+               "\"cpu\":null,\"series\":null" +
            checks_json(r.verify) + "}\n";
   }
   const rec::percentiles& p = *r.lat;
@@ -89,7 +102,7 @@ std::string json_row(const row& r) {
   s += ",\"read\":" + rec::to_json(r.read) + ",\"write\":" + rec::to_json(r.write);
   const char* st = r.steady == steadiness::yes ? "true" : r.steady == steadiness::no ? "false" : "null";
   s += std::string(",\"steady\":") + st + ",\"steady_window_ms\":" + steady_window(r) +
-       ",\"cpu_us_per_op\":" + (std::isfinite(r.cpu_us_per_op) ? num(r.cpu_us_per_op, 3) : "null");
+       ",\"cpu_us_per_op\":" + (std::isfinite(r.cpu_us_per_op) ? num(r.cpu_us_per_op, 3) : "null") + cpu_json(r);
   s += ",\"series\":" + slots_json(r.line) + checks_json(r.verify) + "}\n";
   return s;
 }

@@ -92,6 +92,16 @@ bool good(const value& v, row& r, std::string& why) {
   if (ms(at(v, "steady_window_ms", "from"), ns)) r.judged_from_ns = static_cast<std::int64_t>(ns);
   if (ms(at(v, "steady_window_ms", "to"), ns)) r.judged_to_ns = static_cast<std::int64_t>(ns);
   r.cpu_us_per_op = figure(v.get("cpu_us_per_op"));
+  // Of an older version: not told.
+  r.cpu = {figure(at(v, "cpu", "user_pct")) / 100,
+           figure(at(v, "cpu", "sys_pct")) / 100,
+           figure(at(v, "cpu", "copy_user_pct")) / 100,
+           figure(at(v, "cpu", "copy_sys_pct")) / 100,
+           figure(at(v, "cpu", "copy_max_pct")) / 100,
+           figure(at(v, "cpu", "voluntary_switches_per_op")),
+           figure(at(v, "cpu", "involuntary_switches_per_op")),
+           figure(at(v, "cpu", "host_busy_pct")) / 100,
+           figure(at(v, "cpu", "host_busy_beyond_copies_pct")) / 100};
   return true;
 }
 

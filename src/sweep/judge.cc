@@ -123,8 +123,13 @@ host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wal
   if (!p.why.empty()) return p;
   p.sum = rec::summarize(good, wall);
   p.line = timeline_of(good, wall);
+  // All the copies' CPU, their setup's too, as the host's processors'
+  // share over the whole run has it; their operations' apart.
   p.cpu_ns = good.empty() ? -1 : 0;
   for (const rec::record& r : good) p.cpu_ns = cpu_sum(cpu_sum(p.cpu_ns, r.cpu.user_ns), r.cpu.sys_ns);
+  p.cpu = cpu_of(good);
+  p.machine = h.machine;
+  p.beyond = beyond_copies(h.machine, p.cpu_ns, h.procs, h.span_ns);
   return p;
 }
 
@@ -167,6 +172,9 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     rec::merge(r.sum, h.sum, -off);
     lines.push_back(shifted(h.line, -off));
     r.cpu_ns = cpu_sum(r.cpu_ns, h.cpu_ns);
+    r.cpu = i == 0 ? h.cpu : together(r.cpu, h.cpu);
+    r.machine = std::fmax(r.machine, h.machine);
+    r.beyond = std::fmax(r.beyond, h.beyond);
     r.verify += h.verify;
     // A host's share of its own processors over its own window.
     const std::int64_t len = h.sum.last_end - h.sum.first_begin;
@@ -180,6 +188,8 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     r.sum = rec::summary();
     r.cpu_ns = -1;
     r.busy = 0;
+    r.cpu = {};
+    r.machine = r.beyond = cpu_figures::none;
   }
   const rec::percentiles p = rec::percentiles_of(r.sum.all);
   r.lat_mean_ns = p.mean;

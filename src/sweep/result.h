@@ -11,6 +11,7 @@
 
 #include "common/line.h"
 #include "record/merge.h"
+#include "sweep/cpu.h"
 #include "sweep/timeline.h"
 
 namespace sweep {
@@ -26,6 +27,10 @@ struct host_run {
   std::string out;                 // its standard output
   std::vector<std::pair<std::string, std::string>> records;  // file name, text
   int procs = 0;                   // the host's processors; 0 not known
+  // Its processors' busy share from just before the driver began to just
+  // after it ended, `span_ns` later; NaN not known.
+  double machine = cpu_figures::none;
+  std::int64_t span_ns = 0;
 };
 
 // What one host made of its run, judged there: what the lead host needs of
@@ -41,6 +46,10 @@ struct host_part {
   timeline line;               // their operations over time, on the summary's clock
   std::int64_t cpu_ns = -1;    // their CPU time, user and system; -1 if a record does not tell
   int procs = 0;               // the host's processors; 0 not known
+  copies_cpu cpu;              // their CPU time apart and context switches
+  // Its processors' busy share over the run, and what of it was beyond
+  // the copies' own; NaN not known.
+  double machine = cpu_figures::none, beyond = cpu_figures::none;
   // The checks of every record of its workload, a failed copy's too (the
   // sectors that failed are in those); on where the copies were asked to
   // check.
@@ -71,6 +80,10 @@ struct run_result {
   // The largest share of its processors a host's copies kept busy over
   // the run's window; 0 not known.
   double busy = 0;
+  copies_cpu cpu;                 // every host's copies'
+  // The busiest host's processors' share, and the most of a host's that
+  // was beyond its copies'; NaN not known.
+  double machine = cpu_figures::none, beyond = cpu_figures::none;
   // Set by over_time: whether the throughput was steady while every copy
   // ran, after the ramp, and the window it was judged over (ns from the
   // run's first begin; to <= from: none); the latencies' mean and largest

@@ -12,6 +12,7 @@
 #include "common/line.h"
 #include "record/merge.h"
 #include "record/record.h"
+#include "sweep/cpu.h"
 #include "sweep/result.h"
 #include "sweep/timeline.h"
 
@@ -83,6 +84,7 @@ struct row {
   steadiness steady = steadiness::too_short;
   std::int64_t judged_from_ns = 0, judged_to_ns = 0;  // to <= from: none
   double cpu_us_per_op = 0;       // NaN if not known
+  cpu_figures cpu;                // of a good run; NaN where not known
   slots line;
   rec::checks verify;             // on where asked for, a failed run's too
   // How a good run's transfers reached each device; none where not told

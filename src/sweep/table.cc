@@ -125,9 +125,18 @@ std::string hosts_line(const std::vector<std::string>& names, const std::vector<
 }
 
 std::string busy_line(const count_row& c, std::size_t w) {
-  if (c.good == 0 || !(c.busy > 0.9)) return "";
-  return std::string(w ? w + 1 : 0, ' ') + std::string(cols[0].w + 1, ' ') + "the copies' CPU time came to " +
-         num(c.busy * 100, 0) + "% of the host's processors over a run: the host, not the device, may be the limit\n";
+  if (c.good == 0) return "";
+  const std::string lead = std::string(w ? w + 1 : 0, ' ') + std::string(cols[0].w + 1, ' ');
+  std::string s;
+  if (c.busy > 0.9)
+    s += lead + "the copies' CPU time came to " + num(c.busy * 100, 0) +
+         "% of the host's processors over a run: the host, not the device, may be the limit\n";
+  // A quarter of the host's processors at work beside the copies is more
+  // than the sweep and the driver could be.
+  if (c.beyond > 0.25)
+    s += lead + "the host's processors were " + num(c.machine * 100, 0) + "% busy over a run, " +
+         num(c.beyond * 100, 0) + "% beyond the copies' own: something else on the host ran beside them\n";
+  return s;
 }
 
 std::string checks_line(const count_row& c, std::size_t w) {

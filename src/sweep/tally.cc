@@ -60,6 +60,10 @@ count_row tally(const std::vector<run_result>& runs) {
     unsteady = unsteady || r.steady == steadiness::no;
     if (const double us = cpu_us_per_op(r); std::isfinite(us)) cpu.push_back(us);
     c.busy = std::max(c.busy, r.busy);
+    const cpu_figures f = figures_of(r.cpu, r.sum.read.ops + r.sum.write.ops, r.machine, r.beyond);
+    c.copy_most = std::fmax(c.copy_most, f.copy_most);
+    c.machine = std::fmax(c.machine, f.machine);
+    c.beyond = std::fmax(c.beyond, f.beyond);
     // The mean over every run's operations, as the histogram's would be.
     left_out = left_out || r.ramp_left_out;
     if (r.lat_n > 0) {

@@ -42,6 +42,10 @@ struct count_row {
   steadiness steady = steadiness::too_short;
   double cpu_us = std::nan("");  // the median over the good runs that tell it; NaN if none
   double busy = 0;    // the largest of the runs'
+  // The largest of the good runs': one copy's share of a processor, the
+  // host's processors' busy share and what of it was beyond the copies'
+  // (the run's figures); 0 where none tells.
+  double copy_most = 0, machine = 0, beyond = 0;
   rec::checks verify;  // of all its runs, the failed ones too
   // The devices its good runs' transfers were buffered on, each once with
   // the first reason told; none where every run's were direct (or untold).

@@ -1,5 +1,8 @@
 #include "sweep/wire.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "record/json.h"
 #include "record/record.h"
 
@@ -20,6 +23,20 @@ bool str(const rec::json::value& v, const char* key, std::string& out) {
   return true;
 }
 
+// A share exactly, or null where not known.
+std::string share(double v) {
+  if (!std::isfinite(v)) return "null";
+  char b[32];
+  std::snprintf(b, sizeof b, "%.17g", v);
+  return b;
+}
+
+// A share of at most `most`, or null.
+bool share_of(const rec::json::value* v, double& out, double most = 1) {
+  if (v && v->t == rec::json::value::type::null) return out = std::nan(""), true;
+  return v && v->as_double(out) && out >= 0 && out <= most;
+}
+
 }  // namespace
 
 std::string encode(const host_part& h) {
@@ -29,7 +46,10 @@ std::string encode(const host_part& h) {
   // The summary in the record library's own form, as a string within.
   const rec::checks& c = h.verify;
   s += "],\"sum\":" + rec::json::quote(rec::to_json(h.sum)) + ",\"line\":" + rec::json::quote(to_json(h.line)) +
-       ",\"cpu_ns\":" + std::to_string(h.cpu_ns) + ",\"procs\":" + std::to_string(h.procs) + ",\"verify\":[";
+       ",\"cpu_ns\":" + std::to_string(h.cpu_ns) + ",\"procs\":" + std::to_string(h.procs) + ",\"cpu\":[";
+  for (const std::int64_t n : {h.cpu.user_ns, h.cpu.sys_ns, h.cpu.voluntary, h.cpu.involuntary, h.cpu.copies, h.cpu.span_ns})
+    s += (s.back() == '[' ? "" : ",") + std::to_string(n);
+  s += "],\"cpu_most\":" + share(h.cpu.most) + ",\"machine\":" + share(h.machine) + ",\"beyond\":" + share(h.beyond) + ",\"verify\":[";
   for (const std::uint64_t n : {std::uint64_t{c.on}, c.checked, c.unstamped, c.corrupt, c.misplaced, c.stale, c.untracked})
     s += (s.back() == '[' ? "" : ",") + std::to_string(n);
   return s + "]}";
@@ -67,6 +87,14 @@ bool decode(std::string_view text, host_part& h, std::string& why) {
   if (!cpu || !cpu->as_i64(h.cpu_ns) || !procs || !procs->as_i64(n) || n < 0 || n > 1 << 20 || !str(v, "line", line))
     return false;
   h.procs = static_cast<int>(n);
+  const rec::json::value* use = v.get("cpu");
+  if (!use || use->t != rec::json::value::type::array || use->items.size() != 6) return false;
+  std::int64_t* into[] = {&h.cpu.user_ns, &h.cpu.sys_ns, &h.cpu.voluntary, &h.cpu.involuntary, &h.cpu.copies, &h.cpu.span_ns};
+  for (std::size_t k = 0; k < 6; ++k)
+    if (!use->items[k].as_i64(*into[k]) || *into[k] < -1) return false;
+  if (!share_of(v.get("cpu_most"), h.cpu.most, 1e6) || !share_of(v.get("machine"), h.machine) ||
+      !share_of(v.get("beyond"), h.beyond))
+    return false;
   const rec::json::value* checks = v.get("verify");
   if (!checks || checks->t != rec::json::value::type::array || checks->items.size() != 7) return false;
   rec::checks& c = h.verify;

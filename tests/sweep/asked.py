@@ -3,8 +3,10 @@
 lines as one table: one header, every row of its width. With the given
 iters and the sweep's options, every row says what was asked: the iters,
 --seconds and --ramp (empty, or null, where not given, and a ramp of 0
-too), and has checks exactly where --verify asked for them. Prints what is
-wrong and exits 1.
+too), and has checks exactly where --verify asked for them. Every good
+run of the real worker tells the CPU its copies' operations used, the
+same in its CSV row as in its JSON line. Prints what is wrong and exits
+1.
 """
 import csv
 import json
@@ -20,6 +22,17 @@ def main():
         sys.exit(f'{sys.argv[1]}: rows not of the header\'s {len(head)} columns, or a second header: {bad[:2]}')
     if len(lines) != len(body):
         sys.exit(f'{len(body)} rows in {sys.argv[1]}, {len(lines)} lines in {sys.argv[2]}')
+    cpu = [('cpu_user_pct', 'user_pct', 100), ('cpu_sys_pct', 'sys_pct', 100), ('cpu_copy_max_pct', 'copy_max_pct', 100),
+           ('cpu_voluntary_per_op', 'voluntary_switches_per_op', 1),
+           ('cpu_involuntary_per_op', 'involuntary_switches_per_op', 1)]
+    for r, j in zip(body, lines):
+        col = dict(zip(head, r))
+        if j['status'] != 'ok':
+            continue
+        c = j.get('cpu') or {}
+        got = [(col.get(k, ''), c.get(n)) for k, n, _ in cpu]
+        if any(v == '' or w is None or float(v) != w for v, w in got) or c['user_pct'] + c['sys_pct'] <= 0:
+            sys.exit(f'the CPU figures of a good run, CSV and JSON: {got}')
     if len(sys.argv) < 4:
         return
     opts = sys.argv[4:]

@@ -83,9 +83,11 @@ done
 # Data where a key inside the plot, or a label on a point, would lie on
 # it: the first count slow and with the highest latencies, at the top
 # left; counts of one throughput close together.
+# The columns after what was asked are left empty.
+later=$(head -1 out.csv | sed 's/.*,given_ramp//' | tr -cd ,)
 corner() { # corner COPIES OPS P50 P99 P999
-  printf '2024-03-05T14:07:09Z,node7,1.03,70,100,4096,0,25600,7,1000,/d/a.img,%s,1,0.5,%s,%s,0.4,%s,0.6,%s,%s,2.0,3.0,0.1,900.0,1100.0,ok,,-,,,,,,,,,,,,,,,,,,1000,,\n' \
-    "$1" "$2" "$(($2 * 4))" "$3" "$4" "$5"
+  printf '2024-03-05T14:07:09Z,node7,1.03,70,100,4096,0,25600,7,1000,/d/a.img,%s,1,0.5,%s,%s,0.4,%s,0.6,%s,%s,2.0,3.0,0.1,900.0,1100.0,ok,,-,,,,,,,,,,,,,,,,,,1000,,%s\n' \
+    "$1" "$2" "$(($2 * 4))" "$3" "$4" "$5" "$later"
 }
 { head -1 out.csv; corner 1 600 20.0 100.0 130.0; corner 2 5000 2.0 3.0 4.0; corner 4 5100 3.0 5.0 6.0
   corner 8 9000 4.0 6.0 8.0; } >corner.csv
@@ -132,7 +134,7 @@ row() { # row FIELD COPIES OPS: a good run with field FIELD (3-10) the payload; 
     ((i)) && printf ','
     if ((i == $1 || ($1 == 9 && i == 46))); then cat payload.csv; else printf '%s' "${f[i]}"; fi
   done
-  printf '\n'
+  printf '%s\n' "$later"
 }
 head -1 out.csv >one.csv
 cp one.csv many.csv

@@ -49,6 +49,9 @@ TEST(json, golden) {
       "\"write\":{\"ops\":2,\"bytes\":8192,\"errors\":0,\"latency_ns\":{\"count\":2,\"min\":1000000,"
       "\"max\":1000000,\"sum\":2000000,\"sub_buckets\":64,\"buckets\":[[999424,2]]}},"
       "\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":500.000,"
+      "\"cpu\":{\"user_pct\":66.67,\"sys_pct\":33.33,\"copy_user_pct\":33.33,\"copy_sys_pct\":16.67,"
+      "\"copy_max_pct\":53.33,\"voluntary_switches_per_op\":1.000000,\"involuntary_switches_per_op\":0.333333,"
+      "\"host_busy_pct\":50.0,\"host_busy_beyond_copies_pct\":10.0},"
       "\"series\":{\"slot_ms\":1.000000,\"whole\":2,\"ops_per_sec\":[5250.000,750.000]}}\n");
   EXPECT_EQ(sweep::json_row(sweep::row_of(failed_run())),
             "{\"format\":\"ravelor-sweep-run\",\"version\":1,\"time\":\"2023-11-14T22:13:20Z\","
@@ -60,7 +63,7 @@ TEST(json, golden) {
             "\"error\":\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, \\\"y\\\"\","
             "\"transfers\":null,\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,\"end_spread_ms\":null,"
             "\"window_ms\":null,\"copy_ops_per_sec\":null,\"read\":null,\"write\":null,"
-            "\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":null,\"series\":null}\n");
+            "\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":null,\"cpu\":null,\"series\":null}\n");
   // What a time-based sweep asked, beside the workload the run did.
   sweep::run_result timed = good_run();
   timed.args[6] = "48211";

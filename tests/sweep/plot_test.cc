@@ -49,7 +49,7 @@ TEST(plot, series_of_a_csv) {
 TEST(plot, series_of_a_checked_csv) {
   std::string checked = fixture;
   for (std::size_t at; (at = checked.find(unchecked + "\n")) != std::string::npos;)
-    checked.replace(at, unchecked.size(), ",80,0,0,0,0,0,100,,");
+    checked.replace(at, unchecked.size(), ",80,0,0,0,0,0,100,," + later);
   std::vector<sweep::series> a, b;
   std::string why;
   ASSERT_TRUE(read_back::csv_series(checked, a, why)) << why;
@@ -61,8 +61,8 @@ TEST(plot, series_of_a_checked_csv) {
 // each count's of its own iters, are one, named without iters; the same
 // workload asked for other iters or seconds is another.
 TEST(plot, series_of_what_was_asked) {
-  const auto run = [](int copies, const char* iters, const char* asked) {
-    return with_field(row("7", "/d/a.img", copies, 1, "1000.000", "4000.000", "0.1", "0.2", "0.3", "ok", asked),
+  const auto run = [](int copies, const char* iters, const std::string& asked) {
+    return with_field(row("7", "/d/a.img", copies, 1, "1000.000", "4000.000", "0.1", "0.2", "0.3", "ok", asked + later),
                       9, iters);
   };
   const std::string text = sweep::csv_head() + run(1, "4012", ",,,,,,,100,2,") + run(2, "7151", ",,,,,,,100,2,") +
@@ -137,19 +137,22 @@ TEST(plot, series_of_an_earlier_csv) {
   EXPECT_FALSE(read_back::csv_series(head + run("7", 1, "100", ",80,0"), s, why));
   EXPECT_EQ(why, "line 2 is not a row of the header's 40 columns");
   EXPECT_FALSE(read_back::csv_series(sweep::csv_head() + run("7", 1, "100"), s, why));
-  EXPECT_EQ(why, "line 2 is not a row of the header's 49 columns");
+  EXPECT_EQ(why, "line 2 is not a row of the header's " + std::to_string(static_cast<int>(sweep::csv_col::count)) +
+                     " columns");
 }
 
 TEST(plot, not_a_csv_of_the_sweep) {
+  const std::string narrow =
+      "line 2 is not a row of the header's " + std::to_string(static_cast<int>(sweep::csv_col::count)) + " columns";
   struct {
     std::string text;
-    const char* why;
+    std::string why;
   } cases[] = {
       {"", "no header line"},
       {"time,host\n1,2\n", "no column read_pct in its header"},
-      {sweep::csv_head() + "1,2,3\n", "line 2 is not a row of the header's 49 columns"},
+      {sweep::csv_head() + "1,2,3\n", narrow},
       {sweep::csv_head() + row("\"7", "/d/a.img", 1, 1, "1.000", "4.000", "0.1", "0.2", "0.3"),
-       "line 2 is not a row of the header's 49 columns"},
+       narrow},
       {sweep::csv_head() + row("7", "/d/a.img", 0, 1, "1.000", "4.000", "0.1", "0.2", "0.3"),
        "line 2 has no copy count"},
       {sweep::csv_head(), "no good runs in it"},

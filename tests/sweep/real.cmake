@@ -104,10 +104,11 @@ if(NOT n EQUAL 3)
   fail("out.csv: got ${n} lines, want a header and 2 rows")
 endif()
 # The checks' six columns after the reads' and writes' latencies, then
-# the iters asked: numbers where the runs were checked, else empty.
-set(checks ",[0-9]+,[0-9]+,[0-9]+,[0-9]+,[0-9]+,[0-9]+,${iters},,$")
+# the iters asked: numbers where the runs were checked, else empty; the
+# columns after those are others'.
+set(checks ",[0-9]+,[0-9]+,[0-9]+,[0-9]+,[0-9]+,[0-9]+,${iters},,(,[^,]*)*$")
 if(NOT VERIFY)
-  set(checks ",,,,,,,${iters},,$")
+  set(checks ",,,,,,,${iters},,(,[^,]*)*$")
 endif()
 foreach(row IN LISTS csv)
   if(NOT row MATCHES "^time," AND NOT row MATCHES "${checks}")

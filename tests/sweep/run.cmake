@@ -33,7 +33,8 @@ cmake_minimum_required(VERSION 3.25)
 # (@HOST@), times (@TIME@), process ids (@PID@), the sweep's folder name
 # (@FOLDER@), the driver's own figures, which come from its clock (~), and
 # in the JSON lines the system, its processors and the block device under
-# the file (@SYSTEM@, @CPU@, @N@, @DEVICE@, @BOOL@, @MODEL@). They must
+# the file (@SYSTEM@, @CPU@, @N@, @DEVICE@, @BOOL@, @MODEL@), and how busy
+# the host's processors were (@BUSY@; the line that says so goes). They must
 # still be there in their format. The saturation point
 # comes from those figures too: without SATURATION its line is
 # @SATURATION@.
@@ -125,6 +126,24 @@ function(masked text out_var)
          ",\"device\":@DEVICE@,\"logical_block_size\":@N@,\"physical_block_size\":@N@,\"rotational\":@BOOL@,\"model\":@MODEL@}" t "${t}")
   string(REGEX REPLACE "\"driver\":{\"ms_per_op\":(${num}|null),\"ops_per_sec\":(${num}|null),\"kib_per_sec\":(${num}|null)}"
          "\"driver\":~" t "${t}")
+  # How busy the host's processors were is the machine's, not the runs':
+  # its figures (JSON, and the CSV's two columns the header names)
+  # and the line under a count that something else kept them busy.
+  string(REGEX REPLACE "\"host_busy_pct\":(${num}|null),\"host_busy_beyond_copies_pct\":(${num}|null)"
+         "\"host_busy_pct\":@BUSY@,\"host_busy_beyond_copies_pct\":@BUSY@" t "${t}")
+  string(FIND "${t}" "\n" nl)
+  if(t MATCHES "^time,host," AND nl GREATER 0)
+    string(SUBSTRING "${t}" 0 ${nl} head)
+    string(REPLACE "," ";" cols "${head}")
+    list(FIND cols host_busy_pct at)
+    if(at GREATER 0)
+      string(SUBSTRING "${t}" ${nl} -1 rows)
+      string(REPEAT "[^,\n]*," ${at} before)
+      string(REGEX REPLACE "\n(${before})[^,\n]*,[^,\n]*" "\n\\1@BUSY@,@BUSY@" rows "${rows}")
+      set(t "${head}${rows}")
+    endif()
+  endif()
+  string(REGEX REPLACE "\n *the host's processors were [^\n]* beyond the copies' own: [^\n]*" "" t "${t}")
   set(${out_var} "${t}" PARENT_SCOPE)
 endfunction()
 

@@ -37,7 +37,14 @@ inline sweep::run_result good_run() {
   r.sum = rec::summarize({a, b});
   // 3 ms of CPU time for the 6 operations; a slot each of 1 ms, from
   // their begins.
+  // 3 ms of CPU time for the 6 operations, 2 of it the user's, over two
+  // copies' lives of 3 ms each, the busier copy 1.6 ms of its 3; a wait
+  // each and 2 preemptions. The host's processors half busy, a tenth of
+  // them beyond the copies.
   r.cpu_ns = 3000000;
+  r.cpu = {2000000, 1000000, 6, 2, 2, 6000000, 1.6 / 3};
+  r.machine = 0.5;
+  r.beyond = 0.1;
   for (rec::record* c : {&a, &b}) {
     c->slot_ns = 1000000;
     c->slots = {{2, 1, 12288, 1400000, 1000000}};

@@ -17,7 +17,7 @@ mkdir -p "$scratch/work"
 cd "$scratch"
 export STANDIN=rec
 run=(--workdir work --plomet "$standin" -c 1,2 -r 2 70 100 4096 0 25600 7 10 scratch.img)
-head=time,host,version,read_pct,rand_pct,blksz,begin_blk,end_blk,seed,iters,devices,copies,repeat,ms_per_op,ops_per_sec,kib_per_sec,lat_mean_ms,lat_p50_ms,lat_p90_ms,lat_p99_ms,lat_p999_ms,lat_p9999_ms,lat_max_ms,begin_spread_ms,slowest_ops_per_sec,fastest_ops_per_sec,status,error,steady,cpu_us_per_op,read_lat_p50_ms,read_lat_p90_ms,read_lat_p99_ms,read_lat_p999_ms,read_lat_p9999_ms,write_lat_p50_ms,write_lat_p90_ms,write_lat_p99_ms,write_lat_p999_ms,write_lat_p9999_ms,verify_checked,verify_unstamped,verify_corrupt,verify_misplaced,verify_stale,verify_untracked,given_iters,given_seconds,given_ramp
+head=time,host,version,read_pct,rand_pct,blksz,begin_blk,end_blk,seed,iters,devices,copies,repeat,ms_per_op,ops_per_sec,kib_per_sec,lat_mean_ms,lat_p50_ms,lat_p90_ms,lat_p99_ms,lat_p999_ms,lat_p9999_ms,lat_max_ms,begin_spread_ms,slowest_ops_per_sec,fastest_ops_per_sec,status,error,steady,cpu_us_per_op,read_lat_p50_ms,read_lat_p90_ms,read_lat_p99_ms,read_lat_p999_ms,read_lat_p9999_ms,write_lat_p50_ms,write_lat_p90_ms,write_lat_p99_ms,write_lat_p999_ms,write_lat_p9999_ms,verify_checked,verify_unstamped,verify_corrupt,verify_misplaced,verify_stale,verify_untracked,given_iters,given_seconds,given_ramp,cpu_user_pct,cpu_sys_pct,cpu_copy_max_pct,cpu_voluntary_per_op,cpu_involuntary_per_op,host_busy_pct,host_busy_beyond_copies_pct
 pids=()
 trap 'for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done' EXIT
 
@@ -35,7 +35,7 @@ check_rows() {
   (($(grep -cxF "$head" "$file") == 1)) || fail "$file has $(grep -cxF "$head" "$file") headers"
   while IFS= read -r line; do
     [[ $line == "$head" ]] && continue
-    [[ $line =~ ^[0-9T:Z-]+,[^,]+,[0-9.]+,70,100,4096,0,25600,7,10,$scratch/scratch.img,[12],[12],([^,]+,){13}ok,,[^,]*,[^,]*(,[^,]*){10},,,,,,,10,,$ ]] ||
+    [[ $line =~ ^[0-9T:Z-]+,[^,]+,[0-9.]+,70,100,4096,0,25600,7,10,$scratch/scratch.img,[12],[12],([^,]+,){13}ok,,[^,]*,[^,]*(,[^,]*){10},,,,,,,10,,(,[^,]*)*$ ]] ||
       fail "a row of $file is not whole: $line"
     ((++n))
   done <"$file"

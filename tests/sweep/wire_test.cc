@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "record/record.h"
@@ -31,6 +32,17 @@ TEST(host_part, travels_as_text) {
   EXPECT_EQ(rec::to_json(back.sum), rec::to_json(p.sum));
   EXPECT_EQ(back.sum.all.counts, p.sum.all.counts);
   EXPECT_EQ(back.sum.all.n, 20u);
+  // Its CPU figures exactly, a share not known as such.
+  p.cpu = {7, 8, 9, -1, 2, 15, 1.0 / 3};
+  p.machine = 0.1 + 0.2;
+  ASSERT_TRUE(sweep::decode(sweep::encode(p), back, why)) << why;
+  EXPECT_EQ(back.cpu.user_ns, 7);
+  EXPECT_EQ(back.cpu.involuntary, -1);
+  EXPECT_EQ(back.cpu.copies, 2);
+  EXPECT_EQ(back.cpu.span_ns, 15);
+  EXPECT_EQ(back.cpu.most, p.cpu.most);
+  EXPECT_EQ(back.machine, p.machine);
+  EXPECT_TRUE(std::isnan(back.beyond));
   // A failed part says why and has no figures.
   h.records.pop_back();
   p = sweep::judge_host(h, 2, 10, true);

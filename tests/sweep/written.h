@@ -13,8 +13,11 @@ namespace written {
 // Rows as the sweep writes them, of the columns the charts read; the
 // rest are left empty but what was asked: 100 iters (`asked`, the
 // columns after the reads' and writes' latencies: "" for an earlier
-// version's rows).
-inline const std::string unchecked = ",,,,,,,100,,";
+// version's rows), and the columns after those empty.
+inline const std::string later(static_cast<std::size_t>(sweep::csv_col::count) -
+                                   static_cast<std::size_t>(sweep::csv_col::given_ramp) - 1,
+                               ',');
+inline const std::string unchecked = ",,,,,,,100,," + later;
 inline std::string row(const std::string& seed, const std::string& devs, int copies, int repeat, const char* ops,
                        const char* kib, const char* p50, const char* p99, const char* p999, const char* status = "ok",
                        const std::string& asked = unchecked) {
