@@ -26,8 +26,9 @@ enum class csv_col {
   // What the user asked: the iters given, --seconds and --ramp (empty
   // where not given).
   given_iters, given_seconds, given_ramp,
-  // The copies' CPU over a good run's window, in all and the busiest
-  // copy's (%, 100: one processor), their context switches an operation,
+  // The CPU a good run's copies' operations used over their span, in all
+  // and the busiest copy's (%, 100: one processor), their context
+  // switches an operation,
   // and the host's processors' busy share and what of it was beyond the
   // copies' (%): empty where not known.
   cpu_user_pct, cpu_sys_pct, cpu_copy_max_pct, cpu_voluntary_per_op, cpu_involuntary_per_op,
