@@ -35,18 +35,18 @@ std::string title_of(const lat_run& r, const char* chart) {
                                              std::to_string(r.runs) + ")"
                                        : "";
   const bool any = std::any_of(r.each.begin(), r.each.end(), [](const slot_figures& s) { return s.all.ops > 0; });
-  const std::string note = r.width_ns == 0 ? ", no latency over time: its row keeps no latencies by time slot"
-                           : r.each.empty() ? ", no latency over time: the run was shorter than a time slot"
-                           : !any           ? ", no operation completed in any time slot"
-                                            : "";
+  // A row of none is alike live and read back, whatever its width.
+  const std::string note = r.each.empty() ? ", no latency over time: its row keeps no latencies by time slot"
+                           : !any         ? ", no operation completed in any time slot"
+                                          : "";
   return "ravelor-sweep " + std::string(chart) + ": " + copies + which + ", " + words(r.fields, r.devices, r.seed_told) +
          note;
 }
 
-// The seconds axis: to the end of the last slot, one slot at least.
+// The seconds axis: to the end of the last slot; a second where there is
+// none.
 axis seconds_axis(const lat_run& r) {
-  const double w = r.width_ns > 0 ? secs(r.width_ns) : 1;
-  return linear_axis(r.each.empty() ? w : secs(r.each.back().from_ns) + w);
+  return linear_axis(r.each.empty() ? 1 : secs(r.each.back().from_ns) + secs(r.width_ns));
 }
 
 std::string head_code(const std::string& term, const std::string& out, const std::string& head) {

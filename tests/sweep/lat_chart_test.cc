@@ -97,7 +97,7 @@ TEST(lat_chart, nothing_to_show_says_why) {
     const char* why;
   } cases[] = {
       {0, {}, "no latency over time: its row keeps no latencies by time slot"},
-      {100000000, {}, "no latency over time: the run was shorter than a time slot"},
+      {100000000, {}, "no latency over time: its row keeps no latencies by time slot"},
       {100000000, {slot(0, 0, 0), slot(100, 0, 0)}, "no operation completed in any time slot"},
   };
   for (const auto& c : cases) {
