@@ -20,6 +20,7 @@
 # Every namespace and bridge it makes goes on every way out.
 set -euo pipefail
 sweep=$1 scratch=$2 mode=$3 standin=$4
+here=$(cd "$(dirname "$0")" && pwd)
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 
 # shellcheck source=SCRIPTDIR/../support/skip.sh
@@ -115,12 +116,19 @@ done
 
 # Every run good: the row of all hosts holds every host's operations and
 # every copy's latencies.
+mkdir -p live
 timeout 50 "${launch[@]}" "$sweep" -c 1,2 -r 1 --keep-records --workdir "$scratch/work" \
-  --json out.json "${workload[@]}" "$scratch/$dev" >out.txt 2>err.txt || {
+  --json out.json --plot live/p "${workload[@]}" "$scratch/$dev" >out.txt 2>err.txt || {
   cat out.txt err.txt >&2
   fail "the sweep failed"
 }
 cat out.txt
+# The charts of the rows of all hosts, the lead rank's: each count's
+# latency over time among them, of all three hosts' copies.
+for c in throughput latency time distribution lattime-3 latheat-3 lattime-6 latheat-6; do
+  [[ -s live/p-$c.png ]] && xmllint --noout "live/p-$c.svg" || fail "no chart $c of all hosts: $(ls live | tr "\n" " ")"
+  python3 "$here/png_edges.py" "live/p-$c.png" >&2 || fail "the title of chart $c is wider than its image"
+done
 grep -q "^clocks against ${names[0]}: ${names[1]} [-+]" out.txt || fail "no clock offsets"
 for c in 1 2; do
   good_all_row "$c" "$([[ $mode == local ]] || echo 3)"
