@@ -17,6 +17,8 @@ namespace sweep {
 namespace {
 
 constexpr int width = 1000, height = 600;
+// The heat map's columns at most: about the plot's width in pixels.
+constexpr std::size_t max_columns = 800;
 constexpr const char* ramp_fill = "#e4e4e4";
 
 double ms(std::uint64_t ns) { return static_cast<double>(ns) / 1e6; }
@@ -134,18 +136,24 @@ std::string lat_heat_script(const std::vector<lat_run>& runs, const std::string&
     const double w = secs(r.width_ns);
     double lo = HUGE_VAL, hi = 0, least = 1;
     std::string rows;
-    for (const slot_figures& s : r.each) {
-      const std::uint64_t n = rec::total(s.all.buckets);
+    // A long run's slots a column of several, their histograms added
+    // (exactly), so that the columns are no more than the plot has pixels
+    // for and gnuplot draws an hour's run as quickly as a minute's.
+    const std::size_t per = std::max<std::size_t>(1, (r.each.size() + max_columns - 1) / max_columns);
+    for (std::size_t g = 0; g < r.each.size(); g += per) {
+      rec::sparse all;
+      const std::size_t end = std::min(r.each.size(), g + per);
+      for (std::size_t k = g; k < end; ++k) rec::add(all, r.each[k].all.buckets);
+      const std::uint64_t n = rec::total(all);
       if (n == 0) continue;
-      const double from = secs(s.from_ns);
-      for (std::size_t k = 0; k < s.all.buckets.size();) {
+      const double from = secs(r.each[g].from_ns), to = secs(r.each[end - 1].from_ns) + w;
+      for (std::size_t k = 0; k < all.size();) {
         // The buckets of one band, which are next to each other.
-        const band b = band_of(s.all.buckets[k].bucket);
+        const band b = band_of(all[k].bucket);
         std::uint64_t c = 0;
-        for (; k < s.all.buckets.size() && band_of(s.all.buckets[k].bucket).lo == b.lo; ++k)
-          c += s.all.buckets[k].count;
+        for (; k < all.size() && band_of(all[k].bucket).lo == b.lo; ++k) c += all[k].count;
         const double share = static_cast<double>(c) / static_cast<double>(n);
-        rows += fixed(from, 6) + " " + fixed(from + w, 6) + " " + code_num(b.lo / 1e6) + " " + code_num(b.hi / 1e6) +
+        rows += fixed(from, 6) + " " + fixed(to, 6) + " " + code_num(b.lo / 1e6) + " " + code_num(b.hi / 1e6) +
                 " " + code_num(share) + "\n";
         lo = std::min(lo, b.lo / 1e6);
         hi = std::max(hi, b.hi / 1e6);
@@ -167,7 +175,10 @@ std::string lat_heat_script(const std::vector<lat_run>& runs, const std::string&
     }
     const axis x = seconds_axis(r);
     const double ramp = std::min(r.ramp_s, x.hi);
-    const std::string head = tx.title(title_of(r, "latency heat map over time"), width);
+    const std::string columns = per > 1 ? ", a column each " + std::to_string(per) + " time slots (" +
+                                              trimmed(w * 1000 * static_cast<double>(per), 3) + " ms)"
+                                        : "";
+    const std::string head = tx.title(title_of(r, "latency heat map over time") + columns, width);
     const std::string name = name_of(r, prefix, "latheat");
     const std::string png = tx.ref(name + ".png", false), svg = tx.ref(name + ".svg", false);
     for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})

@@ -34,7 +34,8 @@ std::string lat_time_script(const std::vector<lat_run>& runs, const std::string&
 // The gnuplot script that draws, for each run, PREFIX-latheat-C (or
 // -W-C), .png and .svg: seconds by latency, each slot's latencies in bands
 // of an eighth of a power of two, coloured by their share of the slot's
-// operations on a log scale.
+// operations on a log scale; a run of more than 800 slots in columns of
+// several, added, 800 at most.
 std::string lat_heat_script(const std::vector<lat_run>& runs, const std::string& prefix);
 
 // A band of the heat map: the latencies (ns) [lo, hi) that bucket `b` of

@@ -16,6 +16,7 @@
 #include "sweep/heatmap.h"
 #include "sweep/plot.h"
 #include "sweep/runs.h"
+#include "sweep/written.h"
 
 namespace {
 
@@ -111,6 +112,43 @@ TEST(lat_chart, nothing_to_show_says_why) {
       EXPECT_EQ(s.find("$l1 <<"), std::string::npos) << s;
       EXPECT_EQ(s.find("$h1 <<"), std::string::npos) << s;
     }
+  }
+}
+
+// A long run's heat map has no more columns than the plot has room for:
+// its slots a column of several, their histograms added, the title saying
+// how many; where they fit, a column a slot.
+TEST(lat_chart, long_runs_in_columns_of_several) {
+  const struct {
+    std::size_t slots, rows;
+    bool quarters;  // a column of a slot of each kind: a quarter and three
+    const char* note;
+  } cases[] = {
+      {800, 800, false, ""},
+      {801, 801, true, ", a column each 2 time slots (200 ms)"},  // the last of one slot
+      {36000, 1600, false, ", a column each 45 time slots (4500 ms)"},
+  };
+  for (const auto& c : cases) {
+    sweep::lat_run r = small_run();
+    r.devices = "/d/a.img";
+    r.ramp_s = 0;
+    r.each.clear();
+    // Slots of 10 operations at 100 us and of 30 at 1 ms in turn.
+    for (std::size_t k = 0; k < c.slots; ++k)
+      r.each.push_back(slot(static_cast<std::int64_t>(k) * 100, k % 2 ? 30 : 10, k % 2 ? 1000000 : 100000));
+    const std::string s = written::joined(sweep::lat_heat_script({r}, "/c/out"));
+    const std::size_t from = s.find("$h1 << EOD\n") + 11, to = s.find("EOD\n", from);
+    std::size_t rows = 0, quarters = 0;
+    for (std::size_t at = from; at < to; at = s.find('\n', at) + 1) {
+      ++rows;
+      const std::string line = s.substr(at, s.find('\n', at) - at);
+      quarters += line.size() > 5 && line.compare(line.size() - 5, 5, " 0.25") == 0;
+    }
+    EXPECT_EQ(rows, c.rows) << c.slots;
+    EXPECT_EQ(quarters > 0, c.quarters) << c.slots;
+    EXPECT_NE(s.find("4 KiB blocks, blocks 0-25599, 100 ops per copy, on /d/a.img" + std::string(c.note) + "\n"),
+              std::string::npos)
+        << c.slots;
   }
 }
 
