@@ -52,8 +52,10 @@ struct hist {
   std::uint64_t min = 0, max = 0;  // meaningful when n > 0
   std::uint64_t sum = 0;
 
-  void add(std::uint64_t v) {
-    ++counts[static_cast<std::size_t>(bucket_of(v))];
+  void add(std::uint64_t v) { add_in(bucket_of(v), v); }
+  // `v` added where its bucket `b` is already known.
+  void add_in(int b, std::uint64_t v) {
+    ++counts[static_cast<std::size_t>(b)];
     if (n == 0 || v < min) min = v;
     if (v > max) max = v;
     sum += v;

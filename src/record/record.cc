@@ -15,6 +15,17 @@ namespace {
 std::string num(std::uint64_t v) { return std::to_string(v); }
 std::string num(std::int64_t v) { return std::to_string(v); }
 
+// A slot's histogram: [lower bound, count] for each bucket that holds
+// counts, as a direction's.
+void cells_json(std::string& s, const sparse& h) {
+  s += '[';
+  for (std::size_t i = 0; i < h.size(); ++i) {
+    if (i) s += ',';
+    s += "[" + num(bounds_of(static_cast<int>(h[i].bucket)).lo) + "," + num(h[i].count) + "]";
+  }
+  s += ']';
+}
+
 std::string moments_json(const moments& m) {
   return "{\"start_ns\":" + num(m.start) + ",\"begin_ns\":" + num(m.begin) +
          ",\"end_ns\":" + num(m.end) + "}";
@@ -34,13 +45,22 @@ std::string time_json(const record& r) {
   std::string s = ",\"cpu\":" + cpu_json(r.cpu);
   // Added within version 2, where told.
   if (r.cpu_begun.user_ns >= 0) s += ",\"cpu_begun\":" + cpu_json(r.cpu_begun);
-  s += ",\"slot_ms\":" + num(r.slot_ns / 1000000) +
-                  ",\"slot_ns\":" + num(r.slot_ns) + ",\"slots\":[";
+  s += ",\"slot_ms\":" + num(r.slot_ns / 1000000) + ",\"slot_ns\":" + num(r.slot_ns) +
+       (r.longest_gap_ns >= 0 ? ",\"longest_gap_ns\":" + num(r.longest_gap_ns) : "") + ",\"slots\":[";
   for (std::size_t i = 0; i < r.slots.size(); ++i) {
     const slot& t = r.slots[i];
     if (i) s += ',';
     s += "[" + num(t.reads) + "," + num(t.writes) + "," + num(t.bytes) + "," + num(t.lat_sum_ns) +
-         "," + num(t.lat_max_ns) + "]";
+         "," + num(t.lat_max_ns);
+    // A quiet slot is five numbers; one with operations adds each
+    // direction's latencies, where it has them.
+    if (t.reads + t.writes > 0 && t.has_lat()) {
+      s += ',';
+      cells_json(s, t.read_lat);
+      s += ',';
+      cells_json(s, t.write_lat);
+    }
+    s += ']';
   }
   return s + "]";
 }
@@ -143,6 +163,21 @@ bool read_moments(const json::value* v, moments& m) {
          i64(*v, "end_ns", m.end);
 }
 
+// A slot's histogram as cells_json writes it: each bucket once, in order.
+bool read_cells(const json::value& v, sparse& out) {
+  if (v.t != json::value::type::array) return false;
+  for (const json::value& b : v.items) {
+    std::uint64_t lo = 0, c = 0;
+    if (b.t != json::value::type::array || b.items.size() != 2 || !b.items[0].as_u64(lo) ||
+        !b.items[1].as_u64(c) || c == 0)
+      return false;
+    const int k = bucket_of(lo);
+    if (bounds_of(k).lo != lo || (!out.empty() && out.back().bucket >= static_cast<std::uint32_t>(k))) return false;
+    out.push_back({static_cast<std::uint32_t>(k), c});
+  }
+  return true;
+}
+
 // Version 2's CPU time and slots, which must hold the record's operations
 // and bytes.
 bool read_cpu(const json::value* cpu, const std::string& name, cpu_time& out, std::string& why) {
@@ -176,13 +211,20 @@ bool read_time(const json::value& v, record& out, std::string& why) {
     why = "no slots";
     return false;
   }
+  if (const json::value* g = v.get("longest_gap_ns"); g && (!g->as_i64(out.longest_gap_ns) || out.longest_gap_ns < 0)) {
+    why = "longest_gap_ns is not a time";
+    return false;
+  }
   slot all;
   for (const json::value& t : slots->items) {
     slot s;
-    if (t.t != json::value::type::array || t.items.size() != 5 || !t.items[0].as_u64(s.reads) ||
+    const bool lat = t.items.size() == 7;
+    if (t.t != json::value::type::array || (t.items.size() != 5 && !lat) || !t.items[0].as_u64(s.reads) ||
         !t.items[1].as_u64(s.writes) || !t.items[2].as_u64(s.bytes) ||
-        !t.items[3].as_u64(s.lat_sum_ns) || !t.items[4].as_u64(s.lat_max_ns)) {
-      why = "a slot is not [reads,writes,bytes,lat_sum_ns,lat_max_ns]";
+        !t.items[3].as_u64(s.lat_sum_ns) || !t.items[4].as_u64(s.lat_max_ns) ||
+        (lat && (!read_cells(t.items[5], s.read_lat) || !read_cells(t.items[6], s.write_lat) ||
+                 total(s.read_lat) != s.reads || total(s.write_lat) != s.writes))) {
+      why = "a slot is not [reads,writes,bytes,lat_sum_ns,lat_max_ns] with the histograms of its reads and writes";
       return false;
     }
     all.reads += s.reads;

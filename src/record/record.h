@@ -45,10 +45,15 @@ struct moments {
 
 // What a copy did in one time slot of its run, the slots counted from its
 // begin: operations done, bytes moved, the sum and the largest of their
-// latencies (ns).
+// latencies (ns), and each direction's latencies in the record's buckets
+// (none in a record of an older worker, or in a slot without operations).
 struct slot {
   std::uint64_t reads = 0, writes = 0, bytes = 0;
   std::uint64_t lat_sum_ns = 0, lat_max_ns = 0;
+  sparse read_lat, write_lat;
+  // Whether its histograms hold its operations, as a slot of an older
+  // worker's record does not.
+  bool has_lat() const { return total(read_lat) == reads && total(write_lat) == writes; }
 };
 
 // The copy's own CPU time, user and system, in ns, and its context
@@ -138,6 +143,9 @@ struct record {
   // (slot_ns 0) in an older version.
   std::int64_t slot_ns = 0;
   std::vector<slot> slots;
+  // The longest the copy went without completing an operation, from its
+  // begin to its last one (ns); -1 where the record does not tell it.
+  std::int64_t longest_gap_ns = -1;
   cpu_time cpu;
   // The same when its operations began, so that theirs is the
   // difference; not told (-1) by an older worker.

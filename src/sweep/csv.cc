@@ -1,5 +1,6 @@
 #include "sweep/csv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string_view>
@@ -93,6 +94,18 @@ template <double cpu_figures::*f, int scale, int decimals>
 constexpr csv_column cpu_col(const char* name) {
   return {name, [](const row& r) { return good(r) && std::isfinite(r.cpu.*f) ? num(r.cpu.*f * scale, decimals) : ""; },
           [](const std::string& s, row& r) { return r.cpu.*f = read_figure(s) / scale, true; }, true, false};
+// A figure's spread over the slots: empty where none were whole after
+// the ramp.
+template <spread variation::*f, double spread::*v>
+constexpr csv_column varied(const char* name) {
+  return {name, [](const row& r) { return good(r) && (r.varied.*f).n ? num((r.varied.*f).*v, 3) : std::string(); },
+          [](const std::string& s, row& r) {
+            spread& x = r.varied.*f;
+            x.*v = read_figure(s);
+            x.n = std::isfinite(x.*v) ? std::max<std::size_t>(x.n, 1) : x.n;
+            return true;
+          },
+          true, false};
 }
 
 }  // namespace
@@ -173,8 +186,24 @@ constexpr csv_column csv_columns[] = {
     cpu_col<&cpu_figures::involuntary_per_op, 1, 6>("cpu_involuntary_per_op"),
     cpu_col<&cpu_figures::machine, 100, 1>("host_busy_pct"),
     cpu_col<&cpu_figures::beyond, 100, 1>("host_busy_beyond_copies_pct"),
+    varied<&variation::ops_per_sec, &spread::min>("slot_ops_min"),
+    varied<&variation::ops_per_sec, &spread::max>("slot_ops_max"),
+    varied<&variation::ops_per_sec, &spread::mean>("slot_ops_mean"),
+    varied<&variation::ops_per_sec, &spread::sd>("slot_ops_sd"),
+    varied<&variation::mib_per_sec, &spread::min>("slot_mib_min"),
+    varied<&variation::mib_per_sec, &spread::max>("slot_mib_max"),
+    varied<&variation::mib_per_sec, &spread::mean>("slot_mib_mean"),
+    varied<&variation::mib_per_sec, &spread::sd>("slot_mib_sd"),
+    {"longest_gap_ms", [](const row& r) { return good(r) && r.longest_gap_ns >= 0 ? ms6(r.longest_gap_ns) : ""; },
+     [](const std::string& s, row& r) {
+       std::uint64_t ns = 0;
+       if (!read_ms(s, ns)) return false;
+       r.longest_gap_ns = static_cast<std::int64_t>(ns);
+       return true;
+     },
+     true, false},
 };
-static_assert(std::size(csv_columns) == 56 && static_cast<std::size_t>(csv_col::count) == 56,
+static_assert(std::size(csv_columns) == 65 && static_cast<std::size_t>(csv_col::count) == 65,
               "a name, a writer and a reader for each column");
 
 // The places the reader takes by csv_col are the table's.

@@ -33,6 +33,10 @@ enum class csv_col {
   // copies' (%): empty where not known.
   cpu_user_pct, cpu_sys_pct, cpu_copy_max_pct, cpu_voluntary_per_op, cpu_involuntary_per_op,
   host_busy_pct, host_busy_beyond_copies_pct,
+  // How the run's slots varied after the ramp (empty without slots), and
+  // the longest a copy went without completing an operation.
+  slot_ops_min, slot_ops_max, slot_ops_mean, slot_ops_sd, slot_mib_min, slot_mib_max, slot_mib_mean, slot_mib_sd,
+  longest_gap_ms,
   count
 };
 // A column as the table of them has it: its name in the header, its

@@ -55,9 +55,59 @@ std::string cpu_json(const row& r) {
          ",\"copy_max_pct\":" + pct(c.copy_most, 2) + ",\"voluntary_switches_per_op\":" + per(c.voluntary_per_op) +
          ",\"involuntary_switches_per_op\":" + per(c.involuntary_per_op) + ",\"host_busy_pct\":" + pct(c.machine, 1) +
          ",\"host_busy_beyond_copies_pct\":" + pct(c.beyond, 1) + "}";
+// A slot's figures, the members of its object: rates, latencies (ms)
+// and, for both directions together, the histogram.
+std::string slot_lat_json(const slot_lat& f, bool buckets) {
+  std::string s = "\"ops\":" + std::to_string(f.ops) + ",\"ops_per_sec\":" + json_rate(f.ops_per_sec) +
+                  ",\"mib_per_sec\":" + json_rate(f.mib_per_sec) + ",\"latency_ms\":{\"p50\":" + ms6(f.p50_ns) +
+                  ",\"p99\":" + ms6(f.p99_ns) + ",\"p999\":" + ms6(f.p999_ns) + ",\"max\":" + ms6(f.max_ns) + "}";
+  if (buckets) {
+    s += ",\"buckets\":[";
+    for (std::size_t i = 0; i < f.buckets.size(); ++i)
+      s += std::string(i ? "," : "") + "[" + std::to_string(rec::bounds_of(static_cast<int>(f.buckets[i].bucket)).lo) +
+           "," + std::to_string(f.buckets[i].count) + "]";
+    s += "]";
+  }
+  return s;
+}
+
+std::string spread_json(const spread& v) {
+  return "{\"min\":" + json_rate(v.min) + ",\"max\":" + json_rate(v.max) + ",\"mean\":" + json_rate(v.mean) +
+         ",\"sd\":" + json_rate(v.sd) + "}";
+}
+
+// A direction's percentiles over the whole run (ms); null where it did
+// none.
+std::string direction_ms(const std::optional<rec::percentiles>& p) {
+  if (!p) return "null";
+  return "{\"p50\":" + ms6(p->p50) + ",\"p90\":" + ms6(p->p90) + ",\"p99\":" + ms6(p->p99) +
+         ",\"p999\":" + ms6(p->p999) + ",\"p9999\":" + ms6(p->p9999) + ",\"max\":" + ms6(p->max) + "}";
+}
+
+// The longest a copy went without an operation, and the worst slot's p99
+// beside the run's.
+std::string stall_json(const row& r) {
+  const slot_figures* w = worst_slot(r.line.each);
+  std::string s = "{\"longest_gap_ms\":" + (r.longest_gap_ns >= 0 ? ms6(r.longest_gap_ns) : "null") + ",\"worst_slot\":";
+  if (!w || !r.lat || r.lat->p99 == 0) return s + "null}";
+  return s + "{\"from_ms\":" + ms6(w->from_ns) + ",\"p99\":" + ms6(w->all.p99_ns) + ",\"of_run_p99\":" +
+         num(static_cast<double>(w->all.p99_ns) / static_cast<double>(r.lat->p99), 3) + "}}";
 }
 
 }  // namespace
+
+std::string latency_over_time_json(const slots& t) {
+  if (t.each.empty()) return "null";
+  std::string s = "{\"slot_ms\":" + ms6(t.width_ns) + ",\"slots\":[";
+  for (std::size_t i = 0; i < t.each.size(); ++i) {
+    const slot_figures& f = t.each[i];
+    s += std::string(i ? "," : "") + "{\"from_ms\":" + ms6(f.from_ns) + "," + slot_lat_json(f.all, true);
+    if (f.read) s += ",\"read\":{" + slot_lat_json(*f.read, false) + "}";
+    if (f.write) s += ",\"write\":{" + slot_lat_json(*f.write, false) + "}";
+    s += "}";
+  }
+  return s + "]}";
+}
 
 std::string slots_json(const slots& t) {
   if (t.slot_ns <= 0) return "null";
@@ -84,7 +134,8 @@ std::string json_row(const row& r) {
     return s + ",\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,"
                "\"end_spread_ms\":null,\"window_ms\":null,\"copy_ops_per_sec\":null,"
                "\"read\":null,\"write\":null,\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":null,"
-               "\"cpu\":null,\"series\":null" +
+               "\"cpu\":null,\"series\":null,\"latency_over_time\":null,\"variation\":null,\"stall\":null,"
+               "\"read_latency_ms\":null,\"write_latency_ms\":null" +
            checks_json(r.verify) + "}\n";
   }
   const rec::percentiles& p = *r.lat;
@@ -103,7 +154,13 @@ std::string json_row(const row& r) {
   const char* st = r.steady == steadiness::yes ? "true" : r.steady == steadiness::no ? "false" : "null";
   s += std::string(",\"steady\":") + st + ",\"steady_window_ms\":" + steady_window(r) +
        ",\"cpu_us_per_op\":" + (std::isfinite(r.cpu_us_per_op) ? num(r.cpu_us_per_op, 3) : "null") + cpu_json(r);
-  s += ",\"series\":" + slots_json(r.line) + checks_json(r.verify) + "}\n";
+  s += ",\"series\":" + slots_json(r.line) + ",\"latency_over_time\":" + latency_over_time_json(r.line);
+  s += ",\"variation\":" +
+       (r.varied.ops_per_sec.n ? "{\"slots\":" + std::to_string(r.varied.ops_per_sec.n) + ",\"ops_per_sec\":" +
+                                     spread_json(r.varied.ops_per_sec) + ",\"mib_per_sec\":" + spread_json(r.varied.mib_per_sec) + "}"
+                               : std::string("null"));
+  s += ",\"stall\":" + stall_json(r) + ",\"read_latency_ms\":" + direction_ms(r.read_lat) +
+       ",\"write_latency_ms\":" + direction_ms(r.write_lat) + checks_json(r.verify) + "}\n";
   return s;
 }
 

@@ -13,5 +13,8 @@ std::string json_row(const row& r);
 // A run's operations a second over time, as its JSON line carries them;
 // null without slots.
 std::string slots_json(const slots& t);
+// The latency over time of a run's slots, as its JSON line has it: null
+// where there is none.
+std::string latency_over_time_json(const slots& t);
 
 }  // namespace sweep

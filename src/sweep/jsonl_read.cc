@@ -36,6 +36,65 @@ bool whole(const value* v, T& out) {
   return true;
 }
 
+// One slot's figures as latency_over_time_json writes them; with
+// `buckets`, its histogram too.
+bool slot_lat_of(const value& v, slot_lat& f, bool buckets) {
+  const auto lat = [&](const char* name, std::uint64_t& ns) { return ms(at(v, "latency_ms", name), ns); };
+  const value* o = v.get("ops");
+  if (!o || !o->as_u64(f.ops) || !lat("p50", f.p50_ns) || !lat("p99", f.p99_ns) || !lat("p999", f.p999_ns) ||
+      !lat("max", f.max_ns))
+    return false;
+  f.ops_per_sec = figure(v.get("ops_per_sec"));
+  f.mib_per_sec = figure(v.get("mib_per_sec"));
+  if (!buckets) return true;
+  const value* bs = v.get("buckets");
+  if (!bs || bs->t != type::array) return false;
+  for (const value& b : bs->items) {
+    std::uint64_t lo = 0, c = 0;
+    if (b.t != type::array || b.items.size() != 2 || !b.items[0].as_u64(lo) || !b.items[1].as_u64(c)) return false;
+    const int k = rec::bucket_of(lo);
+    if (rec::bounds_of(k).lo != lo || (!f.buckets.empty() && f.buckets.back().bucket >= static_cast<std::uint32_t>(k)))
+      return false;
+    f.buckets.push_back({static_cast<std::uint32_t>(k), c});
+  }
+  return true;
+}
+
+// The latency over time, where the line has it (not one of an earlier
+// version, nor of a run whose records kept no slots' histograms).
+bool latency_over_time(const value& v, slots& t) {
+  const value* l = v.get("latency_over_time");
+  if (!l || l->t == type::null) return true;
+  const value* each = l->get("slots");
+  std::uint64_t ns = 0;
+  if (!ms(l->get("slot_ms"), ns) || ns == 0 || ns > INT64_MAX || !each || each->t != type::array) return false;
+  t.width_ns = static_cast<std::int64_t>(ns);
+  for (const value& x : each->items) {
+    slot_figures f;
+    if (!ms(x.get("from_ms"), ns) || ns > INT64_MAX || !slot_lat_of(x, f.all, true)) return false;
+    f.from_ns = static_cast<std::int64_t>(ns);
+    for (const auto& [name, to] : {std::pair{"read", &f.read}, std::pair{"write", &f.write}}) {
+      const value* d = x.get(name);
+      if (!d) continue;
+      slot_lat one;
+      if (!slot_lat_of(*d, one, false)) return false;
+      *to = one;
+    }
+    t.each.push_back(std::move(f));
+  }
+  return true;
+}
+
+spread spread_at(const value& v, const char* name, std::size_t n) {
+  spread s;
+  s.n = n;
+  s.min = figure(at(v, name, "min"));
+  s.max = figure(at(v, name, "max"));
+  s.mean = figure(at(v, name, "mean"));
+  s.sd = figure(at(v, name, "sd"));
+  return s;
+}
+
 // The figures of a good run's line; false with `why` where its histograms
 // or its time slots are none.
 bool good(const value& v, row& r, std::string& why) {
@@ -102,6 +161,14 @@ bool good(const value& v, row& r, std::string& why) {
            figure(at(v, "cpu", "involuntary_switches_per_op")),
            figure(at(v, "cpu", "host_busy_pct")) / 100,
            figure(at(v, "cpu", "host_busy_beyond_copies_pct")) / 100};
+  if (!latency_over_time(v, r.line)) {
+    why = "has no latency over time of the sweep";
+    return false;
+  }
+  std::uint64_t n = 0;
+  if (const value* va = v.get("variation"); va && va->t == type::object && va->get("slots") && va->get("slots")->as_u64(n))
+    r.varied = {spread_at(*va, "ops_per_sec", static_cast<std::size_t>(n)), spread_at(*va, "mib_per_sec", static_cast<std::size_t>(n))};
+  if (ms(at(v, "stall", "longest_gap_ms"), ns)) r.longest_gap_ns = static_cast<std::int64_t>(ns);
   return true;
 }
 

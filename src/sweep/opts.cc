@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/workload.h"
+#include "record/record.h"
 #include "sweep/cell.h"
 #include "sweep/matrix.h"
 #include "sweep/say.h"
@@ -141,6 +142,17 @@ parsed parse(const std::vector<std::string>& args) {
         return bad(a + " " + q(v) + ": not a whole number of seconds from " + (secs ? "1" : "0") + " to " +
                    std::to_string(max_seconds));
       (secs ? p.seconds : p.ramp) = n;
+    } else if (a == "--slot") {
+      // The records keep slots of their own width, which the latency over
+      // time groups whole.
+      std::string v;
+      std::int64_t n = 0;
+      const std::int64_t unit = rec::default_slot_ms, most = max_seconds * 1000;
+      if (!value(v)) return bad(a + " needs the ms of each slot of the latency over time");
+      if (!whole(v, unit, most, n) || n % unit)
+        return bad(a + " " + q(v) + ": not a whole number of ms from " + std::to_string(unit) + " to " +
+                   std::to_string(most) + " in steps of " + std::to_string(unit) + ", the records' slots");
+      p.slot_ms = n;
     } else if (a == "--run-timeout") {
       std::string v;
       std::int64_t n = 0;
@@ -253,6 +265,9 @@ std::string usage(const std::string& program, const std::string& about) {
          "                      (at least the given iters)\n"
          "      --ramp S        leave the first S seconds of every run out of the\n"
          "                      records' mean and max latency and the steady judgement\n"
+         "      --slot MS       the latency over time in the JSON lines in slots of MS\n"
+         "                      ms, a multiple of the records' 100 (default 100); a\n"
+         "                      run's last slot holds what is left of it\n"
          "      --verify        the copies check every sector they read (PLOMET_VERIFY=1):\n"
          "                      a run with a sector that fails its check fails, and\n"
          "                      each row counts the sectors checked and failed; every\n"

@@ -28,6 +28,7 @@ struct plan {
   std::int64_t seconds = 0;            // each count's runs last this long; 0 iters as given
   std::int64_t ramp = 0;               // seconds at a run's start left out of the records' figures
   bool verify = false;                 // the copies check the data they read
+  std::int64_t slot_ms = 0;            // the latency over time's slots (--slot); 0 the records'
   std::int64_t run_timeout = 0;        // seconds the hosts wait for a run; 0 as its expected time says
   // A matrix: lists that take the place of the workload's read%, rand%
   // and blksz, every combination run; empty where not given.

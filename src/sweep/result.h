@@ -102,6 +102,8 @@ struct run_result {
   // hosts_json; "" not told.
   std::string about;
   request asked;                  // set by the sweep
+  // The width of the latency over time's slots (--slot); 0: the records'.
+  std::int64_t slot_ns = 0;
 };
 
 }  // namespace sweep

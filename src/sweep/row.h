@@ -54,6 +54,19 @@ struct slots {
   std::vector<slot_figures> each;
 };
 
+// A figure's spread over a run's slots of the latency over time, after the
+// ramp, whole ones only: `n` of them (0: none to tell).
+struct spread {
+  std::size_t n = 0;
+  double min = 0, max = 0, mean = 0, sd = 0;
+};
+spread spread_of(const std::vector<double>& v);
+
+// How a run's slots varied: operations and MiB a second.
+struct variation {
+  spread ops_per_sec, mib_per_sec;
+};
+
 struct row {
   std::int64_t time_ns = 0;       // wall clock when the run began
   std::string host;               // the hosts' names
@@ -86,6 +99,10 @@ struct row {
   double cpu_us_per_op = 0;       // NaN if not known
   cpu_figures cpu;                // of a good run; NaN where not known
   slots line;
+  variation varied;               // over line.each
+  // The longest any copy went without completing an operation (ns); -1
+  // where not told.
+  std::int64_t longest_gap_ns = -1;
   rec::checks verify;             // on where asked for, a failed run's too
   // How a good run's transfers reached each device; none where not told
   // (a failed run, a CSV, a line of an older version).
@@ -94,6 +111,20 @@ struct row {
 
 // The row of a run judged on its hosts.
 row row_of(const run_result& r);
+
+// The latency over time of `t` in slots of `width_ns` (a multiple of its
+// slot_ns), the last holding what is left of the run; none where it has no slots, or
+// records that did not keep their slots' histograms.
+std::vector<slot_figures> slot_figures_of(const timeline& t, std::int64_t width_ns);
+
+// The variation over `each`, slots of `width_ns` of a run of `run_ns`,
+// after a ramp of `ramp_ns`.
+variation variation_of(const std::vector<slot_figures>& each, std::int64_t width_ns, std::int64_t run_ns,
+                       std::int64_t ramp_ns);
+
+// The slot of `each` whose p99 is the largest, where any holds
+// operations.
+const slot_figures* worst_slot(const std::vector<slot_figures>& each);
 
 // The devices as the files name them: blanks between.
 std::string devices_text(const row& r);

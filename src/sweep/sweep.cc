@@ -29,6 +29,7 @@
 #include "sweep/saturation.h"
 #include "sweep/say.h"
 #include "sweep/spell.h"
+#include "sweep/stall.h"
 #include "sweep/table.h"
 #include "sweep/words.h"
 #include "sweep/workdir.h"
@@ -109,6 +110,7 @@ class sweeper {
       c.runs.push_back(judge(parts, copies, v.repeat, offs_));
       c.runs.back().about = about_;
       c.runs.back().asked = {p_.iters(), p_.seconds, p_.ramp};
+      c.runs.back().slot_ns = p_.slot_ms * 1000000;
       over_time(c.runs.back(), ramp_ns());
       const run_result& all = c.runs.back();
       good_ = good_ && all.ok;
@@ -133,6 +135,7 @@ class sweeper {
       put(stdout, ends_line(counts_));
       put(stdout, unsteady_line(counts_));
       put(stdout, buffered_line(counts_, between_runs(p_)));
+      put(stdout, stall_line(stalls_));
       if (p_.matrix()) {
         const lists l = lists_of(p_);
         put(stdout, grid_tables(l.reads, l.rands, l.sizes, l.copies, tallied_, plat::out_columns()));
@@ -267,6 +270,7 @@ class sweeper {
   // The run's CSV row and JSON line, and the row kept for the charts.
   void write_rows(const run_result& all) {
     const sweep::row r = row_of(all);
+    note(stalls_, r);
     const std::string row = csv_row(r), line = json_row(r);
     if (plot_) charts_.add(r);
     std::string why;
@@ -336,6 +340,7 @@ class sweeper {
   const bool plot_;
   chart_maker charts_;       // what the charts are drawn from, made of the rows
   std::vector<count_row> counts_;  // of all hosts together
+  stalls stalls_;                  // over every run
   std::vector<tallied> tallied_;   // a matrix's cells, with their counts' rows
   host_part mine_;           // this host's part of the last run
   sweep::pace pace_;         // of the last run, for the next one's bound

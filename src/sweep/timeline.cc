@@ -15,8 +15,13 @@ timeline timeline_of(const rec::record& r, bool wall) {
   t.slot_ns = r.slot_ns;
   t.begin_ns = m.begin;
   t.end_ns = m.end;
-  for (const rec::slot& s : r.slots)
-    t.bins.push_back({static_cast<double>(s.reads + s.writes), static_cast<double>(s.lat_sum_ns), s.lat_max_ns});
+  t.lat = true;
+  t.longest_gap_ns = r.longest_gap_ns;
+  for (const rec::slot& s : r.slots) {
+    t.bins.push_back({static_cast<double>(s.reads + s.writes), static_cast<double>(s.lat_sum_ns), s.lat_max_ns,
+                      s.reads, s.writes, s.bytes, s.lat_max_ns, s.read_lat, s.write_lat});
+    t.lat = t.lat && s.has_lat();
+  }
   return t;
 }
 
@@ -29,9 +34,14 @@ timeline combine(const std::vector<timeline>& parts) {
   t.slot_ns = w;
   t.begin_ns = parts.front().begin_ns;
   t.end_ns = parts.front().end_ns;
+  t.lat = true;
+  t.longest_gap_ns = 0;
   for (const timeline& p : parts) {
     t.begin_ns = std::min(t.begin_ns, p.begin_ns);
     t.end_ns = std::max(t.end_ns, p.end_ns);
+    t.lat = t.lat && p.lat;
+    // A gap is one copy's: not known if any part does not tell it.
+    if (t.longest_gap_ns >= 0) t.longest_gap_ns = p.longest_gap_ns < 0 ? -1 : std::max(t.longest_gap_ns, p.longest_gap_ns);
   }
   // A part that begins d after the first falls q bins and r ns in: each
   // of its bins shares out over two of the run's, by how much of it lies
@@ -54,6 +64,17 @@ timeline combine(const std::vector<timeline>& parts) {
       next.ops += b.ops * later;
       next.lat_sum_ns += b.lat_sum_ns * later;
       next.lat_max_ns = std::max(next.lat_max_ns, b.lat_max_ns);
+    }
+    // Whole, in the bin that holds the slot's middle.
+    for (std::size_t i = 0; i < p.bins.size(); ++i) {
+      const bin& b = p.bins[i];
+      bin& in = t.bins[q + i + (2 * r >= w ? 1 : 0)];
+      in.reads += b.reads;
+      in.writes += b.writes;
+      in.bytes += b.bytes;
+      in.max_ns = std::max(in.max_ns, b.max_ns);
+      rec::add(in.read_lat, b.read_lat);
+      rec::add(in.write_lat, b.write_lat);
     }
   }
   return t;
@@ -138,15 +159,38 @@ std::string exact(double d) {
   return b;
 }
 
+std::string cells(const rec::sparse& h) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < h.size(); ++i)
+    s += std::string(i ? "," : "") + "[" + std::to_string(h[i].bucket) + "," + std::to_string(h[i].count) + "]";
+  return s + "]";
+}
+
+bool read_cells(const rec::json::value& v, rec::sparse& h) {
+  if (v.t != rec::json::value::type::array) return false;
+  for (const rec::json::value& c : v.items) {
+    std::uint64_t b = 0, n = 0;
+    if (c.t != rec::json::value::type::array || c.items.size() != 2 || !c.items[0].as_u64(b) ||
+        !c.items[1].as_u64(n) || b >= static_cast<std::uint64_t>(rec::nbuckets) ||
+        (!h.empty() && h.back().bucket >= b))
+      return false;
+    h.push_back({static_cast<std::uint32_t>(b), n});
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string to_json(const timeline& t) {
   std::string s = "{\"slot_ns\":" + std::to_string(t.slot_ns) + ",\"begin_ns\":" + std::to_string(t.begin_ns) +
-                  ",\"end_ns\":" + std::to_string(t.end_ns) + ",\"bins\":[";
+                  ",\"end_ns\":" + std::to_string(t.end_ns) + ",\"lat\":" + (t.lat ? "true" : "false") +
+                  ",\"longest_gap_ns\":" + std::to_string(t.longest_gap_ns) + ",\"bins\":[";
   for (std::size_t i = 0; i < t.bins.size(); ++i) {
     const bin& b = t.bins[i];
     s += std::string(i ? "," : "") + "[" + exact(b.ops) + "," + exact(b.lat_sum_ns) + "," +
-         std::to_string(b.lat_max_ns) + "]";
+         std::to_string(b.lat_max_ns) + "," + std::to_string(b.reads) + "," + std::to_string(b.writes) + "," +
+         std::to_string(b.bytes) + "," + std::to_string(b.max_ns) + "," + cells(b.read_lat) + "," +
+         cells(b.write_lat) + "]";
   }
   return s + "]}";
 }
@@ -160,13 +204,19 @@ bool from_json(std::string_view text, timeline& t, std::string& why) {
   const rec::json::value* b = v.get("begin_ns");
   const rec::json::value* e = v.get("end_ns");
   const rec::json::value* bins = v.get("bins");
+  const rec::json::value* lat = v.get("lat");
+  const rec::json::value* gap = v.get("longest_gap_ns");
   if (!w || !w->as_i64(t.slot_ns) || t.slot_ns < 0 || !b || !b->as_i64(t.begin_ns) || !e ||
-      !e->as_i64(t.end_ns) || !bins || bins->t != rec::json::value::type::array)
+      !e->as_i64(t.end_ns) || !bins || bins->t != rec::json::value::type::array || !lat ||
+      lat->t != rec::json::value::type::boolean || !gap || !gap->as_i64(t.longest_gap_ns))
     return false;
+  t.lat = lat->b;
   for (const rec::json::value& i : bins->items) {
     bin x;
-    if (i.t != rec::json::value::type::array || i.items.size() != 3 || !i.items[0].as_double(x.ops) ||
-        !i.items[1].as_double(x.lat_sum_ns) || !i.items[2].as_u64(x.lat_max_ns))
+    if (i.t != rec::json::value::type::array || i.items.size() != 9 || !i.items[0].as_double(x.ops) ||
+        !i.items[1].as_double(x.lat_sum_ns) || !i.items[2].as_u64(x.lat_max_ns) || !i.items[3].as_u64(x.reads) ||
+        !i.items[4].as_u64(x.writes) || !i.items[5].as_u64(x.bytes) || !i.items[6].as_u64(x.max_ns) ||
+        !read_cells(i.items[7], x.read_lat) || !read_cells(i.items[8], x.write_lat))
       return false;
     t.bins.push_back(x);
   }

@@ -13,19 +13,29 @@ namespace sweep {
 // What the copies did in one bin of a run's time line: operations (a
 // copy's slot that straddles two bins is shared out by how much of it
 // falls in each, so counts need not be whole), the sum of their latencies
-// and the largest of them (ns).
+// and the largest of them (ns). Then, whole, the slots whose middle falls
+// in it, which are never shared out so that their histograms add
+// exactly: their reads, writes, bytes, largest latency and each
+// direction's latencies.
 struct bin {
   double ops = 0, lat_sum_ns = 0;
   std::uint64_t lat_max_ns = 0;
+  std::uint64_t reads = 0, writes = 0, bytes = 0, max_ns = 0;
+  rec::sparse read_lat, write_lat;
 };
 
 // A run's bins of slot_ns each, from begin_ns (its first copy's begin) to
 // end_ns (its last copy's end), on one clock. slot_ns 0: none, as when a
 // record has no slots (an older version) or the copies' widths differ.
+// `lat`: whether every slot's histograms held its operations (not so in
+// records of an older worker). `longest_gap_ns`: the longest any copy went
+// without completing an operation; -1 where a record does not tell.
 struct timeline {
   std::int64_t slot_ns = 0;
   std::int64_t begin_ns = 0, end_ns = 0;
   std::vector<bin> bins;
+  bool lat = false;
+  std::int64_t longest_gap_ns = -1;
 };
 
 // One copy's slots as a time line, on the steady clock or the wall clock.

@@ -53,7 +53,8 @@ std::size_t largest_record(const rec::record& r, std::uint64_t iters) {
   // A slot without operations is all zeros; one with them counts at most
   // `iters` of each.
   w->slots.resize(room_slots);
-  for (std::size_t i = 0; i < room_slots && i < iters; ++i) w->slots[i] = {iters, iters, hi, hi, hi};
+  for (std::size_t i = 0; i < room_slots && i < iters; ++i) w->slots[i] = {iters, iters, hi, hi, hi, {}, {}};
+  w->longest_gap_ns = std::numeric_limits<std::int64_t>::max();
   for (rec::direction* d : {&w->read, &w->write}) {
     d->ops = d->bytes = d->errors = hi;
     d->lat.n = d->lat.min = d->lat.max = d->lat.sum = hi;
@@ -74,7 +75,13 @@ std::size_t largest_record(const rec::record& r, std::uint64_t iters) {
     for (std::size_t i = static_cast<std::size_t>(rav::workload_fields); i < r.args.size(); ++i) w->transfers.push_back({r.args[i], how});
     most = std::max(most, rec::to_json(*w).size());
   }
-  return most;
+  // The slots' histograms, counted rather than written out: each
+  // operation fills at most one bucket of a slot, each at the longest
+  // bound and counting `iters`, and a slot's two histograms take "[]" at
+  // least.
+  const std::size_t cells = static_cast<std::size_t>(std::min<std::uint64_t>(iters, room_slots * room_cells));
+  const std::size_t cell = std::to_string(hi).size() + std::to_string(iters).size() + 4;
+  return most + std::min<std::size_t>(room_slots, static_cast<std::size_t>(iters)) * 6 + cells * cell;
 }
 
 bool recorder::open(const std::string& dir, int argc, const char* const* argv,
@@ -136,10 +143,31 @@ void recorder::began(std::int64_t ns) {
   // The first operation works out its slot; none grows the slots in the
   // loop until the run outlasts the room.
   slot_end_ = ns;
+  last_ = ns;
+  r_.longest_gap_ns = 0;
   r_.slots.reserve(room_slots);
+  open_.assign(2 * rec::nbuckets, 0);
+}
+
+void recorder::close_slot() {
+  if (!cur_) return;
+  for (int d = 0; d < 2; ++d) {
+    rec::sparse& h = d ? cur_->write_lat : cur_->read_lat;
+    const auto from = static_cast<std::size_t>(d * rec::nbuckets);
+    // Exactly as many as the slot fills: an hour's slots are kept whole.
+    h.reserve(static_cast<std::size_t>(std::count_if(open_.begin() + static_cast<std::ptrdiff_t>(from),
+                                                     open_.begin() + static_cast<std::ptrdiff_t>(from + rec::nbuckets),
+                                                     [](std::uint64_t c) { return c != 0; })));
+    for (std::size_t b = 0; b < static_cast<std::size_t>(rec::nbuckets); ++b)
+      if (std::uint64_t& c = open_[from + b]) {
+        h.push_back({static_cast<std::uint32_t>(b), c});
+        c = 0;
+      }
+  }
 }
 
 void recorder::next_slot(std::int64_t t1) {
+  close_slot();
   const std::uint64_t i = rec::slot_index(t1 - r_.clock.begin, r_.slot_ns);
   // Memory runs out long before a slot's index outgrows size_t.
   r_.slots.resize(static_cast<std::size_t>(i) + 1);
@@ -156,6 +184,8 @@ void recorder::ended(std::int64_t ns, std::uint64_t blksz) {
   take_cpu();
   r_.clock.end = ns;
   r_.wall.end = wall0_ + (ns - r_.clock.start);
+  close_slot();
+  cur_ = nullptr;
   for (rec::direction* d : {&r_.read, &r_.write}) {
     d->ops = d->lat.n;
     d->bytes = d->lat.n * blksz;

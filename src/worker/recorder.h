@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/layout.h"
 #include "record/record.h"
@@ -26,6 +27,10 @@ std::string recorded_error(const std::string& error);
 // slots (5 minutes at the default width) can always write its record; a
 // longer one extends the file when it writes it.
 inline constexpr std::size_t room_slots = 3000;
+// The buckets each of those slots' histograms takes room for, both
+// directions together: latencies spread over two powers of two. A run
+// whose slots spread wider extends the file as a longer one does.
+inline constexpr std::size_t room_cells = 2 * rec::sub * 2;
 
 // The slot width in ns from the text of PLOMET_SLOT_MS (nullptr or "" for
 // the default); false with one line in `why` if it is not a whole number
@@ -66,14 +71,20 @@ class recorder {
   // One operation done, ended at `t1` (on now_ns()'s clock, not before
   // the begin) after `lat` ns. The current slot and its end are kept, so
   // that only an operation that ends past it works out its slot; a slot's
-  // bytes, its operations' blocks, are counted at the end.
+  // bytes, its operations' blocks, are counted at the end. The current
+  // slot's latencies go into a full histogram of each direction, made
+  // sparse when the slot ends: one count an operation, no allocation.
   void done(bool read, std::int64_t t1, std::uint64_t lat) {
-    (read ? r_.read : r_.write).lat.add(lat);
+    const int b = rec::bucket_of(lat);
+    (read ? r_.read : r_.write).lat.add_in(b, lat);
     if (t1 >= slot_end_) next_slot(t1);
     rec::slot& s = *cur_;
     ++(read ? s.reads : s.writes);
     s.lat_sum_ns += lat;
     if (lat > s.lat_max_ns) s.lat_max_ns = lat;
+    ++open_[static_cast<std::size_t>(read ? b : rec::nbuckets + b)];
+    if (t1 - last_ > r_.longest_gap_ns) r_.longest_gap_ns = t1 - last_;
+    last_ = t1;
   }
 
   // Writes the record, as done (`error` "") or failed with `error`, and
@@ -86,7 +97,11 @@ class recorder {
   std::int64_t wall0_ = 0;  // the wall clock at the copy's start
   std::int64_t slot_end_ = 0;  // the end of the last slot, past which a new one is due
   rec::slot* cur_ = nullptr;   // the last slot, in r_.slots
+  std::int64_t last_ = 0;      // the last operation's end, or the begin
+  // The current slot's reads' buckets, then its writes'.
+  std::vector<std::uint64_t> open_;
   void next_slot(std::int64_t t1);
+  void close_slot();
   void take_cpu();
   rec::record r_;
 };

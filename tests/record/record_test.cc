@@ -27,7 +27,11 @@ rec::record sample() {
   r.cpu = {1500000, 250000};
   r.slot_ns = 100000000;
   // The reads in the first slot, the write two slots on.
-  r.slots = {{2, 0, 8192, 1100, 1000}, {}, {0, 1, 4096, 20000, 20000}};
+  const auto b = [](std::uint64_t v) { return static_cast<std::uint32_t>(rec::bucket_of(v)); };
+  r.slots = {{2, 0, 8192, 1100, 1000, {{b(100), 1}, {b(1000), 1}}, {}},
+             {},
+             {0, 1, 4096, 20000, 20000, {}, {{b(20000), 1}}}};
+  r.longest_gap_ns = 200002000;
   return r;
 }
 
@@ -62,8 +66,29 @@ TEST(record, golden_json) {
             "\"min\":20000,\"max\":20000,\"sum\":20000,\"sub_buckets\":64,"
             "\"buckets\":[[19968,1]]}},"
             "\"cpu\":{\"user_ns\":1500000,\"sys_ns\":250000},"
-            "\"slot_ms\":100,\"slot_ns\":100000000,"
-            "\"slots\":[[2,0,8192,1100,1000],[0,0,0,0,0],[0,1,4096,20000,20000]]}\n");
+            "\"slot_ms\":100,\"slot_ns\":100000000,\"longest_gap_ns\":200002000,"
+            "\"slots\":[[2,0,8192,1100,1000,[[100,1],[1000,1]],[]],[0,0,0,0,0],"
+            "[0,1,4096,20000,20000,[],[[19968,1]]]]}\n");
+}
+
+// A version 2 record of a worker that kept neither the slots' histograms
+// nor its longest gap still reads, with none of either.
+TEST(record, version_2_without_slot_histograms_still_reads) {
+  std::string text = rec::to_json(sample());
+  for (const char* from : {",[[100,1],[1000,1]],[]]", ",[],[[19968,1]]]", ",\"longest_gap_ns\":200002000"}) {
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, std::string(from).size(), from[1] == '"' ? "" : "]");
+  }
+  rec::record r;
+  std::string why;
+  ASSERT_TRUE(rec::from_json(text, r, why)) << why << "\n" << text;
+  ASSERT_EQ(r.slots.size(), 3u);
+  EXPECT_EQ(r.slots[0].reads, 2u);
+  EXPECT_TRUE(r.slots[0].read_lat.empty());
+  EXPECT_FALSE(r.slots[0].has_lat());
+  EXPECT_TRUE(r.slots[1].has_lat()) << "a quiet slot holds all of its none";
+  EXPECT_EQ(r.longest_gap_ns, -1);
 }
 
 // A version 1 record reads, with no slots and no CPU time; written again
@@ -144,6 +169,10 @@ TEST(record, round_trip) {
   ASSERT_EQ(back.slots.size(), 3u);
   EXPECT_EQ(back.slots[2].lat_max_ns, 20000u);
   EXPECT_EQ(back.slots[0].lat_sum_ns, 1100u);
+  EXPECT_EQ(back.slots[0].read_lat, r.slots[0].read_lat);
+  EXPECT_EQ(back.slots[2].write_lat, r.slots[2].write_lat);
+  EXPECT_TRUE(back.slots[2].read_lat.empty());
+  EXPECT_EQ(back.longest_gap_ns, 200002000);
   EXPECT_EQ(back.cpu.user_ns, 1500000);
   EXPECT_EQ(back.cpu.sys_ns, 250000);
   EXPECT_EQ(back.cpu.voluntary, -1);
@@ -227,6 +256,8 @@ TEST(record, refusals) {
     return s.replace(at, from.size(), to);
   };
   auto with_transfers = [&](const std::string& t) { return good.substr(0, good.size() - 2) + ",\"transfers\":" + t + "}\n"; };
+  const std::string slot_why =
+      "a slot is not [reads,writes,bytes,lat_sum_ns,lat_max_ns] with the histograms of its reads and writes";
   const std::string transfers_why = "transfers: not a list of devices, each direct or buffered with a known reason";
   struct {
     std::string text, why;
@@ -248,11 +279,21 @@ TEST(record, refusals) {
        "slot_ms and slot_ns missing or not the same width"},
       {swap("\"slot_ms\":100,\"slot_ns\":100000000", "\"slot_ms\":0,\"slot_ns\":0"),
        "slots without a slot width"},
-      {swap("[0,0,0,0,0]", "[0,0,0,0]"), "a slot is not [reads,writes,bytes,lat_sum_ns,lat_max_ns]"},
-      {swap("[0,0,0,0,0]", "[0,0,0,0,-1]"), "a slot is not [reads,writes,bytes,lat_sum_ns,lat_max_ns]"},
+      {swap("[0,0,0,0,0]", "[0,0,0,0]"), slot_why},
+      {swap("[0,0,0,0,0]", "[0,0,0,0,-1]"), slot_why},
+      // A slot's histograms hold its operations, each bucket once and in
+      // order, at a bucket's lower bound.
+      {swap("[[100,1],[1000,1]],[]]", "[[100,1]],[]]"), slot_why},
+      {swap("[[100,1],[1000,1]],[]]", "[[1000,1],[100,1]],[]]"), slot_why},
+      {swap("[[100,1],[1000,1]],[]]", "[[100,1],[100,1]],[]]"), slot_why},
+      {swap("[[100,1],[1000,1]],[]]", "[[100,1],[1001,1]],[]]"), slot_why},
+      {swap("[[100,1],[1000,1]],[]]", "[[100,2],[1000,0]],[]]"), slot_why},
+      {swap("[[100,1],[1000,1]],[]]", "[[100,1],[1000,1]]]"), slot_why},
+      {swap("[[19968,1]]]", "[[19968,1]],[]]"), slot_why},
+      {swap("\"longest_gap_ns\":200002000", "\"longest_gap_ns\":-1"), "longest_gap_ns is not a time"},
       {swap("[0,0,0,0,0]", "[1,0,0,0,0]"),
        "the slots hold 3 reads, 1 writes, 12288 bytes; the record 2, 1, 12288"},
-      {swap("[0,1,4096,20000,20000]", "[0,1,4095,20000,20000]"),
+      {swap("[0,1,4096,20000,20000,", "[0,1,4095,20000,20000,"),
        "the slots hold 2 reads, 1 writes, 12287 bytes; the record 2, 1, 12288"},
       {swap("\"slots\":[", "\"slots\":0,\"x\":["), "no slots"},
       {swap("\"sub_buckets\":64", "\"sub_buckets\":32"), "read: histogram of 32 sub-buckets, not 64"},

@@ -162,6 +162,7 @@ std::int64_t write_record(int argc, char** argv, int slot, int status, const tol
       sl.bytes += blk;
       sl.lat_sum_ns += static_cast<std::uint64_t>(ns);
       sl.lat_max_ns = std::max(sl.lat_max_ns, static_cast<std::uint64_t>(ns));
+      rec::add(i < reads ? sl.read_lat : sl.write_lat, {{static_cast<std::uint32_t>(rec::bucket_of(static_cast<std::uint64_t>(ns))), 1}});
     }
     took += ns;
   }

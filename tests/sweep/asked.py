@@ -5,8 +5,9 @@ iters and the sweep's options, every row says what was asked: the iters,
 --seconds and --ramp (empty, or null, where not given, and a ramp of 0
 too), and has checks exactly where --verify asked for them. Every good
 run of the real worker tells the CPU its copies' operations used, the
-same in its CSV row as in its JSON line. Prints what is wrong and exits
-1.
+same in its CSV row as in its JSON line. Each good line's latency over time is in slots
+of --slot (100 ms without it) and holds every operation of the run.
+Prints what is wrong and exits 1.
 """
 import csv
 import json
@@ -51,6 +52,13 @@ def main():
         got = (str(g.get('iters')), str(g.get('seconds') or ''), str(g.get('ramp') or ''), 'verify' in j)
         if got != want:
             sys.exit(f'(iters, seconds, ramp, checked) of a JSON line: {got}, want {want}')
+        lot = j.get('latency_over_time')
+        if j['status'] == 'ok':
+            if not lot or lot['slot_ms'] != float(given('--slot') or 100):
+                sys.exit(f'latency over time of a JSON line not in slots of --slot: {lot and lot["slot_ms"]}')
+            ops = sum(s['ops'] for s in lot['slots'])
+            if ops != j['read']['ops'] + j['write']['ops']:
+                sys.exit(f'the latency over time holds {ops} operations, the run {j["read"]["ops"] + j["write"]["ops"]}')
 
 
 main()

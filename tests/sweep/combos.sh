@@ -37,6 +37,7 @@ rows=(
   "--seconds|--seconds 1 -c 1,2 -r 1|200"
   "--verify|--verify -c 1,2 -r 1|500"
   "--ramp with --seconds|--ramp 1 --seconds 2 -c 1 -r 1|200"
+  "--slot with --ramp and --seconds|--slot 500 --ramp 1 --seconds 2 -c 1,2 -r 1|200"
   # Names no UTF-8, and names that drive a terminal, laid out by the
   # copies: JSON every reader takes, holding the name's bytes; nothing
   # raw on the terminal.
@@ -50,6 +51,7 @@ matrix_rows=(
   "--bs with --seconds and --ramp 0|--bs 4k,8k --seconds 1 --ramp 0 -c 1 -r 1|200"
   "--bs with --verify|--bs 4k,8k --verify -c 1 -r 1|500"
   "one size and one count|--bs 4k -c 2 -r 2|100"
+  "--bs with --slot|--bs 4k,8k --slot 200 -c 1 -r 1|100"
   $'--bs and --read on a name with the byte 0xff|--bs 8k --read 0,100 -c 1 -r 1|100|x\xff.img'
 )
 [[ $mode == matrix ]] && rows=("${matrix_rows[@]}")

@@ -45,6 +45,8 @@ TEST(jsonl_read, lines_that_are_no_run) {
       {with("\"args\":[\"70\"", "\"args\":[70"), "line 1 is not a run of the sweep"},
       {with("\"status\":\"ok\"", "\"status\":1"), "line 1 is not a run of the sweep"},
       {with("\"read\":{\"ops\":4", "\"read\":{\"ops\":-4"), "line 1 has no histograms of the sweep: "},
+      {with("[[99328,2],[299008,2],[999424,2]]", "[[99329,2],[299008,2],[999424,2]]"), "line 1 has no latency over time of the sweep"},
+      {with("\"from_ms\":0.000000,", ""), "line 1 has no latency over time of the sweep"},
       {with("\"whole\":2", "\"whole\":3"), "line 1 has no series of the sweep"},
       {with("\"slot_ms\":1.000000", "\"slot_ms\":0"), "line 1 has no series of the sweep"},
       {with("\"io\":\"direct\"", "\"io\":\"cached\""), "line 1 transfers: not a list of devices"},

@@ -21,7 +21,7 @@ TEST(json, checked_runs) {
   const std::string j = sweep::json_row(sweep::row_of(good)), plain = sweep::json_row(sweep::row_of(good_run()));
   EXPECT_EQ(j, plain.substr(0, plain.size() - 2) + tail);
   const std::string f = sweep::json_row(sweep::row_of(failed));
-  EXPECT_NE(f.find("\"series\":null,\"verify\":{\"checked\":40,\"unstamped\":0,\"corrupt\":0,\"misplaced\":1,"),
+  EXPECT_NE(f.find("\"write_latency_ms\":null,\"verify\":{\"checked\":40,\"unstamped\":0,\"corrupt\":0,\"misplaced\":1,"),
             std::string::npos)
       << f;
   EXPECT_EQ(plain.find("verify"), std::string::npos);
@@ -52,7 +52,26 @@ TEST(json, golden) {
       "\"cpu\":{\"user_pct\":66.67,\"sys_pct\":33.33,\"copy_user_pct\":33.33,\"copy_sys_pct\":16.67,"
       "\"copy_max_pct\":53.33,\"voluntary_switches_per_op\":1.000000,\"involuntary_switches_per_op\":0.333333,"
       "\"host_busy_pct\":50.0,\"host_busy_beyond_copies_pct\":10.0},"
-      "\"series\":{\"slot_ms\":1.000000,\"whole\":2,\"ops_per_sec\":[5250.000,750.000]}}\n");
+      "\"series\":{\"slot_ms\":1.000000,\"whole\":2,\"ops_per_sec\":[5250.000,750.000]},"
+      // Each copy's one slot falls whole in the first of the run's, its
+      // histogram with it; the second is the run's quiet last whole one.
+      "\"latency_over_time\":{\"slot_ms\":1.000000,\"slots\":["
+      "{\"from_ms\":0.000000,\"ops\":6,\"ops_per_sec\":6000.000,\"mib_per_sec\":23.438,"
+      "\"latency_ms\":{\"p50\":0.301055,\"p99\":1.000000,\"p999\":1.000000,\"max\":1.000000},"
+      "\"buckets\":[[99328,2],[299008,2],[999424,2]],"
+      "\"read\":{\"ops\":4,\"ops_per_sec\":4000.000,\"mib_per_sec\":15.625,"
+      "\"latency_ms\":{\"p50\":0.099839,\"p99\":0.301055,\"p999\":0.301055,\"max\":0.301055}},"
+      "\"write\":{\"ops\":2,\"ops_per_sec\":2000.000,\"mib_per_sec\":7.812,"
+      "\"latency_ms\":{\"p50\":1.000000,\"p99\":1.000000,\"p999\":1.000000,\"max\":1.000000}}},"
+      "{\"from_ms\":1.000000,\"ops\":0,\"ops_per_sec\":0.000,\"mib_per_sec\":0.000,"
+      "\"latency_ms\":{\"p50\":0.000000,\"p99\":0.000000,\"p999\":0.000000,\"max\":0.000000},\"buckets\":[]}]},"
+      "\"variation\":{\"slots\":2,\"ops_per_sec\":{\"min\":0.000,\"max\":6000.000,\"mean\":3000.000,\"sd\":3000.000},"
+      "\"mib_per_sec\":{\"min\":0.000,\"max\":23.438,\"mean\":11.719,\"sd\":11.719}},"
+      "\"stall\":{\"longest_gap_ms\":1.200000,\"worst_slot\":{\"from_ms\":0.000000,\"p99\":1.000000,\"of_run_p99\":1.000}},"
+      "\"read_latency_ms\":{\"p50\":0.100000,\"p90\":0.300000,\"p99\":0.300000,\"p999\":0.300000,"
+      "\"p9999\":0.300000,\"max\":0.300000},"
+      "\"write_latency_ms\":{\"p50\":1.000000,\"p90\":1.000000,\"p99\":1.000000,\"p999\":1.000000,"
+      "\"p9999\":1.000000,\"max\":1.000000}}\n");
   EXPECT_EQ(sweep::json_row(sweep::row_of(failed_run())),
             "{\"format\":\"ravelor-sweep-run\",\"version\":1,\"time\":\"2023-11-14T22:13:20Z\","
             "\"host\":\"node7\",\"ravelor_version\":\"1.03\","
@@ -63,7 +82,9 @@ TEST(json, golden) {
             "\"error\":\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, \\\"y\\\"\","
             "\"transfers\":null,\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,\"end_spread_ms\":null,"
             "\"window_ms\":null,\"copy_ops_per_sec\":null,\"read\":null,\"write\":null,"
-            "\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":null,\"cpu\":null,\"series\":null}\n");
+            "\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":null,\"cpu\":null,\"series\":null,"
+            "\"latency_over_time\":null,\"variation\":null,\"stall\":null,\"read_latency_ms\":null,"
+            "\"write_latency_ms\":null}\n");
   // What a time-based sweep asked, beside the workload the run did.
   sweep::run_result timed = good_run();
   timed.args[6] = "48211";

@@ -84,7 +84,9 @@ inline rec::record slotted(std::int64_t pid, std::int64_t begin_ms, std::int64_t
   r.wall = r.clock;
   r.slot_ns = 100000000;
   for (std::size_t i = 0; i < ops.size(); ++i) {
-    r.slots.push_back({ops[i], 0, ops[i] * 4096, ops[i] * 10000, 10000 + i});
+    rec::sparse lat;
+    if (ops[i]) lat.push_back({static_cast<std::uint32_t>(rec::bucket_of(10000)), ops[i]});
+    r.slots.push_back({ops[i], 0, ops[i] * 4096, ops[i] * 10000, 10000 + i, lat, {}});
     r.read.ops += ops[i];
     r.read.bytes += ops[i] * 4096;
     for (std::uint64_t k = 0; k < ops[i]; ++k) r.read.lat.add(10000);

@@ -47,8 +47,11 @@ inline sweep::run_result good_run() {
   r.beyond = 0.1;
   for (rec::record* c : {&a, &b}) {
     c->slot_ns = 1000000;
-    c->slots = {{2, 1, 12288, 1400000, 1000000}};
+    c->slots = {{2, 1, 12288, 1400000, 1000000, rec::sparse_of(c->read.lat), rec::sparse_of(c->write.lat)}};
   }
+  // Each copy's longest wait for an operation to complete.
+  a.longest_gap_ns = 700000;
+  b.longest_gap_ns = 1200000;
   r.line = sweep::timeline_of({a, b}, false);
   r.asked = {3, 0, 0};
   return r;

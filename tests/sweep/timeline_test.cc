@@ -21,7 +21,9 @@ rec::record copy(std::int64_t begin, std::int64_t end, std::vector<std::uint64_t
   r.wall = {begin + 1000000000 - 1000, begin + 1000000000, end + 1000000000};
   r.slot_ns = w;
   for (std::size_t i = 0; i < ops.size(); ++i)
-    r.slots.push_back({ops[i], 0, ops[i] * 4096, ops[i] * 10000, (i + 1) * 1000});
+    r.slots.push_back({ops[i], 0, ops[i] * 4096, ops[i] * 10000, (i + 1) * 1000,
+                       ops[i] ? rec::sparse{{static_cast<std::uint32_t>(rec::bucket_of(10000)), ops[i]}} : rec::sparse{},
+                       {}});
   return r;
 }
 
@@ -29,6 +31,53 @@ std::vector<double> counts(const sweep::timeline& t) {
   std::vector<double> v;
   for (const sweep::bin& b : t.bins) v.push_back(b.ops);
   return v;
+}
+
+// The copies' slots' histograms added whole, each in the run's slot that
+// holds its middle: exact, whatever the copies' offsets, so the run's
+// slots hold every operation's latency once.
+TEST(timeline, slot_histograms_add_whole) {
+  const std::int64_t s = 1000000000, w = 100000000;
+  // A copy whose slots read at latencies of `lat` ns each.
+  const auto at = [&](std::int64_t begin, std::vector<std::uint64_t> ops, std::uint64_t lat) {
+    rec::record r = copy(begin, begin + static_cast<std::int64_t>(ops.size()) * w, ops);
+    for (rec::slot& sl : r.slots) sl.read_lat = sl.reads ? rec::sparse{{static_cast<std::uint32_t>(rec::bucket_of(lat)), sl.reads}} : rec::sparse{};
+    return r;
+  };
+  const auto b = [](std::uint64_t v) { return static_cast<std::uint32_t>(rec::bucket_of(v)); };
+  struct {
+    const char* what;
+    std::vector<rec::record> rs;
+    std::vector<rec::sparse> want;  // the run's slots' reads
+  } cases[] = {
+      {"together", {at(s, {2, 3}, 1000), at(s, {1, 1}, 5000)},
+       {{{b(1000), 2}, {b(5000), 1}}, {{b(1000), 3}, {b(5000), 1}}}},
+      {"under half a slot later: the same slots", {at(s, {2, 3}, 1000), at(s + 49999999, {1, 1}, 5000)},
+       {{{b(1000), 2}, {b(5000), 1}}, {{b(1000), 3}, {b(5000), 1}}}},
+      {"half a slot later: the next", {at(s, {2, 3}, 1000), at(s + 50000000, {1, 1}, 5000)},
+       {{{b(1000), 2}}, {{b(1000), 3}, {b(5000), 1}}, {{b(5000), 1}}}},
+      {"a quiet slot between", {at(s, {4, 0, 4}, 1000), at(s + 70000000, {0, 2}, 1000)},
+       {{{b(1000), 4}}, {}, {{b(1000), 6}}}},
+  };
+  for (const auto& c : cases) {
+    const sweep::timeline t = sweep::timeline_of(c.rs, false);
+    EXPECT_TRUE(t.lat) << c.what;
+    ASSERT_GE(t.bins.size(), c.want.size()) << c.what;
+    std::uint64_t all = 0, want = 0;
+    for (std::size_t i = 0; i < t.bins.size(); ++i) {
+      EXPECT_EQ(t.bins[i].read_lat, i < c.want.size() ? c.want[i] : rec::sparse{}) << c.what << " slot " << i;
+      EXPECT_EQ(rec::total(t.bins[i].read_lat), t.bins[i].reads) << c.what << " slot " << i;
+      all += t.bins[i].reads;
+    }
+    for (const rec::record& r : c.rs)
+      for (const rec::slot& sl : r.slots) want += sl.reads;
+    EXPECT_EQ(all, want) << c.what;
+  }
+  // A record of an older worker, whose slots hold no histograms: no
+  // latency over time, for the run of it with the others.
+  rec::record old = copy(s, s + w, {3});
+  old.slots[0].read_lat.clear();
+  EXPECT_FALSE(sweep::timeline_of({at(s, {1}, 1000), old}, false).lat);
 }
 
 // The copies' slots summed, bin by bin from the first begin: copies that

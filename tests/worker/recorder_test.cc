@@ -48,8 +48,20 @@ rec::record fullest(std::uint64_t iters, char ch) {
   // A run as long as the room holds, each operation in a slot of its own,
   // of the largest blocks and latencies.
   r.slots.resize(plm::room_slots);
-  for (std::size_t i = 0; i < plm::room_slots && i < iters; ++i)
-    r.slots[i] = {iters, iters, iters * 2147483647u, ~std::uint64_t{0}, ~std::uint64_t{0}};
+  // Their histograms as full as the operations make them, up to the
+  // buckets a slot takes room for, at the longest bounds.
+  std::uint64_t cells = std::min<std::uint64_t>(iters, plm::room_slots * plm::room_cells);
+  for (std::size_t i = 0; i < plm::room_slots && i < iters; ++i) {
+    r.slots[i] = {iters, iters, iters * 2147483647u, ~std::uint64_t{0}, ~std::uint64_t{0}, {}, {}};
+    rec::slot& sl = r.slots[i];
+    for (std::size_t k = 0; k < plm::room_cells && cells > 0; ++k, --cells)
+      (k % 2 ? sl.write_lat : sl.read_lat).push_back({static_cast<std::uint32_t>(rec::nbuckets - 1 - static_cast<int>(k / 2)), 1});
+    // A slot's histograms hold its operations, as a reader asks: the
+    // first bucket the rest.
+    for (rec::sparse* h : {&sl.read_lat, &sl.write_lat})
+      if (!h->empty()) h->front().count = iters - (h->size() - 1);
+  }
+  r.longest_gap_ns = -1234567890123456789;
   r.transfers = {{r.args.back(), rec::buffering::unaligned}};
   return r;
 }
@@ -76,7 +88,9 @@ TEST(records, largest_bounds_the_fullest_records) {
       EXPECT_LE(rec::to_json(many).size(), plm::largest_record(many, iters)) << iters << " devices";
       // A bound, not a guess: within a few bytes of the record's own kind.
       if (ch == '\x01') {
-        EXPECT_LT(bound, rec::to_json(r).size() + 2000 + 12 * iters);
+        // Each operation may take a bucket of its slot too, whose count the
+        // bound takes at its longest.
+        EXPECT_LT(bound, rec::to_json(r).size() + 2000 + 16 * iters);
       }
     }
   }
@@ -85,8 +99,9 @@ TEST(records, largest_bounds_the_fullest_records) {
 TEST(records, largest_grows_with_the_operations_until_the_buckets_are_full) {
   const rec::record r = copy_of("node7");
   EXPECT_LT(plm::largest_record(r, 10), plm::largest_record(r, 1000));
-  // Counts of as many digits, and no bucket left to fill.
-  EXPECT_EQ(plm::largest_record(r, 2 * rec::nbuckets), plm::largest_record(r, 9000));
+  // Counts of as many digits, and no bucket of the room's slots left to
+  // fill.
+  EXPECT_EQ(plm::largest_record(r, plm::room_slots * plm::room_cells), plm::largest_record(r, 900000));
 }
 
 TEST(records, error_is_kept_whole_up_to_its_bound_and_cut_between_characters) {
@@ -139,8 +154,10 @@ TEST(records, operations_in_their_slots) {
       {begin, true, 7},          {begin + w - 1, false, 30}, {begin + w, true, 5},
       {begin + 5 * w + 3, true, 9}, {begin + 5 * w + 99, false, 2}, {begin + 6 * w, true, 1},
   };
+  // Latencies under 128 ns have a bucket each, the value itself.
   const std::vector<rec::slot> want = {
-      {1, 1, 1024, 37, 30}, {1, 0, 512, 5, 5}, {}, {}, {}, {1, 1, 1024, 11, 9}, {1, 0, 512, 1, 1},
+      {1, 1, 1024, 37, 30, {{7, 1}}, {{30, 1}}}, {1, 0, 512, 5, 5, {{5, 1}}, {}}, {}, {}, {},
+      {1, 1, 1024, 11, 9, {{9, 1}}, {{2, 1}}},   {1, 0, 512, 1, 1, {{1, 1}}, {}},
   };
   plm::recorder out;
   out.r().slot_ns = w;
@@ -155,7 +172,10 @@ TEST(records, operations_in_their_slots) {
     EXPECT_EQ(got[i].bytes, want[i].bytes) << "slot " << i;
     EXPECT_EQ(got[i].lat_sum_ns, want[i].lat_sum_ns) << "slot " << i;
     EXPECT_EQ(got[i].lat_max_ns, want[i].lat_max_ns) << "slot " << i;
+    EXPECT_EQ(got[i].read_lat, want[i].read_lat) << "slot " << i;
+    EXPECT_EQ(got[i].write_lat, want[i].write_lat) << "slot " << i;
   }
+  EXPECT_EQ(out.r().longest_gap_ns, 4 * w + 3) << "from the second slot's read to the sixth's";
   EXPECT_EQ(out.r().read.ops, 4u);
   EXPECT_EQ(out.r().write.ops, 2u);
   EXPECT_GT(out.r().cpu.user_ns + out.r().cpu.sys_ns, 0) << "taken when the operations ended";
