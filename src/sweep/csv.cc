@@ -94,6 +94,8 @@ template <double cpu_figures::*f, int scale, int decimals>
 constexpr csv_column cpu_col(const char* name) {
   return {name, [](const row& r) { return good(r) && std::isfinite(r.cpu.*f) ? num(r.cpu.*f * scale, decimals) : ""; },
           [](const std::string& s, row& r) { return r.cpu.*f = read_figure(s) / scale, true; }, true, false};
+}
+
 // A figure's spread over the slots: empty where none were whole after
 // the ramp.
 template <spread variation::*f, double spread::*v>

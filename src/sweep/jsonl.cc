@@ -55,6 +55,8 @@ std::string cpu_json(const row& r) {
          ",\"copy_max_pct\":" + pct(c.copy_most, 2) + ",\"voluntary_switches_per_op\":" + per(c.voluntary_per_op) +
          ",\"involuntary_switches_per_op\":" + per(c.involuntary_per_op) + ",\"host_busy_pct\":" + pct(c.machine, 1) +
          ",\"host_busy_beyond_copies_pct\":" + pct(c.beyond, 1) + "}";
+}
+
 // A slot's figures, the members of its object: rates, latencies (ms)
 // and, for both directions together, the histogram.
 std::string slot_lat_json(const slot_lat& f, bool buckets) {
