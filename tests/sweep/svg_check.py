@@ -10,6 +10,10 @@ gnuplot's own SVG; prints what is wrong and exits 1, or exits 0.
                     runs in JSONL
   title SVG [TEXT]  the chart's title, its lines read as one, begins with
                     TEXT; without TEXT, prints it
+  peak SVG          of a latency over time chart, prints the seconds and
+                    the latency (ms) of the highest point of its max line,
+                    read on its axes, and its longest gap (s) between two
+                    points, where no operation completed
 """
 import html
 import json
@@ -125,15 +129,41 @@ def latency_ms(label):
     return float(m.group(1)) * {'ns': 1e-6, 'µs': 1e-3, 'ms': 1, 's': 1e3}[m.group(2)]
 
 
-def ends(svg, jsonl):
-    # The y of each latency tick: the tick's own mark, before its label.
+def latency_ticks(svg):
+    """The y of each latency tick, by the tick's own mark before its label:
+    sorted (y, log10 ms)."""
     ticks = []
     for m in re.finditer(r"d='M([\d.]+),([\d.]+) L[\d.]+,\2 [^']*'/>\s*<g transform=\"translate\([\d.]+,[\d.]+\)\""
                          r"[^>]*text-anchor=\"end\">\s*<text>(.*?)</text>", svg):
         v = latency_ms(m.group(3))
         if v:
             ticks.append((float(m.group(2)), math.log10(v)))
-    ticks = sorted(set(ticks))
+    return sorted(set(ticks))
+
+
+def peak(svg):
+    ticks = latency_ticks(svg)
+    xs = sorted(set((float(m.group(1)), float(m.group(2))) for m in re.finditer(
+        r"d='M([\d.]+),[\d.]+ L\1,[\d.]+ [^']*'/>\s*<g transform=\"translate\([\d.]+,[\d.]+\)\""
+        r"[^>]*text-anchor=\"middle\">\s*<text>([\d.]+)</text>", svg)))
+    if len(ticks) < 2 or len(xs) < 2:
+        return [f'no ticks to read the axes by: {ticks} {xs}']
+    # The max line's points, but the last, its key's sample.
+    pts = [p for _, _, body in groups(svg) if [t[3] for t in texts(body)][:1] == ['max'] for p in uses(body)[:-1]]
+    if not pts:
+        return ['no max line']
+    x, y = min(pts, key=lambda p: p[1])
+    (y0, l0), (y1, l1) = ticks[0], ticks[-1]
+    (x0, s0), (x1, s1) = xs[0], xs[-1]
+    secs = lambda x: s0 + (x - x0) * (s1 - s0) / (x1 - x0)
+    at = sorted(secs(p[0]) for p in pts)
+    gap = max([b - a for a, b in zip(at, at[1:])] + [0])
+    print(f'{secs(x):.3f} {10 ** (l0 + (y - y0) * (l1 - l0) / (y1 - y0)):.3f} {gap:.3f}')
+    return []
+
+
+def ends(svg, jsonl):
+    ticks = latency_ticks(svg)
     if len(ticks) < 2:
         return [f'no latency ticks to read the axis by: {ticks}']
     # y = a + b log10(ms), from the two ticks farthest apart.
@@ -199,6 +229,8 @@ def main():
         bad = keys(svg)
     elif what == 'throughput':
         bad = throughput(svg)
+    elif what == 'peak':
+        bad = peak(svg)
     elif what == 'title':
         bad = title(svg, sys.argv[3] if len(sys.argv) > 3 else None)
     else:
