@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # lat_stall.sh SWEEP SCRATCH: the real worker's copy, held with SIGSTOP for
 # a second while it reads a file in /dev/shm, shows in its run's latency
-# over time, drawn live and by plot of the JSON lines alike: the max line's
-# highest point a second or more, or (where the copy was held between two
-# operations) a second or more with no point; both charts' PNGs decode and
-# their SVGs are well-formed.
+# over time, drawn live and by plot of the JSON lines alike: a second or
+# more with no point, and the max line's highest point the run's largest
+# latency; both charts' PNGs decode and their SVGs are well-formed.
 set -uo pipefail
 sweep=$1 scratch=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,8 +50,15 @@ for d in live json; do
     xmllint --noout "$d/s-$c-1.svg" || fail "$d/s-$c-1.svg is not well-formed"
   done
   read -r at ms gap < <(python3 "$here/svg_check.py" peak "$d/s-lattime-1.svg") || fail "$d: no max line"
-  python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) >= 900 or float(sys.argv[2]) >= 0.9 else 1)' \
-    "${ms:-0}" "${gap:-0}" || fail "$d/s-lattime-1.svg shows no stall: its highest max $ms ms at $at s, its longest gap $gap s"
+  # No operation completed while the copy was held; the highest point of
+  # the max line is the run's largest latency (read on a log axis: within
+  # 5%), which is the held operation's where one was under way.
+  python3 -c '
+import json, sys
+mx = json.loads(open("out.jsonl").readline())["latency_ms"]["max"]
+ms, gap = float(sys.argv[1]), float(sys.argv[2])
+sys.exit(0 if gap >= 0.9 and abs(ms / mx - 1) < 0.05 else 1)' "${ms:-0}" "${gap:-0}" ||
+    fail "$d/s-lattime-1.svg shows no stall: its highest max $ms ms at $at s, its longest gap $gap s"
 done
 for c in lattime latheat; do
   cmp -s "live/s-$c-1.svg" "json/s-$c-1.svg" || fail "the live sweep and its JSON lines drew different $c charts"
