@@ -57,13 +57,13 @@ _ravelor_sweep() {
       _ravelor_sweep_sizes "$cur"
       return
       ;;
-    -c | --copies | -r | --repeats | --read | --rand | --seconds | --ramp | --run-timeout)
+    -c | --copies | -r | --repeats | --read | --rand | --seconds | --ramp | --slot | --run-timeout)
       COMPREPLY=()
       return
       ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "-c --copies -r --repeats --bs --read --rand --yes --csv --json --plot --seconds --ramp --run-timeout --ravelor --plomet --workdir --keep-records --verify -h --help -V --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "-c --copies -r --repeats --bs --read --rand --yes --csv --json --plot --seconds --ramp --slot --run-timeout --ravelor --plomet --workdir --keep-records --verify -h --help -V --version" -- "$cur"))
     return
   fi
   COMPREPLY=($(compgen -f -- "$cur"))
