@@ -25,7 +25,8 @@ struct disk_counts {
 // whole disk), then below it every member of an md or dm device and the
 // device holding a loop device's backing file, and for a file the device
 // of its file system, and so on down. None where there is no block layer
-// below (tmpfs, FUSE, NFS), and none on Windows for now.
+// below (tmpfs, FUSE, NFS), and none on Windows for now. A file not yet
+// made is of its folder's file system.
 std::vector<std::string> disks_under(const std::string& path);
 
 // The counters of the device `name` ("sda", "md0") now; false where the

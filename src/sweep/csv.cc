@@ -110,6 +110,22 @@ constexpr csv_column varied(const char* name) {
           true, false};
 }
 
+// A figure of the device's view: empty where a run's devices had no
+// counters, or it tells none.
+template <double disk_totals::*f, int decimals>
+constexpr csv_column device(const char* name) {
+  return {name,
+          [](const row& r) {
+            return good(r) && r.dev.counted && std::isfinite(r.dev.*f) ? num(r.dev.*f, decimals) : std::string();
+          },
+          [](const std::string& s, row& r) {
+            r.dev.*f = read_figure(s);
+            r.dev.counted = r.dev.counted || std::isfinite(r.dev.*f);
+            return true;
+          },
+          true, false};
+}
+
 }  // namespace
 
 // The workload is plain numbers (opts.cc): only the fields of free text
@@ -204,8 +220,16 @@ constexpr csv_column csv_columns[] = {
        return true;
      },
      true, false},
+    device<&disk_totals::ops_per_sec, 3>("dev_ops_per_sec"), device<&disk_totals::util_pct, 3>("dev_util_pct"),
+    device<&disk_totals::queue, 3>("dev_queue"), device<&disk_totals::read_ms_per_op, 3>("dev_read_ms_per_op"),
+    device<&disk_totals::write_ms_per_op, 3>("dev_write_ms_per_op"),
+    device<&disk_totals::read_merges, 0>("dev_read_merges"), device<&disk_totals::write_merges, 0>("dev_write_merges"),
+    device<&disk_totals::issued_per_done, 3>("dev_issued_per_done"),
+    {"dev_from_cache",
+     [](const row& r) { return good(r) && r.dev.counted ? std::string(r.dev.from_cache ? "yes" : "no") : ""; },
+     [](const std::string& s, row& r) { return r.dev.from_cache = s == "yes", true; }, true, false},
 };
-static_assert(std::size(csv_columns) == 65 && static_cast<std::size_t>(csv_col::count) == 65,
+static_assert(std::size(csv_columns) == 74 && static_cast<std::size_t>(csv_col::count) == 74,
               "a name, a writer and a reader for each column");
 
 // The places the reader takes by csv_col are the table's.
@@ -216,7 +240,8 @@ static_assert(named(csv_col::copies, "copies") && named(csv_col::lat_mean_ms, "l
               named(csv_col::read_lat_p50_ms, "read_lat_p50_ms") &&
               named(csv_col::write_lat_p50_ms, "write_lat_p50_ms") &&
               named(csv_col::verify_checked, "verify_checked") && named(csv_col::given_iters, "given_iters") &&
-              named(csv_col::given_seconds, "given_seconds") && named(csv_col::given_ramp, "given_ramp"));
+              named(csv_col::given_seconds, "given_seconds") && named(csv_col::given_ramp, "given_ramp") &&
+              named(csv_col::dev_ops_per_sec, "dev_ops_per_sec") && named(csv_col::dev_from_cache, "dev_from_cache"));
 
 const char* col_name(csv_col c) { return csv_columns[static_cast<std::size_t>(c)].name; }
 

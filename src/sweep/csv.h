@@ -37,6 +37,12 @@ enum class csv_col {
   // the longest a copy went without completing an operation.
   slot_ops_min, slot_ops_max, slot_ops_mean, slot_ops_sd, slot_mib_min, slot_mib_max, slot_mib_mean, slot_mib_sd,
   longest_gap_ms,
+  // The device's own view, of the devices the copies' I/O reaches first,
+  // summed over hosts (utilisation: the busiest's); empty where they have
+  // no counters. from_cache: yes where they read less than half the
+  // bytes the copies read.
+  dev_ops_per_sec, dev_util_pct, dev_queue, dev_read_ms_per_op, dev_write_ms_per_op, dev_read_merges,
+  dev_write_merges, dev_issued_per_done, dev_from_cache,
   count
 };
 // A column as the table of them has it: its name in the header, its

@@ -8,6 +8,7 @@
 
 #include "common/run.h"
 #include "common/workload.h"
+#include "platform/diskstat.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/load.h"
@@ -22,6 +23,51 @@ namespace {
 
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The devices under the run's, each once, with their counters before it;
+// the run's devices with none under them apart.
+std::vector<disk_use> disks_before(const std::vector<std::string>& devs, std::vector<std::string>& uncounted) {
+  std::vector<disk_use> out;
+  for (const std::string& dev : devs) {
+    const std::vector<std::string> under = plat::disks_under(dev);
+    bool counted = false;
+    for (std::size_t i = 0; i < under.size(); ++i) {
+      disk_use d{under[i], i == 0, {}};
+      if (!plat::disk_counts_of(d.name, d.n)) continue;
+      counted = true;
+      bool seen = false;
+      for (disk_use& o : out)
+        if (o.name == d.name) {
+          o.first = o.first || d.first;
+          seen = true;
+        }
+      if (!seen) out.push_back(d);
+    }
+    if (!counted) uncounted.push_back(dev);
+  }
+  return out;
+}
+
+// The counts since `before`; a device whose counters went back (removed
+// and made again meanwhile) tells nothing and goes.
+void disks_after(std::vector<disk_use>& disks) {
+  std::vector<disk_use> kept;
+  for (disk_use& d : disks) {
+    plat::disk_counts now;
+    if (!plat::disk_counts_of(d.name, now)) continue;
+    const plat::disk_counts& b = d.n;
+    if (now.reads < b.reads || now.writes < b.writes || now.busy_ms < b.busy_ms || now.queue_ms < b.queue_ms ||
+        now.read_sectors < b.read_sectors || now.write_sectors < b.write_sectors || now.read_ms < b.read_ms ||
+        now.write_ms < b.write_ms || now.read_merges < b.read_merges || now.write_merges < b.write_merges)
+      continue;
+    kept.push_back({d.name, d.first,
+                    {now.reads - b.reads, now.read_merges - b.read_merges, now.read_sectors - b.read_sectors,
+                     now.read_ms - b.read_ms, now.writes - b.writes, now.write_merges - b.write_merges,
+                     now.write_sectors - b.write_sectors, now.write_ms - b.write_ms, now.busy_ms - b.busy_ms,
+                     now.queue_ms - b.queue_ms}});
+  }
+  disks = std::move(kept);
 }
 
 }  // namespace
@@ -56,6 +102,11 @@ host_run run_here(const plan& p, const setup& s, const rav::given& cell, int cop
   } else {
     const std::vector<std::string> args = rav::driver_args(w, copies, s.devs);
     drop_before_run(p, s.devs);
+    // Around the driver: its start allowance and end are in, idle where
+    // the run has the device to itself; the figures take the copies'
+    // window for their time.
+    h.disks = disks_before(s.devs, h.uncounted);
+    const auto counted = std::chrono::steady_clock::now();
     h.time_ns = plat::wall_ns();
     plat::cpu_ticks before, after;
     const bool told = plat::machine_cpu(before);
@@ -73,6 +124,8 @@ host_run run_here(const plan& p, const setup& s, const rav::given& cell, int cop
       h.machine = busy_share(before, after);
       h.span_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
     }
+    disks_after(h.disks);
+    h.disks_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - counted).count();
     if (!o.started) h.problem = "cannot run ravelor.exe: " + o.why;
     h.status = o.status;
     h.ended = o.ended;

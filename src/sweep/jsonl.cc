@@ -4,6 +4,7 @@
 
 #include "record/json.h"
 #include "record/record.h"
+#include "sweep/diskview.h"
 #include "sweep/origin.h"
 #include "sweep/judge.h"
 #include "sweep/row.h"
@@ -131,7 +132,8 @@ std::string json_row(const row& r) {
        ",\"hosts\":" + (r.about.empty() ? "null" : r.about);
   s += ",\"copies\":" + std::to_string(r.copies) + ",\"repeat\":" + std::to_string(r.repeat) +
        ",\"status\":" + quote(r.ok ? "ok" : "failed") + ",\"error\":" + quote(r.why) +
-       ",\"transfers\":" + (r.transfers.empty() ? "null" : rec::to_json(r.transfers));
+       ",\"transfers\":" + (r.transfers.empty() ? "null" : rec::to_json(r.transfers)) +
+       ",\"device\":" + (r.ok && r.lat ? disks_json(r.disks) : "null");
   if (!r.ok || !r.lat) {
     return s + ",\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,"
                "\"end_spread_ms\":null,\"window_ms\":null,\"copy_ops_per_sec\":null,"

@@ -120,6 +120,9 @@ host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wal
   p.why = fault(h, copies, iters, verify, good, p.verify, d);
   p.figs = d.got.figs;
   p.procs = h.procs;
+  p.disks = h.disks;
+  p.uncounted = h.uncounted;
+  p.disks_ns = h.disks_ns;
   if (!p.why.empty()) return p;
   p.sum = rec::summarize(good, wall);
   p.line = timeline_of(good, wall);
@@ -176,6 +179,8 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     r.machine = std::fmax(r.machine, h.machine);
     r.beyond = std::fmax(r.beyond, h.beyond);
     r.verify += h.verify;
+    r.disks.push_back({h.host, h.sum.last_end - h.sum.first_begin, h.sum.read.ops, h.sum.write.ops,
+                       h.sum.read.bytes, h.disks, h.uncounted, h.disks_ns});
     // A host's share of its own processors over its own window.
     const std::int64_t len = h.sum.last_end - h.sum.first_begin;
     if (h.cpu_ns >= 0 && h.procs > 0 && len > 0)
@@ -185,6 +190,7 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
   r.why = why;
   if (r.ok) r.line = combine(lines);
   if (!r.ok) {
+    r.disks.clear();
     r.sum = rec::summary();
     r.cpu_ns = -1;
     r.busy = 0;

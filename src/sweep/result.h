@@ -12,6 +12,7 @@
 #include "common/line.h"
 #include "record/merge.h"
 #include "sweep/cpu.h"
+#include "sweep/diskview.h"
 #include "sweep/timeline.h"
 
 namespace sweep {
@@ -31,6 +32,11 @@ struct host_run {
   // after it ended, `span_ns` later; NaN not known.
   double machine = cpu_figures::none;
   std::int64_t span_ns = 0;
+  // Its devices' counts between the driver's start and end; the devices
+  // with no counters under them.
+  std::vector<disk_use> disks;
+  std::vector<std::string> uncounted;
+  std::int64_t disks_ns = 0;  // from the counters' first reading to their last
 };
 
 // What one host made of its run, judged there: what the lead host needs of
@@ -54,6 +60,9 @@ struct host_part {
   // sectors that failed are in those); on where the copies were asked to
   // check.
   rec::checks verify;
+  std::vector<disk_use> disks;  // as the run had them
+  std::vector<std::string> uncounted;
+  std::int64_t disks_ns = 0;
 };
 
 // What the user asked of every run: the iters given, and --seconds and
@@ -104,6 +113,8 @@ struct run_result {
   request asked;                  // set by the sweep
   // The width of the latency over time's slots (--slot); 0: the records'.
   std::int64_t slot_ns = 0;
+  // Each host's devices apart, of a good run; none of a failed one.
+  std::vector<host_disks> disks;
 };
 
 }  // namespace sweep

@@ -28,6 +28,8 @@ row row_of(const run_result& r) {
   if (!r.ok) return w;
   w.driver = r.figs;
   w.transfers = r.sum.transfers;
+  w.disks = r.disks;
+  w.dev = totals_of(r.disks);
   // The histogram's percentiles hold the whole run; its mean and largest
   // leave the ramp out where over_time could.
   rec::percentiles p = rec::percentiles_of(r.sum.all);

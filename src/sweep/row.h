@@ -107,6 +107,11 @@ struct row {
   // How a good run's transfers reached each device; none where not told
   // (a failed run, a CSV, a line of an older version).
   rec::transfers transfers;
+  // The device's own view of a good run: each host's devices apart (none
+  // where not told: a failed run, a file read back), and the totals the
+  // CSV and the table have (a CSV's read back).
+  std::vector<host_disks> disks;
+  disk_totals dev;
 };
 
 // The row of a run judged on its hosts.

@@ -17,6 +17,7 @@
 #include "sweep/cell.h"
 #include "sweep/charts.h"
 #include "sweep/csv.h"
+#include "sweep/diskview.h"
 #include "sweep/gnuplot.h"
 #include "sweep/grid.h"
 #include "sweep/hostrun.h"
@@ -114,6 +115,7 @@ class sweeper {
       over_time(c.runs.back(), ramp_ns());
       const run_result& all = c.runs.back();
       good_ = good_ && all.ok;
+      note_disks(all, copies);
       if (many_) {
         for (std::size_t i = 0; i < parts.size() && i < c.each.size(); ++i) {
           c.each[i].push_back(judge({parts[i]}, copies, v.repeat));
@@ -136,6 +138,7 @@ class sweeper {
       put(stdout, unsteady_line(counts_));
       put(stdout, buffered_line(counts_, between_runs(p_)));
       put(stdout, stall_line(stalls_));
+      put(stdout, disk_lines(disks_));
       if (p_.matrix()) {
         const lists l = lists_of(p_);
         put(stdout, grid_tables(l.reads, l.rands, l.sizes, l.copies, tallied_, plat::out_columns()));
@@ -267,6 +270,19 @@ class sweeper {
     warned_ = true;
   }
 
+  // What the table's notes say of the devices' view: the counts a run of
+  // which read the cache, and the devices with no counters (a host's
+  // named where there are several), each once.
+  void note_disks(const run_result& all, int copies) {
+    if (!all.ok) return;
+    const auto add = [](auto& v, const auto& x) {
+      if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+    };
+    if (totals_of(all.disks).from_cache) add(disks_.cached, copies);
+    for (const host_disks& h : all.disks)
+      for (const std::string& d : h.uncounted) add(disks_.uncounted, many_ ? h.host + ":" + d : d);
+  }
+
   // The run's CSV row and JSON line, and the row kept for the charts.
   void write_rows(const run_result& all) {
     const sweep::row r = row_of(all);
@@ -345,6 +361,7 @@ class sweeper {
   host_part mine_;           // this host's part of the last run
   sweep::pace pace_;         // of the last run, for the next one's bound
   bool warned_ = false, good_ = true, files_ok_ = true;
+  disk_notes disks_;
 };
 
 }  // namespace

@@ -52,7 +52,17 @@ std::string encode(const host_part& h) {
   s += "],\"cpu_most\":" + share(h.cpu.most) + ",\"machine\":" + share(h.machine) + ",\"beyond\":" + share(h.beyond) + ",\"verify\":[";
   for (const std::uint64_t n : {std::uint64_t{c.on}, c.checked, c.unstamped, c.corrupt, c.misplaced, c.stale, c.untracked})
     s += (s.back() == '[' ? "" : ",") + std::to_string(n);
-  return s + "]}";
+  s += "],\"disks\":[";
+  for (const disk_use& d : h.disks) {
+    const plat::disk_counts& n = d.n;
+    s += (s.back() == '[' ? "[" : ",[") + rec::json::quote(d.name) + (d.first ? ",1" : ",0");
+    for (const std::uint64_t v : {n.reads, n.read_merges, n.read_sectors, n.read_ms, n.writes, n.write_merges,
+                                  n.write_sectors, n.write_ms, n.busy_ms, n.queue_ms})
+      s += "," + std::to_string(v);
+    s += "]";
+  }
+  return s + "],\"uncounted\":" + strings(h.uncounted) +
+         ",\"disks_ns\":" + std::to_string(h.disks_ns) + "}";
 }
 
 bool decode(std::string_view text, host_part& h, std::string& why) {
@@ -104,6 +114,33 @@ bool decode(std::string_view text, host_part& h, std::string& why) {
     if (!checks->items[k].as_u64(*to[k])) return false;
   if (on > 1) return false;
   c.on = on == 1;
+  const rec::json::value* disks = v.get("disks");
+  const rec::json::value* uncounted = v.get("uncounted");
+  const rec::json::value* span = v.get("disks_ns");
+  if (!disks || disks->t != rec::json::value::type::array || !uncounted ||
+      uncounted->t != rec::json::value::type::array || !span || !span->as_i64(h.disks_ns))
+    return false;
+  for (const rec::json::value& d : disks->items) {
+    if (d.t != rec::json::value::type::array || d.items.size() != 12 ||
+        d.items[0].t != rec::json::value::type::string)
+      return false;
+    disk_use u;
+    u.name = d.items[0].text;
+    plat::disk_counts& k = u.n;
+    std::uint64_t first = 0;
+    std::uint64_t* at[] = {&first,          &k.reads,         &k.read_merges, &k.read_sectors,
+                           &k.read_ms,      &k.writes,        &k.write_merges, &k.write_sectors,
+                           &k.write_ms,     &k.busy_ms,       &k.queue_ms};
+    for (std::size_t i = 0; i < 11; ++i)
+      if (!d.items[i + 1].as_u64(*at[i])) return false;
+    if (first > 1) return false;
+    u.first = first == 1;
+    h.disks.push_back(std::move(u));
+  }
+  for (const rec::json::value& a : uncounted->items) {
+    if (a.t != rec::json::value::type::string) return false;
+    h.uncounted.push_back(a.text);
+  }
   std::string w;
   if (!rec::from_json(sum, h.sum, w)) {
     why = "not a host's run: " + w;

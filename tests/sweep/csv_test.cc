@@ -32,7 +32,10 @@ TEST(csv, golden) {
             "given_iters,given_seconds,given_ramp,cpu_user_pct,cpu_sys_pct,cpu_copy_max_pct,"
             "cpu_voluntary_per_op,cpu_involuntary_per_op,host_busy_pct,host_busy_beyond_copies_pct,"
             "slot_ops_min,slot_ops_max,slot_ops_mean,slot_ops_sd,slot_mib_min,slot_mib_max,slot_mib_mean,slot_mib_sd,"
-            "longest_gap_ms\n");
+            "longest_gap_ms,"
+            "dev_ops_per_sec,dev_util_pct,dev_queue,dev_read_ms_per_op,dev_write_ms_per_op,dev_read_merges,"
+            "dev_write_merges,dev_issued_per_done,dev_from_cache\n");
+
   // Per copy: 3 operations in 1.4 and 2 ms. Percentiles are bucket
   // midpoints kept within min and max: the median, 300 us, is in [299008,
   // 303103]; the top ones, 1 ms, in [999424, 1007615], above the max.
@@ -43,11 +46,11 @@ TEST(csv, golden) {
             "0.100000,0.300000,0.300000,0.300000,0.300000,1.000000,1.000000,1.000000,1.000000,1.000000,"
             ",,,,,,3,,,66.67,33.33,53.33,1.000000,0.333333,50.0,10.0,"
             // Over its two slots of 1 ms: 6 operations and none.
-            "0.000,6000.000,3000.000,3000.000,0.000,23.438,11.719,11.719,1.200000\n");
+            "0.000,6000.000,3000.000,3000.000,0.000,23.438,11.719,11.719,1.200000,,,,,,,,,\n");
   EXPECT_EQ(sweep::csv_row(sweep::row_of(failed_run())),
             "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,7,3,\"/s/x.img /s/y \"\"2\"\".img\",2,2,"
             ",,,,,,,,,,,,,failed,\"1 of 2 copies of plomet.exe failed; copy 12 failed: x, "
-            "\"\"y\"\"\",,,,,,,,,,,,,,,,,,,3,,,,,,,,,,,,,,,,,,\n");
+            "\"\"y\"\"\",,,,,,,,,,,,,,,,,,,3,,,,,,,,,,,,,,,,,,,,,,,,,,,\n");
   EXPECT_EQ(sweep::csv_row(sweep::row_of(comma)).rfind(
                 "2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,\"rec,lat=1:2\",3,", 0),
             0u);
@@ -60,7 +63,7 @@ TEST(csv, golden) {
   EXPECT_EQ(t.rfind("2023-11-14T22:13:20Z,node7,1.03,70,100,4096,0,25600,7,48211,", 0), 0u) << t;
   const std::string cpu = ",66.67,33.33,53.33,1.000000,0.333333,50.0,10.0";
   // Its ramp of 2 s leaves none of the slots to vary.
-  const std::string later = cpu + ",,,,,,,,,1.200000\n";
+  const std::string later = cpu + ",,,,,,,,,1.200000,,,,,,,,,\n";
   EXPECT_EQ(t.substr(t.size() - 16 - later.size()), ",,,,,,,1000,10,2" + later) << t;
   // Checked runs fill their six, a failed one's too.
   sweep::run_result checked = good_run();
@@ -71,7 +74,7 @@ TEST(csv, golden) {
   unread.verify = {true};
   // The six before what was asked and the columns after it.
   const auto with = [](const sweep::run_result& r, const std::string& six) {
-    const std::string figs = r.ok ? ",66.67,33.33,53.33,1.000000,0.333333,50.0,10.0,0.000,6000.000,3000.000,3000.000,0.000,23.438,11.719,11.719,1.200000\n" : ",,,,,,,,,,,,,,,,\n";
+    const std::string figs = r.ok ? ",66.67,33.33,53.33,1.000000,0.333333,50.0,10.0,0.000,6000.000,3000.000,3000.000,0.000,23.438,11.719,11.719,1.200000,,,,,,,,,\n" : ",,,,,,,,,,,,,,,,,,,,,,,,,\n";
     const std::string row = sweep::csv_row(sweep::row_of(r)), tail = ",,,,,,,3,," + figs;
     EXPECT_EQ(row.substr(row.size() - tail.size()), tail);
     return row.substr(0, row.size() - tail.size()) + "," + six + ",3,," + figs;
@@ -121,7 +124,7 @@ TEST(csv, free_text_is_never_a_formula) {
     r.why = c.why;
     EXPECT_EQ(sweep::csv_row(sweep::row_of(r)), "2023-11-14T22:13:20Z," + std::string(c.want[0]) +
                                      ",1.03,70,100,4096,0,25600,7,3," + c.want[1] +
-                                     ",2,2,,,,,,,,,,,,,,failed," + c.want[2] + ",,,,,,,,,,,,,,,,,,,3,,,,,,,,,,,,,,,,,,\n")
+                                     ",2,2,,,,,,,,,,,,,,failed," + c.want[2] + ",,,,,,,,,,,,,,,,,,,3,,,,,,,,,,,,,,,,,,,,,,,,,,,\n")
         << c.host;
     const std::string j = sweep::json_row(sweep::row_of(r));
     for (const char* t : {c.host, c.dev, c.why})

@@ -17,7 +17,7 @@ mkdir -p "$scratch/work"
 cd "$scratch"
 export STANDIN=rec
 run=(--workdir work --plomet "$standin" -c 1,2 -r 2 70 100 4096 0 25600 7 10 scratch.img)
-head=time,host,version,read_pct,rand_pct,blksz,begin_blk,end_blk,seed,iters,devices,copies,repeat,ms_per_op,ops_per_sec,kib_per_sec,lat_mean_ms,lat_p50_ms,lat_p90_ms,lat_p99_ms,lat_p999_ms,lat_p9999_ms,lat_max_ms,begin_spread_ms,slowest_ops_per_sec,fastest_ops_per_sec,status,error,steady,cpu_us_per_op,read_lat_p50_ms,read_lat_p90_ms,read_lat_p99_ms,read_lat_p999_ms,read_lat_p9999_ms,write_lat_p50_ms,write_lat_p90_ms,write_lat_p99_ms,write_lat_p999_ms,write_lat_p9999_ms,verify_checked,verify_unstamped,verify_corrupt,verify_misplaced,verify_stale,verify_untracked,given_iters,given_seconds,given_ramp,cpu_user_pct,cpu_sys_pct,cpu_copy_max_pct,cpu_voluntary_per_op,cpu_involuntary_per_op,host_busy_pct,host_busy_beyond_copies_pct,slot_ops_min,slot_ops_max,slot_ops_mean,slot_ops_sd,slot_mib_min,slot_mib_max,slot_mib_mean,slot_mib_sd,longest_gap_ms
+head=time,host,version,read_pct,rand_pct,blksz,begin_blk,end_blk,seed,iters,devices,copies,repeat,ms_per_op,ops_per_sec,kib_per_sec,lat_mean_ms,lat_p50_ms,lat_p90_ms,lat_p99_ms,lat_p999_ms,lat_p9999_ms,lat_max_ms,begin_spread_ms,slowest_ops_per_sec,fastest_ops_per_sec,status,error,steady,cpu_us_per_op,read_lat_p50_ms,read_lat_p90_ms,read_lat_p99_ms,read_lat_p999_ms,read_lat_p9999_ms,write_lat_p50_ms,write_lat_p90_ms,write_lat_p99_ms,write_lat_p999_ms,write_lat_p9999_ms,verify_checked,verify_unstamped,verify_corrupt,verify_misplaced,verify_stale,verify_untracked,given_iters,given_seconds,given_ramp,cpu_user_pct,cpu_sys_pct,cpu_copy_max_pct,cpu_voluntary_per_op,cpu_involuntary_per_op,host_busy_pct,host_busy_beyond_copies_pct,slot_ops_min,slot_ops_max,slot_ops_mean,slot_ops_sd,slot_mib_min,slot_mib_max,slot_mib_mean,slot_mib_sd,longest_gap_ms,dev_ops_per_sec,dev_util_pct,dev_queue,dev_read_ms_per_op,dev_write_ms_per_op,dev_read_merges,dev_write_merges,dev_issued_per_done,dev_from_cache
 pids=()
 trap 'for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done' EXIT
 
@@ -27,8 +27,9 @@ fail() {
   exit 1
 }
 
-# The rows of `file` that are whole: a good run's 49 fields, of this
-# workload, or the header.
+# The rows of `file` that are whole: a good run's 58 fields, of this
+# workload (the device's view of the build's disk, whatever it is), or
+# the header.
 check_rows() {
   local file=$1 want=$2 line n=0
   [[ $(head -n 1 "$file") == "$head" ]] || fail "$file does not begin with the header: $(head -c 200 "$file")"

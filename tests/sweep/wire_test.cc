@@ -71,4 +71,29 @@ TEST(host_part, checks_travel_with_it) {
   EXPECT_FALSE(back.verify.on);
 }
 
+// Its devices' counts travel with it, each number in its place, and the
+// devices with no counters.
+TEST(host_part, devices_travel_with_it) {
+  sweep::host_part p = sweep::judge_host(host(1, {copy(11, 0)}), 1, 10, true);
+  p.disks = {{"loop3", true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+             {"nvme0n1", false, {18446744073709551615u, 0, 0, 0, 0, 0, 0, 0, 0, 1}}};
+  p.uncounted = {"/dev/shm/f"};
+  p.disks_ns = 3123456789;
+  sweep::host_part back;
+  std::string why;
+  ASSERT_TRUE(sweep::decode(sweep::encode(p), back, why)) << why;
+  ASSERT_EQ(back.disks.size(), 2u);
+  const plat::disk_counts& n = back.disks[0].n;
+  EXPECT_EQ(back.disks[0].name, "loop3");
+  EXPECT_TRUE(back.disks[0].first);
+  EXPECT_EQ(std::vector<std::uint64_t>({n.reads, n.read_merges, n.read_sectors, n.read_ms, n.writes, n.write_merges,
+                                        n.write_sectors, n.write_ms, n.busy_ms, n.queue_ms}),
+            std::vector<std::uint64_t>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_FALSE(back.disks[1].first);
+  EXPECT_EQ(back.disks[1].n.reads, 18446744073709551615u);
+  EXPECT_EQ(back.disks[1].n.queue_ms, 1u);
+  EXPECT_EQ(back.uncounted, p.uncounted);
+  EXPECT_EQ(back.disks_ns, 3123456789);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
@@ -87,7 +88,13 @@ bool parse_disk_stat(std::string_view text, disk_counts& out) {
 
 std::vector<std::string> disks_under(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return {};
+  // A file the first run lays out is made in its folder, on that folder's
+  // file system.
+  if (::stat(path.c_str(), &st) != 0) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (errno != ENOENT || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  }
   if (S_ISBLK(st.st_mode)) return disks_of("/sys", st.st_rdev);
   if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return disks_of("/sys", st.st_dev);
   return {};
