@@ -151,6 +151,9 @@ function(masked text out_var)
   string(REGEX REPLACE "\"device\":{\"counters\":(true|false)([^]]|\\][^}]|\\]}[^]]|\\]}\\][^}])*\\]}\\]}"
          "\"device\":@DEVICE_VIEW@" t "${t}")
   string(REGEX REPLACE "\nreads at [^\n]* were served from the system's cache, not the device[^\n]*" "" t "${t}")
+  # Whether that disk has counters at all is the machine's too (none where
+  # the build is on tmpfs, none on Windows).
+  string(REGEX REPLACE "\nno device counters for [^\n]*" "" t "${t}")
   set(${out_var} "${t}" PARENT_SCOPE)
 endfunction()
 
