@@ -98,13 +98,7 @@ std::vector<slot_figures> slot_figures_of(const timeline& t, std::int64_t width_
   for (std::size_t from = 0; from < t.bins.size(); from += k) {
     bin b;
     for (std::size_t i = from; i < std::min(t.bins.size(), from + k); ++i) {
-      const bin& x = t.bins[i];
-      b.reads += x.reads;
-      b.writes += x.writes;
-      b.bytes += x.bytes;
-      b.max_ns = std::max(b.max_ns, x.max_ns);
-      rec::add(b.read_lat, x.read_lat);
-      rec::add(b.write_lat, x.write_lat);
+      add_counts(b, t.bins[i]);
     }
     slot_figures f;
     f.from_ns = static_cast<std::int64_t>(from) * t.slot_ns;

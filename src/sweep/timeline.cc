@@ -8,6 +8,15 @@
 
 namespace sweep {
 
+void add_counts(bin& to, const bin& from) {
+  to.reads += from.reads;
+  to.writes += from.writes;
+  to.bytes += from.bytes;
+  to.max_ns = std::max(to.max_ns, from.max_ns);
+  rec::add(to.read_lat, from.read_lat);
+  rec::add(to.write_lat, from.write_lat);
+}
+
 timeline timeline_of(const rec::record& r, bool wall) {
   timeline t;
   if (r.slot_ns <= 0) return t;
@@ -68,13 +77,7 @@ timeline combine(const std::vector<timeline>& parts) {
     // Whole, in the bin that holds the slot's middle.
     for (std::size_t i = 0; i < p.bins.size(); ++i) {
       const bin& b = p.bins[i];
-      bin& in = t.bins[q + i + (2 * r >= w ? 1 : 0)];
-      in.reads += b.reads;
-      in.writes += b.writes;
-      in.bytes += b.bytes;
-      in.max_ns = std::max(in.max_ns, b.max_ns);
-      rec::add(in.read_lat, b.read_lat);
-      rec::add(in.write_lat, b.write_lat);
+      add_counts(t.bins[q + i + (2 * r >= w ? 1 : 0)], b);
     }
   }
   return t;

@@ -24,6 +24,10 @@ struct bin {
   rec::sparse read_lat, write_lat;
 };
 
+// Adds `from`'s operations, bytes, largest latency and histograms to `to`'s
+// (not its ops and latency sums, which are of a slot's own copies).
+void add_counts(bin& to, const bin& from);
+
 // A run's bins of slot_ns each, from begin_ns (its first copy's begin) to
 // end_ns (its last copy's end), on one clock. slot_ns 0: none, as when a
 // record has no slots (an older version) or the copies' widths differ.

@@ -16,16 +16,15 @@ set -uo pipefail
 sweep=$1 scratch=$2
 # shellcheck source=SCRIPTDIR/../support/skip.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
+# shellcheck source=SCRIPTDIR/../support/loop.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/loop.sh"
 
 loops=() mounts=() passed=0
 cleanup() {
   cd /
   for m in "${mounts[@]}"; do umount "$m"; done
-  # A detach fails while something else has the device open for a moment
-  # (another suite's look at every block device): tried again until it goes.
   for l in "${loops[@]}"; do
-    for _ in $(seq 100); do losetup -d "$l" 2>/dev/null && break; sleep 0.1; done
-    losetup "$l" >/dev/null 2>&1 && echo "could not detach $l" >&2
+    detach_loop "$l"
   done
   if ((passed)); then rm -rf "$scratch"; else echo "(scratch folder kept: $scratch)" >&2; fi
 }
