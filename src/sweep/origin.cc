@@ -14,16 +14,25 @@ using rec::json::quote;
 std::string number_or_null(std::int64_t v, std::int64_t none) { return v == none ? "null" : std::to_string(v); }
 std::string text_or_null(const std::string& s) { return s.empty() ? "null" : quote(s); }
 
+// A field's text as a JSON number, as the worker reads it: the text is
+// data, never spliced in, and what is no plain number is null. A field
+// that may be signed (the seed) keeps its sign, as it was given.
+std::string number_of(const rav::field& f, const std::string& text) {
+  const bool neg = f.sign && text.size() > 1 && text[0] == '-';
+  std::uint64_t v = 0;
+  if (!rav::plain_number(text.c_str() + (neg ? 1 : 0), neg ? rav::fields_of::i32_max + 1 : UINT64_MAX, v))
+    return "null";
+  return (neg && v ? "-" : "") + std::to_string(v);
+}
+
 }  // namespace
 
 std::string workload_json(const std::vector<std::string>& args) {
   std::string s = "{";
   for (int i = 0; i < rav::workload_fields; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
-    std::uint64_t v = 0;
-    // As the worker reads them: the text is data, never spliced in.
-    const bool plain = k < args.size() && rav::plain_number(args[k].c_str(), UINT64_MAX, v);
-    s += std::string(i ? ",\"" : "\"") + rav::fields[i].key + "\":" + (plain ? std::to_string(v) : "null");
+    s += std::string(i ? ",\"" : "\"") + rav::fields[i].key + "\":" +
+         (k < args.size() ? number_of(rav::fields[i], args[k]) : "null");
   }
   s += ",\"devices\":[";
   for (std::size_t k = rav::workload_fields; k < args.size(); ++k)

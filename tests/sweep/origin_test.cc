@@ -22,6 +22,20 @@ TEST(origin, workload_by_name) {
       {{"070", "1e2", "4096", "-1", "25600", "7", "1,2"},
        "{\"read_pct\":70,\"rand_pct\":null,\"blksz\":4096,\"begin_blk\":null,\"end_blk\":25600,\"seed\":7,"
        "\"iters\":null,\"devices\":[]}"},
+      // A seed may be signed, as the worker reads it; "-" alone, a sign
+      // elsewhere or beyond 32 bits is none.
+      {{"70", "100", "4096", "0", "25600", "-5", "10"},
+       "{\"read_pct\":70,\"rand_pct\":100,\"blksz\":4096,\"begin_blk\":0,\"end_blk\":25600,\"seed\":-5,"
+       "\"iters\":10,\"devices\":[]}"},
+      {{"-70", "100", "4096", "0", "25600", "-", "10"},
+       "{\"read_pct\":null,\"rand_pct\":100,\"blksz\":4096,\"begin_blk\":0,\"end_blk\":25600,\"seed\":null,"
+       "\"iters\":10,\"devices\":[]}"},
+      {{"70", "100", "4096", "0", "25600", "-2147483649", "10"},
+       "{\"read_pct\":70,\"rand_pct\":100,\"blksz\":4096,\"begin_blk\":0,\"end_blk\":25600,\"seed\":null,"
+       "\"iters\":10,\"devices\":[]}"},
+      {{"70", "100", "4096", "0", "25600", "-0", "10"},
+       "{\"read_pct\":70,\"rand_pct\":100,\"blksz\":4096,\"begin_blk\":0,\"end_blk\":25600,\"seed\":0,"
+       "\"iters\":10,\"devices\":[]}"},
       {{"70", "100"},
        "{\"read_pct\":70,\"rand_pct\":100,\"blksz\":null,\"begin_blk\":null,\"end_blk\":null,\"seed\":null,"
        "\"iters\":null,\"devices\":[]}"},
