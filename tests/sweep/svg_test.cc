@@ -1,0 +1,3 @@
+#include "sweep/svg.h"
+
+#include <gtest/gtest.h>
