@@ -29,21 +29,6 @@ constexpr stop stops[] = {{0, 0x440154}, {0.25, 0x3b528b}, {0.5, 0x21918c}, {0.7
 
 constexpr int width = 1000, height = 600;
 
-std::string hex(rgb c) {
-  char b[16];
-  std::snprintf(b, sizeof b, "#%06x", static_cast<unsigned>(c));
-  return b;
-}
-
-// A measure of the cells: how the chart is named and titled and its
-// values written.
-struct measure {
-  const char* file;
-  const char* what;
-  std::optional<double> heat_cell::*v;
-  std::string (*text)(double);
-};
-
 // Three figures are what a cell has room for.
 double three(double v) {
   char b[32];
@@ -51,27 +36,62 @@ double three(double v) {
   return std::strtod(b, nullptr);
 }
 
-const measure measures[] = {
-    {"ops", "ops/s", &heat_cell::ops, [](double v) { return si(three(v)); }},
-    {"mibs", "MiB/s", &heat_cell::mibs, [](double v) { return si(three(v)); }},
-    {"p99", "p99 latency", &heat_cell::p99_ms, [](double v) { return latency_text(three(v)); }},
-};
-
-// The colour box's ticks: its ends and each power of ten between them
-// that is not crowded against an end.
-std::string cb_tics(double lo, double hi, const measure& m) {
-  std::string t = "set cbtics ('" + m.text(lo) + "' 0";
-  if (hi > lo) {
-    for (double p = std::pow(10, std::ceil(std::log10(lo))); p < hi; p *= 10) {
-      const double at = heat_level(p, lo, hi);
-      if (at > 0.08 && at < 0.92) t += ", '" + m.text(p) + "' " + code_num(at);
-    }
-    t += ", '" + m.text(hi) + "' 1";
-  }
+// The colour box's ticks as gnuplot's command.
+std::string cb_tics(double lo, double hi, const heat_measure& m) {
+  std::string t = "set cbtics (";
+  for (const heat_tick& k : heat_ticks(lo, hi, m))
+    t += (t.back() == '(' ? "'" : ", '") + k.text + "' " + code_num(k.at);
   return t + ")\n";
 }
 
 }  // namespace
+
+std::string rgb_text(rgb c) {
+  char b[16];
+  std::snprintf(b, sizeof b, "#%06x", static_cast<unsigned>(c));
+  return b;
+}
+
+const std::vector<heat_measure>& heat_measures() {
+  static const std::vector<heat_measure> all = {
+      {"ops", "ops/s", &heat_cell::ops, [](double v) { return si(three(v)); }},
+      {"mibs", "MiB/s", &heat_cell::mibs, [](double v) { return si(three(v)); }},
+      {"p99", "p99 latency", &heat_cell::p99_ms, [](double v) { return latency_text(three(v)); }},
+  };
+  return all;
+}
+
+std::pair<double, double> heat_range(const heatmap& h, const heat_measure& m) {
+  double lo = HUGE_VAL, hi = 0;
+  for (const heat_cell& c : h.cells)
+    if ((c.*m.v).has_value() && *(c.*m.v) > 0) {
+      lo = std::min(lo, *(c.*m.v));
+      hi = std::max(hi, *(c.*m.v));
+    }
+  return hi == 0 ? std::pair{1.0, 1.0} : std::pair{lo, hi};
+}
+
+std::vector<heat_tick> heat_ticks(double lo, double hi, const heat_measure& m) {
+  std::vector<heat_tick> t = {{0, m.text(lo)}};
+  if (hi > lo) {
+    for (double p = std::pow(10, std::ceil(std::log10(lo))); p < hi; p *= 10) {
+      const double at = heat_level(p, lo, hi);
+      if (at > 0.08 && at < 0.92) t.push_back({at, m.text(p)});
+    }
+    t.push_back({1, m.text(hi)});
+  }
+  return t;
+}
+
+std::string heat_name(const heatmap& h) {
+  // A family's number where there are several, that their names stay apart.
+  return "heatmap-" + (h.family > 0 ? std::to_string(h.family) + "-" : "") + std::to_string(h.read_pct) + "read-" +
+         std::to_string(h.rand_pct) + "rand-";
+}
+
+std::string heat_title(const heatmap& h, const heat_measure& m) {
+  return "ravelor-sweep " + std::string(m.what) + " by copies and block size: " + matrix_words(h.fields, h.devices);
+}
 
 double heat_level(double v, double lo, double hi) {
   if (!(hi > lo)) return 0.5;
@@ -97,7 +117,7 @@ rgb heat_fill(double level) {
 
 std::string heat_palette() {
   std::string palette = "set palette defined (";
-  for (const stop& s : stops) palette += (s.at > 0 ? ", " : "") + code_num(s.at) + " '" + hex(s.c) + "'";
+  for (const stop& s : stops) palette += (s.at > 0 ? ", " : "") + code_num(s.at) + " '" + rgb_text(s.c) + "'";
   return palette + ")\n";
 }
 
@@ -123,18 +143,9 @@ std::string heatmap_script(const std::vector<heatmap>& maps, const std::string& 
       xtics += (c ? ", '" : "'") + size_text(h.sizes[c]) + "' " + std::to_string(c);
     for (std::size_t r = 0; r < h.copies.size(); ++r)
       ytics += (r ? ", '" : "'") + std::to_string(h.copies[r]) + "' " + std::to_string(r);
-    const std::string workload = matrix_words(h.fields, h.devices);
-    // A family's number where there are several, that their names stay apart.
-    const std::string name = prefix + "-heatmap-" + (h.family > 0 ? std::to_string(h.family) + "-" : "") +
-                             std::to_string(h.read_pct) + "read-" + std::to_string(h.rand_pct) + "rand-";
-    for (const measure& m : measures) {
-      double lo = HUGE_VAL, hi = 0;
-      for (const heat_cell& c : h.cells)
-        if ((c.*m.v).has_value() && *(c.*m.v) > 0) {
-          lo = std::min(lo, *(c.*m.v));
-          hi = std::max(hi, *(c.*m.v));
-        }
-      if (hi == 0) lo = hi = 1;
+    const std::string name = prefix + "-" + heat_name(h);
+    for (const heat_measure& m : heat_measures()) {
+      const auto [lo, hi] = heat_range(h, m);
       // Each cell at its column and row, its level on the colour scale,
       // its text's colour and its value in words; the missing apart.
       const std::string d = "$m" + std::to_string(i + 1) + "_" + m.file;
@@ -148,7 +159,7 @@ std::string heatmap_script(const std::vector<heatmap>& maps, const std::string& 
             continue;
           }
           const double level = heat_level(*v, lo, hi);
-          cells += at + " " + fixed(level, 6) + " 0x" + hex(heat_text(heat_fill(level))).substr(1) + " \"" +
+          cells += at + " " + fixed(level, 6) + " 0x" + rgb_text(heat_text(heat_fill(level))).substr(1) + " \"" +
                    m.text(*v) + "\"\n";
         }
       std::vector<std::string> plots;
@@ -162,7 +173,7 @@ std::string heatmap_script(const std::vector<heatmap>& maps, const std::string& 
         plots.push_back(d + "_none using 1:2:(0.5):(0.5) with boxxyerror fillstyle pattern 4 fillcolor rgb '#909090'");
         plots.push_back(d + "_none using 1:2:('missing') with labels font ',12' textcolor rgb '#303030'");
       }
-      const std::string head = tx.title("ravelor-sweep " + std::string(m.what) + " by copies and block size: " + workload, width);
+      const std::string head = tx.title(heat_title(h, m), width);
       const std::string png = tx.ref(name + m.file + ".png", false);
       const std::string svg = tx.ref(name + m.file + ".svg", false);
       std::string plot;

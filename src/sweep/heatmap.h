@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sweep {
@@ -46,6 +47,39 @@ std::string heat_palette();
 
 // The text that reads on `fill`: black on a light fill, white on a dark.
 rgb heat_text(rgb fill);
+
+// "#rrggbb".
+std::string rgb_text(rgb c);
+
+// A measure of the cells: how its chart is named and titled and its
+// values written.
+struct heat_measure {
+  const char* file;  // "ops", "mibs", "p99"
+  const char* what;  // "ops/s", "MiB/s", "p99 latency"
+  std::optional<double> heat_cell::*v;
+  std::string (*text)(double);  // a cell's value as it has room for
+};
+// The three, in the order their maps are drawn.
+const std::vector<heat_measure>& heat_measures();
+
+// The ends of a map's colour scale of `m`: its cells' least and largest
+// value above 0; 1 and 1 where there is none.
+std::pair<double, double> heat_range(const heatmap& h, const heat_measure& m);
+
+// The colour scale's ticks, each at its level (0 to 1) with its text: its
+// ends and each power of ten between them not crowded against an end.
+struct heat_tick {
+  double at;
+  std::string text;
+};
+std::vector<heat_tick> heat_ticks(double lo, double hi, const heat_measure& m);
+
+// A map's charts' name without their measure, after the prefix:
+// "heatmap-70read-100rand-" (of family F where there are several,
+// "heatmap-F-70read-...").
+std::string heat_name(const heatmap& h);
+// The title of a map's chart of `m`.
+std::string heat_title(const heatmap& h, const heat_measure& m);
 
 // The gnuplot script that draws, for each map, PREFIX-heatmap-Rread-Drand-
 // ops, -mibs and -p99 (PREFIX-heatmap-F-Rread-... of family F where there

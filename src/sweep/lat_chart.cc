@@ -17,8 +17,6 @@ namespace sweep {
 namespace {
 
 constexpr int width = 1000, height = 600;
-// The heat map's columns at most: about the plot's width in pixels.
-constexpr std::size_t max_columns = 800;
 constexpr const char* ramp_fill = "#e4e4e4";
 
 double ms(std::uint64_t ns) { return static_cast<double>(ns) / 1e6; }
@@ -26,24 +24,9 @@ double secs(std::int64_t ns) { return static_cast<double>(ns) / 1e9; }
 
 // A chart's files' name without its ending.
 std::string name_of(const lat_run& r, const std::string& prefix, const char* chart) {
-  return prefix + "-" + chart + "-" + (r.number > 0 ? std::to_string(r.number) + "-" : "") + std::to_string(r.copies);
+  return prefix + "-" + lat_name(r, chart);
 }
 
-// The title's words of the run: which it is, its workload, and why it
-// draws nothing where it has nothing to draw.
-std::string title_of(const lat_run& r, const char* chart) {
-  const std::string copies = std::to_string(r.copies) + (r.copies == 1 ? " copy" : " copies");
-  const std::string which = r.runs > 1 ? ", run " + std::to_string(r.repeat) + " (the median by ops/s of " +
-                                             std::to_string(r.runs) + ")"
-                                       : "";
-  const bool any = std::any_of(r.each.begin(), r.each.end(), [](const slot_figures& s) { return s.all.ops > 0; });
-  // A row of none is alike live and read back, whatever its width.
-  const std::string note = r.each.empty() ? ", no latency over time: its row keeps no latencies by time slot"
-                           : !any         ? ", no operation completed in any time slot"
-                                          : "";
-  return "ravelor-sweep " + std::string(chart) + ": " + copies + which + ", " + words(r.fields, r.devices, r.seed_told) +
-         note;
-}
 
 // The seconds axis: to the end of the last slot; a second where there is
 // none.
@@ -62,6 +45,45 @@ std::string head_code(const std::string& term, const std::string& out, const std
 }
 
 }  // namespace
+
+std::string lat_name(const lat_run& r, const char* chart) {
+  return chart + std::string("-") + (r.number > 0 ? std::to_string(r.number) + "-" : "") + std::to_string(r.copies);
+}
+
+// The title's words of the run: which it is, its workload, and why it
+// draws nothing where it has nothing to draw.
+std::string lat_title(const lat_run& r, const char* chart) {
+  const std::string copies = std::to_string(r.copies) + (r.copies == 1 ? " copy" : " copies");
+  const std::string which = r.runs > 1 ? ", run " + std::to_string(r.repeat) + " (the median by ops/s of " +
+                                             std::to_string(r.runs) + ")"
+                                       : "";
+  const bool any = std::any_of(r.each.begin(), r.each.end(), [](const slot_figures& s) { return s.all.ops > 0; });
+  // A row of none is alike live and read back, whatever its width.
+  const std::string note = r.each.empty() ? ", no latency over time: its row keeps no latencies by time slot"
+                           : !any         ? ", no operation completed in any time slot"
+                                          : "";
+  return "ravelor-sweep " + std::string(chart) + ": " + copies + which + ", " + words(r.fields, r.devices, r.seed_told) +
+         note;
+}
+
+std::vector<lat_column> lat_columns(const lat_run& r, std::size_t most, std::size_t& per) {
+  per = std::max<std::size_t>(1, (r.each.size() + most - 1) / std::max<std::size_t>(most, 1));
+  const double w = secs(r.width_ns);
+  std::vector<lat_column> out;
+  for (std::size_t g = 0; g < r.each.size(); g += per) {
+    lat_column c;
+    const std::size_t end = std::min(r.each.size(), g + per);
+    for (std::size_t k = g; k < end; ++k) {
+      rec::add(c.all, r.each[k].all.buckets);
+      c.ops += r.each[k].all.ops;
+      c.max_ns = std::max(c.max_ns, r.each[k].all.max_ns);
+    }
+    c.from = secs(r.each[g].from_ns);
+    c.to = secs(r.each[end - 1].from_ns) + w;
+    out.push_back(std::move(c));
+  }
+  return out;
+}
 
 band band_of(std::uint32_t b) {
   // A bucket lies in one band: its width a 64th of its power of two.
@@ -110,7 +132,7 @@ std::string lat_time_script(const std::vector<lat_run>& runs, const std::string&
       if (!plot.empty())
         plot += ", \\\n     NaN with boxes fillcolor rgb '" + std::string(ramp_fill) + "' fillstyle solid 1 title 'ramp'";
     }
-    const std::string head = tx.title(title_of(r, "latency over time"), width);
+    const std::string head = tx.title(lat_title(r, "latency over time"), width);
     const std::string name = name_of(r, prefix, "lattime");
     const std::string png = tx.ref(name + ".png", false), svg = tx.ref(name + ".svg", false);
     for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
@@ -139,14 +161,12 @@ std::string lat_heat_script(const std::vector<lat_run>& runs, const std::string&
     // A long run's slots a column of several, their histograms added
     // (exactly), so that the columns are no more than the plot has pixels
     // for and gnuplot draws an hour's run as quickly as a minute's.
-    const std::size_t per = std::max<std::size_t>(1, (r.each.size() + max_columns - 1) / max_columns);
-    for (std::size_t g = 0; g < r.each.size(); g += per) {
-      rec::sparse all;
-      const std::size_t end = std::min(r.each.size(), g + per);
-      for (std::size_t k = g; k < end; ++k) rec::add(all, r.each[k].all.buckets);
+    std::size_t per = 1;
+    for (const lat_column& col : lat_columns(r, lat_most_columns, per)) {
+      const rec::sparse& all = col.all;
       const std::uint64_t n = rec::total(all);
       if (n == 0) continue;
-      const double from = secs(r.each[g].from_ns), to = secs(r.each[end - 1].from_ns) + w;
+      const double from = col.from, to = col.to;
       for (std::size_t k = 0; k < all.size();) {
         // The buckets of one band, which are next to each other.
         const band b = band_of(all[k].bucket);
@@ -178,7 +198,7 @@ std::string lat_heat_script(const std::vector<lat_run>& runs, const std::string&
     const std::string columns = per > 1 ? ", a column each " + std::to_string(per) + " time slots (" +
                                               trimmed(w * 1000 * static_cast<double>(per), 3) + " ms)"
                                         : "";
-    const std::string head = tx.title(title_of(r, "latency heat map over time") + columns, width);
+    const std::string head = tx.title(lat_title(r, "latency heat map over time") + columns, width);
     const std::string name = name_of(r, prefix, "latheat");
     const std::string png = tx.ref(name + ".png", false), svg = tx.ref(name + ".svg", false);
     for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})

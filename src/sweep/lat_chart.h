@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "record/hist.h"
 #include "sweep/row.h"
 
 namespace sweep {
@@ -24,6 +25,27 @@ struct lat_run {
   std::int64_t width_ns = 0;        // the slots' (0: its row keeps none)
   std::vector<slot_figures> each;
 };
+
+// A chart of the run's name after the prefix: "lattime-4" (of 4 copies;
+// "lattime-2-4" of workload 2 where there are several), `chart` its kind.
+std::string lat_name(const lat_run& r, const char* chart);
+// Its title: "ravelor-sweep latency over time: 4 copies, ...", `chart`
+// the chart's words; why it draws nothing where it has nothing to draw.
+std::string lat_title(const lat_run& r, const char* chart);
+
+// A column of a long run's charts: slots from `from` to `to` (seconds),
+// their histograms added (exactly), their operations and largest latency.
+struct lat_column {
+  double from = 0, to = 0;
+  rec::sparse all;
+  std::uint64_t ops = 0, max_ns = 0;
+};
+// The run's slots in columns of `per` slots each, the fewest that make
+// `most` columns at most: a slot each where it has no more; a column of
+// slots that hold no operation has none.
+std::vector<lat_column> lat_columns(const lat_run& r, std::size_t most, std::size_t& per);
+// The heat map's columns at most: about the plot's width in pixels.
+inline constexpr std::size_t lat_most_columns = 800;
 
 // The gnuplot script that draws, for each run, PREFIX-lattime-C (of C
 // copies; PREFIX-lattime-W-C of workload W where there are several), .png

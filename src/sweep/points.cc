@@ -31,6 +31,18 @@ std::string key(const std::string& what, const series& s, bool several) {
   return several ? fitted(shown(what + ": " + label(s)), key_chars(1000)) : what;
 }
 
+std::string counts_title(const std::vector<series>& all) {
+  std::vector<int> counts;
+  for (const series& s : all)
+    for (const point& p : s.pts) counts.push_back(p.copies);
+  std::sort(counts.begin(), counts.end());
+  counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+  return (all.size() == 1 ? label(all[0]) : std::to_string(all.size()) + " workloads") +
+         (counts.empty()       ? ", no run long enough for the driver to time"
+          : counts.size() == 1 ? ", one copy count"
+                               : "");
+}
+
 std::string script(const std::vector<series>& all, const std::string& prefix) {
   std::string data;
   for (std::size_t i = 0; i < all.size(); ++i) {
@@ -46,16 +58,7 @@ std::string script(const std::vector<series>& all, const std::string& prefix) {
       data += "$sat" + n + " << EOD\n" + std::to_string(p->copies) + " " + fixed(p->ops, 3) + " " +
               fixed(p->ops, 3) + " " + fixed(p->mib, 6) + " " + fixed(p->p99, 6) + "\nEOD\n";
   }
-  std::vector<int> counts;
-  for (const series& s : all)
-    for (const point& p : s.pts) counts.push_back(p.copies);
-  std::sort(counts.begin(), counts.end());
-  counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
-  const std::string title =
-      (all.size() == 1 ? label(all[0]) : std::to_string(all.size()) + " workloads") +
-      (counts.empty()       ? ", no run long enough for the driver to time"
-       : counts.size() == 1 ? ", one copy count"
-                            : "");
+  const std::string title = counts_title(all);
   texts tx;
   struct chart {
     const char* name;

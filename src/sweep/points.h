@@ -45,6 +45,11 @@ struct series {
 // saturation point.
 std::string script(const std::vector<series>& s, const std::string& prefix);
 
+// What the charts against copy counts are of, in their titles after
+// "ravelor-sweep throughput: ": the workload in words (or how many), and
+// where they have no point or one count, that.
+std::string counts_title(const std::vector<series>& all);
+
 // The point where `s` saturates, or none.
 const point* sat_point(const series& s);
 

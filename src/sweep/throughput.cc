@@ -10,11 +10,6 @@
 
 namespace sweep {
 
-namespace {
-
-// The bytes an operation moves, the same in every point of every series
-// (the driver's KiB/s over its ops/s), to link an axis of MiB/s to the
-// ops/s; 0 where they differ or cannot tell.
 double bytes_per_op(const std::vector<series>& all) {
   double bytes = 0;
   for (const series& s : all)
@@ -26,8 +21,6 @@ double bytes_per_op(const std::vector<series>& all) {
     }
   return bytes;
 }
-
-}  // namespace
 
 std::string throughput(const std::vector<series>& all, texts& tx) {
   const bool several = all.size() > 1;

@@ -12,25 +12,64 @@
 
 namespace sweep {
 
+bool drawn(const time_series& t) {
+  return std::any_of(t.ops.begin(), t.ops.end(), [](double v) { return std::isfinite(v); });
+}
+
+bool several(const std::vector<time_series>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [&](const time_series& t) {
+    return t.workload != lines.front().workload || t.devices != lines.front().devices;
+  });
+}
+
+bool of_iters(const std::vector<time_series>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [&](const time_series& t) { return t.iters != lines.front().iters; });
+}
+
+std::string time_title(const std::vector<time_series>& lines) {
+  // A run shorter than one slot has no whole bin: no line, but a word in
+  // the title.
+  std::size_t n = 0, longest = 0;
+  for (const time_series& t : lines)
+    if (drawn(t)) {
+      ++n;
+      longest = std::max(longest, t.ops.size());
+    }
+  const std::string slot = lines.empty() ? "" : " (" + trimmed(lines[0].slot_s * 1000, 3) + " ms)";
+  const std::string note =
+      lines.empty()                ? ""
+      : n == 0                     ? ", no run a whole time slot long" + slot
+      : n < lines.size()           ? ", " + std::to_string(lines.size() - n) + " of " +
+                                   std::to_string(lines.size()) + " runs left out: shorter than a time slot" + slot
+      : longest == 1               ? ", one time slot" + slot + " a run"
+                                   : "";
+  std::vector<std::string> f = lines.empty() ? std::vector<std::string>() : lines[0].fields;
+  if (of_iters(lines)) f = without_iters(std::move(f));
+  return "ravelor-sweep throughput over time: " +
+         (lines.empty() ? std::string("no runs") : several(lines) ? "several workloads" : words(f, lines[0].devices)) +
+         note;
+}
+
+std::string time_key(const time_series& t, bool several, bool iters, std::size_t chars) {
+  // The iters said where they differ, as with --seconds.
+  const std::string name = std::to_string(t.copies) + (t.copies == 1 ? " copy" : " copies");
+  return several ? fitted(shown(name + ": " + words(t.fields, t.devices, t.seed_told)), chars)
+         : iters ? name + ", " + t.iters + " iters"
+                 : name;
+}
+
 std::string time_script(const std::vector<time_series>& lines, const std::string& prefix) {
-  bool several = false, iters = false;
-  for (const time_series& t : lines) {
-    several = several || t.workload != lines.front().workload || t.devices != lines.front().devices;
-    iters = iters || t.iters != lines.front().iters;
-  }
+  const bool many = several(lines), iters = of_iters(lines);
   texts tx;
   std::string data;
   std::string plot;
-  // A run shorter than one slot has no whole bin: no line, but a word in
-  // the title, and the axes drawn whatever is left.
-  std::size_t drawn = 0, longest = 0;
+  // The axes drawn whatever is left.
+  std::size_t n = 0;
   double right = 0, top = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const time_series& t = lines[i];
-    const bool any = std::any_of(t.ops.begin(), t.ops.end(), [](double v) { return std::isfinite(v); });
-    if (!any) continue;
-    ++drawn;
-    longest = std::max(longest, t.ops.size());
+    if (!drawn(t)) continue;
+    ++n;
     right = std::max(right, static_cast<double>(t.ops.size()) * t.slot_s);
     const std::string d = "$t" + std::to_string(i + 1);
     // Each bin's rate at its middle.
@@ -41,35 +80,18 @@ std::string time_script(const std::vector<time_series>& lines, const std::string
       if (std::isfinite(t.ops[k])) top = std::max(top, t.ops[k]);
     }
     data += "EOD\n";
-    // The iters said where they differ, as with --seconds.
-    const std::string name = std::to_string(t.copies) + (t.copies == 1 ? " copy" : " copies");
-    const std::string key = several ? fitted(shown(name + ": " + words(t.fields, t.devices, t.seed_told)), key_chars(1000))
-                            : iters ? name + ", " + t.iters + " iters"
-                                    : name;
     plot += std::string(plot.empty() ? "plot " : ", \\\n     ") + d + " using 1:2 with linespoints linecolor " +
-            std::to_string(i + 1) + " pointtype 7 pointsize 0.5 title " + tx.ref(key) + " noenhanced";
+            std::to_string(i + 1) + " pointtype 7 pointsize 0.5 title " + tx.ref(time_key(t, many, iters, key_chars(1000))) +
+            " noenhanced";
   }
-  const std::string slot = lines.empty() ? "" : " (" + trimmed(lines[0].slot_s * 1000, 3) + " ms)";
-  const std::string note =
-      lines.empty()                ? ""
-      : drawn == 0                 ? ", no run a whole time slot long" + slot
-      : drawn < lines.size()       ? ", " + std::to_string(lines.size() - drawn) + " of " +
-                                   std::to_string(lines.size()) + " runs left out: shorter than a time slot" + slot
-      : longest == 1               ? ", one time slot" + slot + " a run"
-                                   : "";
-  std::vector<std::string> f = lines.empty() ? std::vector<std::string>() : lines[0].fields;
-  if (iters) f = without_iters(std::move(f));
-  const std::string title =
-      "ravelor-sweep throughput over time: " +
-      (lines.empty() ? std::string("no runs") : several ? "several workloads" : words(f, lines[0].devices)) + note;
-  const std::string head = tx.title(title, 1000);
+  const std::string head = tx.title(time_title(lines), 1000);
   const std::string png = tx.ref(prefix + "-time.png", false);
   const std::string svg = tx.ref(prefix + "-time.svg", false);
   // The axes from the data, never of zero width: one slot at least.
   const axis x = linear_axis(right > 0 ? right : lines.empty() ? 1 : lines[0].slot_s);
   const axis y = linear_axis(top);
   std::string code;
-  const int rows = several ? static_cast<int>(drawn) : 0;
+  const int rows = many ? static_cast<int>(n) : 0;
   for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
     code += "\nreset\n"
             "set terminal " + std::string(term) + " size 1000," + std::to_string(rows ? key_height(rows) : 600) +
@@ -82,7 +104,7 @@ std::string time_script(const std::vector<time_series>& lines, const std::string
             "set ylabel 'ops/s'\n" +
             axis_code("y", y) +
             "set grid\n" +
-            (several ? key_list(rows) : key_off_data) +
+            (many ? key_list(rows) : key_off_data) +
             (plot.empty() ? std::string("plot NaN notitle\n") : plot + "\n") + "unset output\n";
   return script("time chart", "the title, keys and files' names",
                 {"seconds (a bin's middle), ops/s of all copies in that bin."}, tx, data, code);

@@ -22,6 +22,17 @@ struct time_series {
   std::vector<double> ops;  // a second, in each whole bin from the run's begin
 };
 
+// Whether a line of the time chart is drawn: a run a whole slot long.
+bool drawn(const time_series& t);
+// Whether `lines` are of several workloads, and of several iters.
+bool several(const std::vector<time_series>& lines);
+bool of_iters(const std::vector<time_series>& lines);
+// The chart's title: "ravelor-sweep throughput over time: ..." with the
+// runs it leaves out.
+std::string time_title(const std::vector<time_series>& lines);
+// What the key calls a line.
+std::string time_key(const time_series& t, bool several, bool iters, std::size_t chars);
+
 // The gnuplot script that draws PREFIX-time, .png and .svg: ops/s against
 // seconds, a line for each of `lines`, every text in a data block.
 std::string time_script(const std::vector<time_series>& lines, const std::string& prefix);
