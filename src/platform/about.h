@@ -25,6 +25,13 @@ struct device_about {
   std::int64_t logical = 0, physical = 0;  // block sizes in bytes; 0 not known
   int rotates = -1;                        // 1 it rotates, 0 not; -1 not known
   std::string model;                       // "" where the system does not say
+  // How the system queues its requests: the I/O scheduler in use ("none",
+  // "mq-deadline"), "" not told; the most requests it queues, 0 not told.
+  std::string scheduler;
+  std::int64_t nr_requests = 0;
+  // 1 its write cache holds writes back until flushed, 0 it writes
+  // through; -1 not known.
+  int write_back = -1;
 };
 device_about about_device(const std::string& path);
 

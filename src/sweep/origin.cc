@@ -49,11 +49,13 @@ std::string about_json(const plat::system_about& s,
     using what = plat::device_about::what;
     const char* type = d.is == what::block ? "\"block\"" : d.is == what::file ? "\"file\"" : "null";
     const char* rot = d.rotates == 1 ? "true" : d.rotates == 0 ? "false" : "null";
+    const char* cache = d.write_back == 1 ? "\"write back\"" : d.write_back == 0 ? "\"write through\"" : "null";
     j += std::string(i ? "," : "") + "{\"path\":" + quote(path) + ",\"type\":" + type +
          ",\"size\":" + number_or_null(d.size, -1) + ",\"device\":" + text_or_null(d.device) +
          ",\"logical_block_size\":" + number_or_null(d.logical, 0) +
          ",\"physical_block_size\":" + number_or_null(d.physical, 0) + ",\"rotational\":" + rot +
-         ",\"model\":" + text_or_null(d.model) + "}";
+         ",\"model\":" + text_or_null(d.model) + ",\"scheduler\":" + text_or_null(d.scheduler) +
+         ",\"nr_requests\":" + number_or_null(d.nr_requests, 0) + ",\"write_cache\":" + cache + "}";
   }
   return j + "]}";
 }

@@ -2,7 +2,7 @@
 # about.sh SWEEP STANDIN SCRATCH: what a JSON line says of the host and its
 # devices is what the system says: a loop device of 4096-byte blocks, a
 # partition of a loop device of 512-byte ones (its size its own, its
-# block sizes its disk's), and a file (its size, and its file system's
+# block sizes and queue its disk's), and a file (its size, and its file system's
 # device). None of them is opened for writing to find it out; the
 # stand-in copies never open them at all.
 #
@@ -81,6 +81,16 @@ mapfile -t got <<<"$got"
 [[ ${got[2]} == "${want[2]}"* ]] || fail "the file: got '${got[2]}', want '${want[2]} ...'"
 [[ $(jq -r '[.devices[0:2][] | .rotational | type] | join(" ")' <<<"$host") == "boolean boolean" ]] ||
   fail "whether the loop devices rotate: $host"
+# Each loop device's queue as its sysfs folder says, the partition's its
+# disk's: the scheduler in brackets, the depth, the write cache's words.
+queue() {
+  local q=/sys/block/$1/queue
+  echo "$(sed -n 's/.*\[\(.*\)\].*/\1/p' "$q/scheduler") $(cat "$q/nr_requests") $(cat "$q/write_cache")"
+}
+got=$(jq -r '.devices[0:2][] | "\(.scheduler) \(.nr_requests) \(.write_cache)"' <<<"$host")
+want="$(queue "$(basename "$big")")
+$(queue "$(basename "$part")")"
+[[ $got == "$want" ]] || fail "the loop devices' queues: got '$got', want '$want'"
 
 # Nothing opened a device for writing.
 if grep -E "\"($big|${part}p1)\".*O_(WRONLY|RDWR)" trace.txt; then fail "a device was opened for writing"; fi

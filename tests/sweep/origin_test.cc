@@ -53,6 +53,9 @@ TEST(origin, a_host_and_its_devices) {
   disk.physical = 4096;
   disk.rotates = 1;
   disk.model = "ST1000DM010-2EP1";
+  disk.scheduler = "mq-deadline";
+  disk.nr_requests = 64;
+  disk.write_back = 0;
   plat::device_about file;
   file.is = plat::device_about::what::file;
   file.size = 16;
@@ -60,17 +63,22 @@ TEST(origin, a_host_and_its_devices) {
   file.logical = 4096;
   file.physical = 4096;
   file.rotates = 0;
+  file.scheduler = "none";
+  file.write_back = 1;
   EXPECT_EQ(sweep::about_json(s, {{"/dev/sdb", disk}, {"/s/x.img", file}, {"/gone", {}}}),
             "{\"system\":\"Linux 6.1.0-18-amd64 x86_64\",\"cpu\":{\"model\":\"AMD EPYC 7763 64-Core Processor\","
             "\"count\":128},\"devices\":["
             "{\"path\":\"/dev/sdb\",\"type\":\"block\",\"size\":1000204886016,\"device\":\"sdb\","
             "\"logical_block_size\":512,\"physical_block_size\":4096,\"rotational\":true,"
-            "\"model\":\"ST1000DM010-2EP1\"},"
+            "\"model\":\"ST1000DM010-2EP1\",\"scheduler\":\"mq-deadline\",\"nr_requests\":64,"
+            "\"write_cache\":\"write through\"},"
             "{\"path\":\"/s/x.img\",\"type\":\"file\",\"size\":16,\"device\":\"nvme0n1p2\","
-            "\"logical_block_size\":4096,\"physical_block_size\":4096,\"rotational\":false,\"model\":null},"
+            "\"logical_block_size\":4096,\"physical_block_size\":4096,\"rotational\":false,\"model\":null,"
+            "\"scheduler\":\"none\",\"nr_requests\":null,\"write_cache\":\"write back\"},"
             // What the system does not tell is null.
             "{\"path\":\"/gone\",\"type\":null,\"size\":null,\"device\":null,\"logical_block_size\":null,"
-            "\"physical_block_size\":null,\"rotational\":null,\"model\":null}]}");
+            "\"physical_block_size\":null,\"rotational\":null,\"model\":null,\"scheduler\":null,\"nr_requests\":null,"
+            "\"write_cache\":null}]}");
   EXPECT_EQ(sweep::about_json({}, {}), "{\"system\":null,\"cpu\":{\"model\":null,\"count\":null},\"devices\":[]}");
   // A model with a quote is a string still.
   disk.model = "a \"b\"\n";

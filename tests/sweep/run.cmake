@@ -33,7 +33,8 @@ cmake_minimum_required(VERSION 3.25)
 # (@HOST@), times (@TIME@), process ids (@PID@), the sweep's folder name
 # (@FOLDER@), the driver's own figures, which come from its clock (~), and
 # in the JSON lines the system, its processors and the block device under
-# the file (@SYSTEM@, @CPU@, @N@, @DEVICE@, @BOOL@, @MODEL@), and how busy
+# the file (@SYSTEM@, @CPU@, @N@, @DEVICE@, @BOOL@, @MODEL@, @SCHEDULER@,
+# @CACHE@), and how busy
 # the host's processors were (@BUSY@; the line that says so goes). They must
 # still be there in their format. The saturation point
 # comes from those figures too: without SATURATION its line is
@@ -122,8 +123,8 @@ function(masked text out_var)
   set(str "(\"[^\"]*\"|null)")
   string(REGEX REPLACE "{\"host\":\"[^\"]*\",\"system\":${str},\"cpu\":{\"model\":${str},\"count\":([0-9]+|null)}"
          "{\"host\":\"@HOST@\",\"system\":@SYSTEM@,\"cpu\":{\"model\":@CPU@,\"count\":@N@}" t "${t}")
-  string(REGEX REPLACE ",\"device\":${str},\"logical_block_size\":([0-9]+|null),\"physical_block_size\":([0-9]+|null),\"rotational\":(true|false|null),\"model\":${str}}"
-         ",\"device\":@DEVICE@,\"logical_block_size\":@N@,\"physical_block_size\":@N@,\"rotational\":@BOOL@,\"model\":@MODEL@}" t "${t}")
+  string(REGEX REPLACE ",\"device\":${str},\"logical_block_size\":([0-9]+|null),\"physical_block_size\":([0-9]+|null),\"rotational\":(true|false|null),\"model\":${str},\"scheduler\":${str},\"nr_requests\":([0-9]+|null),\"write_cache\":${str}}"
+         ",\"device\":@DEVICE@,\"logical_block_size\":@N@,\"physical_block_size\":@N@,\"rotational\":@BOOL@,\"model\":@MODEL@,\"scheduler\":@SCHEDULER@,\"nr_requests\":@N@,\"write_cache\":@CACHE@}" t "${t}")
   string(REGEX REPLACE "\"driver\":{\"ms_per_op\":(${num}|null),\"ops_per_sec\":(${num}|null),\"kib_per_sec\":(${num}|null)}"
          "\"driver\":~" t "${t}")
   # How busy the host's processors were is the machine's, not the runs':

@@ -1,5 +1,7 @@
 // The system from uname and /proc, a device from sysfs: its folder there by
 // its device number, a partition's queue and model in its whole disk's.
+// A loop device's are its own (its queue is the one the copies' requests
+// wait in), not its backing file's device's.
 #include "platform/about.h"
 #include "platform/linux/about.h"
 
@@ -37,8 +39,10 @@ std::int64_t sys_number(const std::string& path) {
   return std::strtoll(t.c_str(), nullptr, 10);
 }
 
-void from_sysfs(dev_t no, device_about& d, bool sized) {
-  const std::string dir = sys_dir(no);
+}  // namespace
+
+void about_sysfs(const std::string& sys, dev_t no, device_about& d, bool sized) {
+  const std::string dir = sys_dir(sys, no);
   if (dir.empty()) return;
   d.device = dir.substr(dir.find_last_of('/') + 1);
   // In 512-byte sectors, whatever the device's own.
@@ -46,14 +50,31 @@ void from_sysfs(dev_t no, device_about& d, bool sized) {
   // A partition's queue and model are its disk's, the folder above it.
   const bool part = ::access((dir + "/partition").c_str(), F_OK) == 0;
   const std::string disk = part ? dir.substr(0, dir.find_last_of('/')) : dir;
-  d.logical = std::max<std::int64_t>(sys_number(disk + "/queue/logical_block_size"), 0);
-  d.physical = std::max<std::int64_t>(sys_number(disk + "/queue/physical_block_size"), 0);
-  const std::int64_t rot = sys_number(disk + "/queue/rotational");
+  const std::string queue = disk + "/queue/";
+  d.logical = std::max<std::int64_t>(sys_number(queue + "logical_block_size"), 0);
+  d.physical = std::max<std::int64_t>(sys_number(queue + "physical_block_size"), 0);
+  const std::int64_t rot = sys_number(queue + "rotational");
   d.rotates = rot == 0 || rot == 1 ? static_cast<int>(rot) : -1;
   d.model = sys_text(disk + "/device/model");
+  d.scheduler = scheduler_in_use(sys_text(queue + "scheduler"));
+  d.nr_requests = std::max<std::int64_t>(sys_number(queue + "nr_requests"), 0);
+  // The kernel's two words: "write back" where the device has a cache it
+  // must be told to flush.
+  const std::string cache = sys_text(queue + "write_cache");
+  d.write_back = cache == "write back" ? 1 : cache == "write through" ? 0 : -1;
 }
 
-}  // namespace
+std::string scheduler_in_use(std::string_view text) {
+  text = trimmed(text);
+  const std::size_t open = text.find('['), close = text.find(']');
+  if (open == std::string_view::npos && close == std::string_view::npos)
+    return text.find_first_of(" \t\n") == std::string_view::npos ? std::string(text) : std::string();
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open + 2 ||
+      text.find('[', open + 1) != std::string_view::npos)
+    return "";
+  const std::string_view name = text.substr(open + 1, close - open - 1);
+  return name.find_first_of(" \t\n") == std::string_view::npos ? std::string(name) : std::string();
+}
 
 std::string cpuinfo_model(std::string_view text) {
   static constexpr std::string_view keys[] = {"model name", "Processor", "cpu model", "cpu"};
@@ -89,11 +110,11 @@ device_about about_device(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return d;
   if (S_ISBLK(st.st_mode)) {
     d.is = device_about::what::block;
-    from_sysfs(st.st_rdev, d, true);
+    about_sysfs("/sys", st.st_rdev, d, true);
   } else if (S_ISREG(st.st_mode)) {
     d.is = device_about::what::file;
     d.size = static_cast<std::int64_t>(st.st_size);
-    from_sysfs(st.st_dev, d, false);
+    about_sysfs("/sys", st.st_dev, d, false);
   }
   return d;
 }

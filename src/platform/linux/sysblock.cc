@@ -8,13 +8,19 @@
 
 namespace plat {
 
-std::string sys_link(dev_t no) {
-  return "/sys/dev/block/" + std::to_string(major(no)) + ":" + std::to_string(minor(no));
-}
+namespace {
 
-std::string sys_dir(dev_t no) {
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(sys_link(no).c_str(), nullptr),
-                                                    &std::free);
+std::string numbered(dev_t no) { return "/dev/block/" + std::to_string(major(no)) + ":" + std::to_string(minor(no)); }
+
+}  // namespace
+
+std::string sys_link(dev_t no) { return "/sys" + numbered(no); }
+
+std::string sys_dir(dev_t no) { return sys_dir("/sys", no); }
+
+std::string sys_dir(const std::string& sys, dev_t no) {
+  const std::string link = sys + numbered(no);
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(link.c_str(), nullptr), &std::free);
   return real ? std::string(real.get()) : std::string();
 }
 

@@ -1,7 +1,7 @@
 // The system from its version and registry, a device by the storage
 // properties Windows gives a handle opened with no access to its data: a
 // raw volume or disk (\\.\D:, D:, \\.\PhysicalDrive1) itself, a file by its
-// volume.
+// volume. Windows tells no scheduler nor queue depth.
 #include "platform/about.h"
 
 #include <windows.h>
@@ -52,6 +52,11 @@ void from_device(const std::string& name, device_about& d, bool sized) {
   }
   DEVICE_SEEK_PENALTY_DESCRIPTOR seek{};
   if (property(h.h, StorageDeviceSeekPenaltyProperty, &seek, sizeof seek)) d.rotates = seek.IncursSeekPenalty ? 1 : 0;
+  // A storage property, asked with no access; the disk's own cache
+  // ioctl would need a handle that may read.
+  STORAGE_WRITE_CACHE_PROPERTY cache{};
+  if (property(h.h, StorageDeviceWriteCacheProperty, &cache, sizeof cache))
+    d.write_back = cache.WriteCacheEnabled == WriteCacheEnabled ? 1 : cache.WriteCacheEnabled == WriteCacheDisabled ? 0 : -1;
   std::vector<char> buf(4096);
   if (property(h.h, StorageDeviceProperty, buf.data(), static_cast<DWORD>(buf.size()))) {
     const auto* desc = reinterpret_cast<const STORAGE_DEVICE_DESCRIPTOR*>(buf.data());
