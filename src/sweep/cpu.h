@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/load.h"
@@ -54,5 +55,13 @@ struct cpu_figures {
   double machine = none, beyond = none;
 };
 cpu_figures figures_of(const copies_cpu& c, std::uint64_t ops, double machine, double beyond);
+
+// One host's processors over a run, apart from the others': their busy
+// share, and what of it was beyond that host's own copies'; NaN not
+// known.
+struct host_busy {
+  std::string host;
+  double machine = cpu_figures::none, beyond = cpu_figures::none;
+};
 
 }  // namespace sweep

@@ -46,16 +46,25 @@ std::string steady_window(const row& r) {
 }
 
 // The copies' CPU over a good run and the host's processors meanwhile,
-// shares in % (100: one processor all the window), null where not known.
+// shares in % (100: one processor all the window), null where not known:
+// the busiest host's, then each host's apart.
 std::string cpu_json(const row& r) {
   const cpu_figures& c = r.cpu;
   const auto pct = [](double v, int d) { return std::isfinite(v) ? num(v * 100, d) : std::string("null"); };
   const auto per = [](double v) { return std::isfinite(v) ? num(v, 6) : std::string("null"); };
-  return ",\"cpu\":{\"user_pct\":" + pct(c.user, 2) + ",\"sys_pct\":" + pct(c.sys, 2) +
-         ",\"copy_user_pct\":" + pct(c.copy_user, 2) + ",\"copy_sys_pct\":" + pct(c.copy_sys, 2) +
-         ",\"copy_max_pct\":" + pct(c.copy_most, 2) + ",\"voluntary_switches_per_op\":" + per(c.voluntary_per_op) +
-         ",\"involuntary_switches_per_op\":" + per(c.involuntary_per_op) + ",\"host_busy_pct\":" + pct(c.machine, 1) +
-         ",\"host_busy_beyond_copies_pct\":" + pct(c.beyond, 1) + "}";
+  std::string s = ",\"cpu\":{\"user_pct\":" + pct(c.user, 2) + ",\"sys_pct\":" + pct(c.sys, 2) +
+                  ",\"copy_user_pct\":" + pct(c.copy_user, 2) + ",\"copy_sys_pct\":" + pct(c.copy_sys, 2) +
+                  ",\"copy_max_pct\":" + pct(c.copy_most, 2) +
+                  ",\"voluntary_switches_per_op\":" + per(c.voluntary_per_op) +
+                  ",\"involuntary_switches_per_op\":" + per(c.involuntary_per_op) +
+                  ",\"host_busy_pct\":" + pct(c.machine, 1) + ",\"host_busy_beyond_copies_pct\":" + pct(c.beyond, 1) +
+                  ",\"hosts\":[";
+  for (std::size_t i = 0; i < r.hosts_busy.size(); ++i) {
+    const host_busy& h = r.hosts_busy[i];
+    s += std::string(i ? "," : "") + "{\"host\":" + rec::json::quote(h.host) + ",\"busy_pct\":" + pct(h.machine, 1) +
+         ",\"beyond_copies_pct\":" + pct(h.beyond, 1) + "}";
+  }
+  return s + "]}";
 }
 
 // A slot's figures, the members of its object: rates, latencies (ms)

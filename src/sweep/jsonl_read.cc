@@ -161,6 +161,15 @@ bool good(const value& v, row& r, std::string& why) {
            figure(at(v, "cpu", "involuntary_switches_per_op")),
            figure(at(v, "cpu", "host_busy_pct")) / 100,
            figure(at(v, "cpu", "host_busy_beyond_copies_pct")) / 100};
+  if (const value* hs = at(v, "cpu", "hosts"); hs && hs->t == type::array)
+    for (const value& h : hs->items) {
+      const value* name = h.get("host");
+      if (!name || name->t != type::string) {
+        why = "has a host's CPU figures with no host";
+        return false;
+      }
+      r.hosts_busy.push_back({name->text, figure(h.get("busy_pct")) / 100, figure(h.get("beyond_copies_pct")) / 100});
+    }
   if (!latency_over_time(v, r.line)) {
     why = "has no latency over time of the sweep";
     return false;

@@ -178,6 +178,7 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     r.cpu = i == 0 ? h.cpu : together(r.cpu, h.cpu);
     r.machine = std::fmax(r.machine, h.machine);
     r.beyond = std::fmax(r.beyond, h.beyond);
+    r.hosts_busy.push_back({h.host, h.machine, h.beyond});
     r.verify += h.verify;
     r.disks.push_back({h.host, h.sum.last_end - h.sum.first_begin, h.sum.read.ops, h.sum.write.ops,
                        h.sum.read.bytes, h.disks, h.uncounted, h.disks_ns});
@@ -196,6 +197,7 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     r.busy = 0;
     r.cpu = {};
     r.machine = r.beyond = cpu_figures::none;
+    r.hosts_busy.clear();
   }
   const rec::percentiles p = rec::percentiles_of(r.sum.all);
   r.lat_mean_ns = p.mean;

@@ -91,8 +91,10 @@ struct run_result {
   double busy = 0;
   copies_cpu cpu;                 // every host's copies'
   // The busiest host's processors' share, and the most of a host's that
-  // was beyond its copies'; NaN not known.
+  // was beyond its copies'; NaN not known. Each host's apart, of a good
+  // run.
   double machine = cpu_figures::none, beyond = cpu_figures::none;
+  std::vector<host_busy> hosts_busy;
   // Set by over_time: whether the throughput was steady while every copy
   // ran, after the ramp, and the window it was judged over (ns from the
   // run's first begin; to <= from: none); the latencies' mean and largest

@@ -48,6 +48,7 @@ row row_of(const run_result& r) {
   w.end_spread_ns = r.sum.end_spread();
   w.window_ns = r.sum.last_end - r.sum.first_begin;
   w.cpu = figures_of(r.cpu, r.sum.read.ops + r.sum.write.ops, r.machine, r.beyond);
+  w.hosts_busy = r.hosts_busy;
   w.slowest = r.sum.slowest;
   w.median = r.sum.median;
   w.fastest = r.sum.fastest;

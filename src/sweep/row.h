@@ -98,6 +98,9 @@ struct row {
   std::int64_t judged_from_ns = 0, judged_to_ns = 0;  // to <= from: none
   double cpu_us_per_op = 0;       // NaN if not known
   cpu_figures cpu;                // of a good run; NaN where not known
+  // Each host's processors apart, of a good run; none where not told (a
+  // CSV, a line of an older version).
+  std::vector<host_busy> hosts_busy;
   slots line;
   variation varied;               // over line.each
   // The longest any copy went without completing an operation (ns); -1

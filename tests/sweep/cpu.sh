@@ -4,7 +4,7 @@
 # their processors): every good run's JSON line and CSV row tell their
 # user and system time, the busiest copy's share and their context
 # switches counted, and the host's
-# processors' busy share. Then a CPU hog of the test's own on every
+# processors' busy share, the host's own beside it. Then a CPU hog of the test's own on every
 # processor beside a run: its line and row show the host busy beyond the
 # copies, and the line under the table says something else ran.
 #
@@ -57,6 +57,10 @@ for j, r in zip(lines, rows):
         got = None if r[col] == '' else float(r[col])
         if got != c[key]:
             print(f'{col} {r[col]!r} in the CSV, {key} {c[key]!r} in the JSON'); ok = False
+    # One host: its own figures are the row's.
+    own = [{'host': j['host'], 'busy_pct': c['host_busy_pct'], 'beyond_copies_pct': c['host_busy_beyond_copies_pct']}]
+    if c['hosts'] != own:
+        print(f'the host\'s own figures {c["hosts"]}, not {own}'); ok = False
     if not eval(cond, {'c': c, 'copies': j['copies']}):
         print(f'not {cond}: {c}'); ok = False
 sys.exit(0 if ok else 1)

@@ -50,6 +50,7 @@ TEST(jsonl_read, lines_that_are_no_run) {
       {with("\"whole\":2", "\"whole\":3"), "line 1 has no series of the sweep"},
       {with("\"slot_ms\":1.000000", "\"slot_ms\":0"), "line 1 has no series of the sweep"},
       {with("\"io\":\"direct\"", "\"io\":\"cached\""), "line 1 transfers: not a list of devices"},
+      {with("{\"host\":\"node7\",\"busy_pct\"", "{\"busy_pct\""), "line 1 has a host's CPU figures with no host"},
   };
   for (const auto& c : cases) {
     std::vector<sweep::row> got;

@@ -54,7 +54,8 @@ TEST(json, golden) {
       "\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":500.000,"
       "\"cpu\":{\"user_pct\":66.67,\"sys_pct\":33.33,\"copy_user_pct\":33.33,\"copy_sys_pct\":16.67,"
       "\"copy_max_pct\":53.33,\"voluntary_switches_per_op\":1.000000,\"involuntary_switches_per_op\":0.333333,"
-      "\"host_busy_pct\":50.0,\"host_busy_beyond_copies_pct\":10.0},"
+      "\"host_busy_pct\":50.0,\"host_busy_beyond_copies_pct\":10.0,"
+      "\"hosts\":[{\"host\":\"node7\",\"busy_pct\":50.0,\"beyond_copies_pct\":10.0}]},"
       "\"series\":{\"slot_ms\":1.000000,\"whole\":2,\"ops_per_sec\":[5250.000,750.000]},"
       // Each copy's one slot falls whole in the first of the run's, its
       // histogram with it; the second is the run's quiet last whole one.

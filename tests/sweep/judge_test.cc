@@ -356,6 +356,25 @@ TEST(cpu, per_operation_and_busy) {
   EXPECT_EQ(both.cpu_ns, -1);
   EXPECT_TRUE(std::isnan(sweep::cpu_us_per_op(both)));
   EXPECT_DOUBLE_EQ(both.busy, 1.8);
+  // The hosts' processors: the busiest's share and the most beyond its
+  // copies', and each host's apart, in host order, whichever is busier.
+  h.machine = 0.25;
+  h.beyond = 0.2;
+  other.machine = 0.75;
+  other.beyond = std::nan("");
+  const sweep::run_result apart = sweep::judge(std::vector<sweep::host_part>{h, other}, 2, 1, {0, 0});
+  EXPECT_DOUBLE_EQ(apart.machine, 0.75);
+  EXPECT_DOUBLE_EQ(apart.beyond, 0.2);
+  ASSERT_EQ(apart.hosts_busy.size(), 2u);
+  EXPECT_EQ(apart.hosts_busy[0].host, "node7");
+  EXPECT_DOUBLE_EQ(apart.hosts_busy[0].machine, 0.25);
+  EXPECT_DOUBLE_EQ(apart.hosts_busy[0].beyond, 0.2);
+  EXPECT_EQ(apart.hosts_busy[1].host, "node8");
+  EXPECT_DOUBLE_EQ(apart.hosts_busy[1].machine, 0.75);
+  EXPECT_TRUE(std::isnan(apart.hosts_busy[1].beyond));
+  // A failed run has none.
+  other.why = "1 of 2 copies wrote no record";
+  EXPECT_TRUE(sweep::judge(std::vector<sweep::host_part>{h, other}, 2, 1, {0, 0}).hosts_busy.empty());
   const sweep::count_row c = sweep::tally({r});
   EXPECT_DOUBLE_EQ(c.cpu_us, 180);
   EXPECT_EQ(sweep::busy_line(c, 0),

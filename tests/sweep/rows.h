@@ -59,6 +59,11 @@ inline std::vector<std::pair<std::string, sweep::row>> written() {
   r.sum.write = {};
   r.steady = sweep::steadiness::yes;
   add("of reads alone", r);
+  // Two hosts' processors, one not told what was beyond its copies.
+  r = good_run();
+  r.host = "node7 node \"8\"";
+  r.hosts_busy = {{"node7", 0.5, 0.1}, {"node \"8\"", 0.25, std::nan("")}};
+  add("of two hosts", r);
   return out;
 }
 

@@ -132,6 +132,8 @@ function(masked text out_var)
   # and the line under a count that something else kept them busy.
   string(REGEX REPLACE "\"host_busy_pct\":(${num}|null),\"host_busy_beyond_copies_pct\":(${num}|null)"
          "\"host_busy_pct\":@BUSY@,\"host_busy_beyond_copies_pct\":@BUSY@" t "${t}")
+  string(REGEX REPLACE "{\"host\":\"[^\"]*\",\"busy_pct\":(${num}|null),\"beyond_copies_pct\":(${num}|null)}"
+         "{\"host\":\"@HOST@\",\"busy_pct\":@BUSY@,\"beyond_copies_pct\":@BUSY@}" t "${t}")
   string(FIND "${t}" "\n" nl)
   if(t MATCHES "^time,host," AND nl GREATER 0)
     string(SUBSTRING "${t}" 0 ${nl} head)

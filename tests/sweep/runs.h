@@ -45,6 +45,7 @@ inline sweep::run_result good_run() {
   r.cpu = {2000000, 1000000, 6, 2, 2, 6000000, 1.6 / 3};
   r.machine = 0.5;
   r.beyond = 0.1;
+  r.hosts_busy = {{"node7", 0.5, 0.1}};
   for (rec::record* c : {&a, &b}) {
     c->slot_ns = 1000000;
     c->slots = {{2, 1, 12288, 1400000, 1000000, rec::sparse_of(c->read.lat), rec::sparse_of(c->write.lat)}};
