@@ -8,7 +8,10 @@
 # them through an rsh agent that runs `ip netns exec` instead of ssh.
 # local: plain mpirun on this host, the files told apart by {rank}.
 #
-# It checks that the row of all hosts adds up to the hosts' records, and
+# It checks that the row of all hosts adds up to the hosts' records, that
+# each host's own device (a loop device a host, as root) is in the row's
+# device view under that host's name, its counts that host's copies', and
+# each host's processors apart, and
 # that one host's device that cannot be opened fails the sweep naming
 # that host, and that --verify has every host's copies check, their
 # checks summed in the row of all hosts (the stand-in worker checks as
@@ -16,8 +19,10 @@
 # cell together, that a bad option is the lead rank's
 # one line and every rank's status 2, and that a host that hangs, or a
 # rank killed, ends the job with every folder gone that can go. Namespaces need root and iproute2; without them it exits 77
-# (ctest: skipped), unless RAVELOR_NO_SKIP=1 makes the skip a failure.
-# Every namespace and bridge it makes goes on every way out.
+# (ctest: skipped), unless RAVELOR_NO_SKIP=1 makes the skip a failure;
+# local mode needs root only for the loop devices, and without it checks
+# all but those. Every namespace, bridge and loop device it makes goes on
+# every way out.
 set -euo pipefail
 sweep=$1 scratch=$2 mode=$3 standin=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,11 +31,15 @@ export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 # shellcheck source=SCRIPTDIR/../support/skip.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/hosts.sh"
+# shellcheck source=SCRIPTDIR/../support/loop.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/loop.sh"
 
 tag=rv$$
+loops=()
 cleanup() {
   set +e
   remove_hosts
+  for l in "${loops[@]}"; do detach_loop "$l"; done
   [[ $passed == 1 ]] && rm -rf "$scratch"
 }
 passed=0
@@ -143,6 +152,65 @@ for c in 1 2; do
 done
 grep -q "slowest host .* ops/s, fastest .* ops/s" out.txt || fail "no slowest and fastest host"
 rm -rf work/*
+
+# Each host's own device: a loop device a host, reached through a link of
+# that host's name, direct reads and writes by the real worker. The row's
+# device view keeps the hosts apart by name, each host's loop device the
+# one its copies reach first, its requests (merged or not) and sectors
+# that host's copies' as their records say; the totals are all hosts'.
+# And each host's processors apart, the busiest the row's.
+if [[ $(id -u) == 0 ]] && command -v losetup >/dev/null; then
+  links=() disks=()
+  for i in 0 1 2; do
+    truncate -s 1M "disk-$i.img"
+    l=$(losetup -f --show "disk-$i.img") || fail "cannot attach a loop device"
+    loops+=("$l")
+    disks+=("$(basename "$l")")
+    links+=("${files[i]/scratch-/loop-}")
+    ln -s "$l" "${links[i]}"
+  done
+  # Whatever the system's own look at a new device reads is done before
+  # the run counts.
+  command -v udevadm >/dev/null && udevadm settle
+  rm -f out.json
+  timeout 50 "${launch[@]}" "$sweep" -c 2 -r 1 --keep-records --workdir "$scratch/work" --json out.json \
+    "${workload[@]}" "$scratch/${dev/scratch-/loop-}" >out.txt 2>err.txt || {
+    cat out.txt err.txt >&2
+    fail "the sweep on the hosts' loop devices failed"
+  }
+  cat out.txt
+  python3 - out.json work "$scratch" "${names[@]}" "${links[@]}" "${disks[@]}" <<'PY' || fail "the hosts' devices"
+import glob, json, sys
+line, work, scratch = json.loads(open(sys.argv[1]).read()), sys.argv[2], sys.argv[3]
+names, links, disks = sys.argv[4:7], sys.argv[7:10], sys.argv[10:13]
+assert line['status'] == 'ok', line['error']
+view = line['device']
+assert view['counters'] and view['from_cache'] is False, view
+assert [h['host'] for h in view['hosts']] == names, [h['host'] for h in view['hosts']]
+recs = [json.load(open(f)) for f in glob.glob(f'{work}/*/2-copies-1/records/*.json')]
+for h, name, link, disk in zip(view['hosts'], names, links, disks):
+    first = [d for d in h['devices'] if d['first']]
+    assert [d['name'] for d in first] == [disk], f'{name}: reached first {first}, not {disk}'
+    d = first[0]
+    own = [r for r in recs if r['args'][-1] == f'{scratch}/{link}']
+    assert len(own) == 2, f'{name}: {len(own)} records of its copies'
+    got = (d['reads'] + d['read_merges'], d['writes'] + d['write_merges'], d['read_sectors'] * 512, d['write_sectors'] * 512)
+    want = tuple(sum(r[k][f] for r in own) for k, f in (('read', 'ops'), ('write', 'ops'), ('read', 'bytes'), ('write', 'bytes')))
+    assert got == want, f'{name}: {disk} counted {got}, its copies did {want}'
+    about = next(a for a in line['hosts'] if a['host'] == name)['devices'][0]
+    assert about['path'] == f'{scratch}/{link}' and about['device'] == disk and about['type'] == 'block', about
+    assert all(k in about for k in ('scheduler', 'nr_requests', 'write_cache')), about
+firsts = [d for h in view['hosts'] for d in h['devices'] if d['first']]
+assert sum(d['reads'] + d['read_merges'] for d in firsts) == line['read']['ops'], 'the reads of all hosts'
+assert sum(d['writes'] + d['write_merges'] for d in firsts) == line['write']['ops'], 'the writes of all hosts'
+cpu = line['cpu']
+assert [h['host'] for h in cpu['hosts']] == names, cpu
+assert max(h['busy_pct'] for h in cpu['hosts']) == cpu['host_busy_pct'], cpu
+PY
+  rm -rf work/*
+else
+  echo "(each host's loop device not checked: loop devices need root and losetup)"
+fi
 
 # A matrix of 2 sizes x 2 mixes: every host runs the same cell at the same
 # time. Each run's records, one a host, are of the row's workload, and
