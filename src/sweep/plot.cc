@@ -8,9 +8,8 @@
 
 #include "common/workload.h"
 #include "sweep/asked.h"
-#include "sweep/csv_read.h"
 #include "sweep/grids.h"
-#include "sweep/jsonl_read.h"
+#include "sweep/input.h"
 #include "sweep/tally.h"
 #include "sweep/words.h"
 
@@ -297,11 +296,8 @@ bool chart_maker::made(chart_data& out, std::string& why) const {
 
 bool read_charts(std::string_view text, chart_data& out, std::string& why) {
   chart_maker m;
-  const auto each = [&](const row& r) { m.add(r); };
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  const bool json = first != std::string_view::npos && text[first] == '{';
   out = {};
-  return (json ? read_json_lines(text, each, why) : read_csv(text, each, why)) && m.made(out, why);
+  return read_rows(text, [&](const row& r) { m.add(r); }, why) && m.made(out, why);
 }
 
 }  // namespace sweep

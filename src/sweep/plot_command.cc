@@ -1,43 +1,15 @@
 #include "sweep/plot_command.h"
 
-#include "platform/files.h"
 #include "sweep/charts.h"
 #include "sweep/fit.h"
 #include "sweep/gnuplot.h"
 #include "sweep/hosts.h"
+#include "sweep/input.h"
 #include "sweep/plot.h"
 #include "sweep/say.h"
 #include "sweep/words.h"
 
 namespace sweep {
-
-bool read_input(const std::string& file, std::size_t longest, std::string& text, std::string& why) {
-  text.clear();
-  std::size_t line = 1, len = 0;
-  bool over = false;
-  std::string kind, err;
-  const bool read = plat::read_regular(file, [&](std::string_view piece) {
-    for (const char c : piece) {
-      len = c == '\n' ? 0 : len + 1;
-      line += c == '\n' ? 1 : 0;
-      if (len > longest) {
-        over = true;
-        return false;
-      }
-    }
-    text.append(piece);
-    return true;
-  }, kind, err);
-  if (over) {
-    why = file + ": line " + std::to_string(line) + " is longer than " + size_text(longest) +
-          ", which no line of a sweep is";
-  } else if (!kind.empty()) {
-    why = file + " is not a regular file (" + kind + "): plot reads the CSV or JSON lines of a sweep";
-  } else if (!read) {
-    why = "cannot read " + file + ": " + err;
-  }
-  return read && !over;
-}
 
 int plot_command(const std::vector<std::string>& args) {
   std::string file, prefix;

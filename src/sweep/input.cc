@@ -1,0 +1,45 @@
+#include "sweep/input.h"
+
+#include "platform/files.h"
+#include "sweep/csv_read.h"
+#include "sweep/jsonl_read.h"
+#include "sweep/words.h"
+
+namespace sweep {
+
+bool read_input(const std::string& file, std::size_t longest, std::string& text, std::string& why,
+                const std::string& command) {
+  text.clear();
+  std::size_t line = 1, len = 0;
+  bool over = false;
+  std::string kind, err;
+  const bool read = plat::read_regular(file, [&](std::string_view piece) {
+    for (const char c : piece) {
+      len = c == '\n' ? 0 : len + 1;
+      line += c == '\n' ? 1 : 0;
+      if (len > longest) {
+        over = true;
+        return false;
+      }
+    }
+    text.append(piece);
+    return true;
+  }, kind, err);
+  if (over) {
+    why = file + ": line " + std::to_string(line) + " is longer than " + size_text(longest) +
+          ", which no line of a sweep is";
+  } else if (!kind.empty()) {
+    why = file + " is not a regular file (" + kind + "): " + command + " reads the CSV or JSON lines of a sweep";
+  } else if (!read) {
+    why = "cannot read " + file + ": " + err;
+  }
+  return read && !over;
+}
+
+bool read_rows(std::string_view text, const std::function<void(const row&)>& each, std::string& why) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  const bool json = first != std::string_view::npos && text[first] == '{';
+  return json ? read_json_lines(text, each, why) : read_csv(text, each, why);
+}
+
+}  // namespace sweep
