@@ -43,6 +43,26 @@ std::string quote(std::string_view s) {
   return out + "\"";
 }
 
+std::string write(const value& v) {
+  switch (v.t) {
+    case value::type::null: return "null";
+    case value::type::boolean: return v.b ? "true" : "false";
+    case value::type::number: return v.text;
+    case value::type::string: return quote(v.text);
+    case value::type::array: {
+      std::string s = "[";
+      for (const value& x : v.items) s += (s.size() > 1 ? "," : "") + write(x);
+      return s + "]";
+    }
+    case value::type::object: {
+      std::string s = "{";
+      for (const auto& [k, x] : v.members) s += (s.size() > 1 ? "," : "") + quote(k) + ":" + write(x);
+      return s + "}";
+    }
+  }
+  return "null";
+}
+
 const value* value::get(const std::string& key) const {
   if (t != type::object) return nullptr;
   const auto it = members.find(key);

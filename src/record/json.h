@@ -32,6 +32,10 @@ struct value {
   bool as_double(double& out) const;
 };
 
+// `v` as JSON text again: members in their order by name, numbers as
+// they were written, strings quoted as `quote` does.
+std::string write(const value& v);
+
 // Parses one document; false with `why` ("at byte N: ...") if it is not
 // well-formed JSON or has text after it.
 bool parse(std::string_view text, value& out, std::string& why);

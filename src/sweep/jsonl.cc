@@ -134,7 +134,8 @@ std::string json_row(const row& r) {
   args.insert(args.end(), r.devices.begin(), r.devices.end());
   // Named and numbered as the records are; where the run came from beside
   // the workload.
-  std::string s = "{\"format\":\"ravelor-sweep-run\",\"version\":1,\"time\":" + quote(utc(r.time_ns)) +
+  std::string s = "{\"format\":" + quote(run_format) + ",\"version\":" + std::to_string(run_version) +
+                  ",\"time\":" + quote(utc(r.time_ns)) +
                   ",\"host\":" + quote(r.host) + ",\"ravelor_version\":" + quote(r.version) + ",\"args\":[";
   for (std::size_t i = 0; i < args.size(); ++i) s += (i ? "," : "") + quote(args[i]);
   s += "],\"workload\":" + workload_json(args) + ",\"given\":" + given_json(r.asked) +

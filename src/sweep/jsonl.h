@@ -8,6 +8,11 @@
 
 namespace sweep {
 
+// What each line says it is: its format and the version of it, which
+// goes up where a reader of the last could take a line's meaning wrong.
+inline constexpr const char* run_format = "ravelor-sweep-run";
+inline constexpr unsigned run_version = 1;
+
 // A run's line.
 std::string json_row(const row& r);
 // A run's operations a second over time, as its JSON line carries them;

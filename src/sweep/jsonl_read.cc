@@ -5,6 +5,7 @@
 #include "common/workload.h"
 #include "record/json.h"
 #include "record/record.h"
+#include "sweep/jsonl.h"
 #include "sweep/spell.h"
 
 namespace sweep {
@@ -201,6 +202,28 @@ bool read_json_lines(std::string_view text, const std::function<void(const row&)
       why = line + " is not JSON: " + w;
       return false;
     }
+    // Named and numbered since the JSON lines said what they are (lines of
+    // before say nothing): another format, or a newer version, whose
+    // meaning this one cannot know, is no run to read.
+    const value* format = v.get("format");
+    if (format) {
+      const value* version = v.get("version");
+      std::uint64_t k = 0;
+      if (format->t != type::string || format->text != run_format) {
+        why = line + " is not a run of the sweep: its format is " + rec::json::write(*format) + ", not \"" +
+              run_format + "\"";
+        return false;
+      }
+      if (!version || !version->as_u64(k) || k == 0) {
+        why = line + " has no version of its format";
+        return false;
+      }
+      if (k > run_version) {
+        why = line + " is of version " + std::to_string(k) + " of the sweep's JSON lines, newer than this " +
+              "program reads (" + std::to_string(run_version) + "): read it with a newer ravelor-sweep";
+        return false;
+      }
+    }
     const value* args = v.get("args");
     const value* status = v.get("status");
     row r;
@@ -220,6 +243,7 @@ bool read_json_lines(std::string_view text, const std::function<void(const row&)
                                    std::pair{"error", &r.why}})
       if (const value* s = v.get(name); s && s->t == type::string) *to = s->text;
     whole(v.get("repeat"), r.repeat);
+    if (const value* h = v.get("hosts"); h && h->t == type::array) r.about = rec::json::write(*h);
     // What the user asked, where the line says.
     const value* gs = at(v, "given", "seconds");
     r.told = whole(at(v, "given", "iters"), r.asked.iters) && gs && (gs->t == type::null || whole(gs, r.asked.seconds));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "record/json.h"
 #include "sweep/jsonl.h"
 #include "sweep/read_back.h"
 #include "sweep/rows.h"
@@ -51,6 +52,14 @@ TEST(jsonl_read, lines_that_are_no_run) {
       {with("\"slot_ms\":1.000000", "\"slot_ms\":0"), "line 1 has no series of the sweep"},
       {with("\"io\":\"direct\"", "\"io\":\"cached\""), "line 1 transfers: not a list of devices"},
       {with("{\"host\":\"node7\",\"busy_pct\"", "{\"busy_pct\""), "line 1 has a host's CPU figures with no host"},
+      // Of another format, or a version newer than this program knows.
+      {good + with("\"format\":\"ravelor-sweep-run\"", "\"format\":\"ravelor-run\""),
+       "line 2 is not a run of the sweep: its format is \"ravelor-run\", not \"ravelor-sweep-run\""},
+      {with("\"version\":1,", "\"version\":2,"),
+       "line 1 is of version 2 of the sweep's JSON lines, newer than this program reads (1): read it with a newer "
+       "ravelor-sweep"},
+      {with("\"version\":1,", "\"version\":\"1\","), "line 1 has no version of its format"},
+      {with("\"version\":1,", ""), "line 1 has no version of its format"},
   };
   for (const auto& c : cases) {
     std::vector<sweep::row> got;
@@ -58,6 +67,26 @@ TEST(jsonl_read, lines_that_are_no_run) {
     EXPECT_FALSE(read_back::rows_of(sweep::read_json_lines, c.text, got, why)) << c.text;
     EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
   }
+}
+
+// A line of before the JSON lines said their format reads as it did; the
+// hosts' systems and devices read back as they were.
+TEST(jsonl_read, earlier_lines_and_the_hosts) {
+  sweep::row r = rows::written()[0].second;
+  r.about = R"([{"host":"h","system":"Linux 6.1.0 x86_64","cpu":{"model":"X","count":2},"devices":[]}])";
+  std::string line = sweep::json_row(r);
+  std::vector<sweep::row> got;
+  std::string why;
+  ASSERT_TRUE(read_back::rows_of(sweep::read_json_lines, line, got, why)) << why;
+  rec::json::value a, b;
+  ASSERT_TRUE(rec::json::parse(r.about, a, why));
+  ASSERT_TRUE(rec::json::parse(got.at(0).about, b, why)) << got[0].about;
+  EXPECT_EQ(rec::json::write(b), rec::json::write(a));
+  const std::string named = "\"format\":\"ravelor-sweep-run\",\"version\":1,";
+  line.erase(line.find(named), named.size());
+  got.clear();
+  ASSERT_TRUE(read_back::rows_of(sweep::read_json_lines, line, got, why)) << why;
+  EXPECT_EQ(got.size(), 1u);
 }
 
 }  // namespace
