@@ -264,14 +264,17 @@ bool key_of(const row& r, pair_key& out) {
 }
 
 std::string key_text(const pair_key& k) {
-  std::uint64_t rd = 0, rn = 0, bs = 0;
+  std::uint64_t rd = 0, rn = 0, bs = 0, from = 0, to = 0;
   const bool plain = rav::plain_number(k.read_pct.c_str(), 100, rd) && rav::plain_number(k.rand_pct.c_str(), 100, rn) &&
-                     rav::plain_number(k.blksz.c_str(), UINT32_MAX, bs) && bs > 0;
+                     rav::plain_number(k.blksz.c_str(), UINT32_MAX, bs) && bs > 0 &&
+                     rav::plain_number(k.begin_blk.c_str(), UINT64_MAX, from) &&
+                     rav::plain_number(k.end_blk.c_str(), UINT64_MAX, to) && to > from;
   const std::string copies = std::to_string(k.copies) + (k.copies == 1 ? " copy" : " copies");
   if (!plain)
     return k.read_pct + " " + k.rand_pct + " " + k.blksz + " " + k.begin_blk + " " + k.end_blk + ", " + copies;
+  // The region as the sweep's words name it, its last block.
   return mix_text(static_cast<int>(rd), static_cast<int>(rn)) + ", " + size_text(bs) + " blocks, blocks " +
-         k.begin_blk + " to " + k.end_blk + ", " + copies;
+         std::to_string(from) + "-" + std::to_string(to - 1) + ", " + copies;
 }
 
 double t_quantile(double p, double df) {

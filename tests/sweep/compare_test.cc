@@ -105,8 +105,8 @@ TEST(compare, pairs_by_workload_and_copies) {
   const sweep::against& x = c.each[0];
   EXPECT_EQ(x.label, "after");
   EXPECT_EQ(keys(x.pairs), (std::vector<std::string>{
-                               "70% reads, 100% random, 4 KiB blocks, blocks 0 to 25600, 2 copies",
-                               "70% reads, 100% random, 8 KiB blocks, blocks 0 to 25600, 1 copy"}));
+                               "70% reads, 100% random, 4 KiB blocks, blocks 0-25599, 2 copies",
+                               "70% reads, 100% random, 8 KiB blocks, blocks 0-25599, 1 copy"}));
   EXPECT_EQ(x.pairs[0].runs_a, 2u);
   EXPECT_EQ(x.pairs[0].runs_b, 1u);
   EXPECT_NEAR(x.pairs[0].ops.value, 1500 / std::sqrt(1800.0 * 1900), 1e-12);
