@@ -1,0 +1,177 @@
+#include "sweep/compare_command.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/files.h"
+#include "sweep/compare.h"
+#include "sweep/compare_chart.h"
+#include "sweep/compare_text.h"
+#include "sweep/fit.h"
+#include "sweep/gnuplot.h"
+#include "sweep/hosts.h"
+#include "sweep/input.h"
+#include "sweep/say.h"
+
+namespace sweep {
+
+namespace {
+
+// What the command line asked.
+struct asked_compare {
+  std::vector<std::string> sides;  // as given: FILE or LABEL=FILE
+  bool json = false;
+  std::string prefix;
+  double slower = -1, p99_up = -1;  // -1: not asked
+  std::string slower_text, p99_text;
+  std::string bad;  // what is wrong with it
+};
+
+asked_compare read_args(const std::vector<std::string>& args) {
+  asked_compare a;
+  for (std::size_t i = 0; i < args.size() && a.bad.empty(); ++i) {
+    const std::string& x = args[i];
+    // An option's value, after it or after its "=".
+    const auto value = [&](const char* name, std::string& to) {
+      const std::string n = name;
+      if (x == n && i + 1 < args.size()) {
+        to = args[++i];
+        return true;
+      }
+      if (x.rfind(n + "=", 0) == 0) {
+        to = x.substr(n.size() + 1);
+        return true;
+      }
+      return false;
+    };
+    if (x == "--json") {
+      a.json = true;
+    } else if (value("--plot", a.prefix)) {
+      if (a.prefix.empty()) a.bad = "--plot needs a PREFIX";
+    } else if (value("--fail-if-slower", a.slower_text)) {
+      if (!read_percent(a.slower_text, true, a.slower))
+        a.bad = "--fail-if-slower takes a percentage below 100, as 5%, not " + a.slower_text;
+    } else if (value("--fail-if-p99-up", a.p99_text)) {
+      if (!read_percent(a.p99_text, false, a.p99_up))
+        a.bad = "--fail-if-p99-up takes a percentage, as 10%, not " + a.p99_text;
+    } else if (!x.empty() && x[0] != '-') {
+      a.sides.push_back(x);
+    } else {
+      a.bad = "compare has no option " + x;
+    }
+  }
+  if (a.bad.empty() && a.sides.size() < 2) a.bad = "compare needs two files or more";
+  return a;
+}
+
+// A side's label and file: LABEL=FILE where the whole is no file and the
+// label is not empty; else the file, labelled by its name as given.
+void label_and_file(const std::string& side, std::string& label, std::string& file) {
+  const std::size_t eq = side.find('=');
+  if (eq != std::string::npos && eq > 0 && !plat::is_file(side)) {
+    label = side.substr(0, eq);
+    file = side.substr(eq + 1);
+  } else {
+    label = file = side;
+  }
+}
+
+}  // namespace
+
+bool read_percent(const std::string& text, bool below_100, double& out) {
+  std::string t = text;
+  if (!t.empty() && t.back() == '%') t.pop_back();
+  if (t.empty() || t.find_first_not_of("0123456789.") != std::string::npos) return false;
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (!end || *end != '\0' || !(v >= 0) || (below_100 ? !(v < 100) : !(v <= 1e6))) return false;
+  out = v / 100;
+  return true;
+}
+
+int compare_command(const std::vector<std::string>& args) {
+  const asked_compare a = read_args(args);
+  if (!a.bad.empty()) {
+    say(a.bad);
+    say("usage: " + std::string(program()) +
+        " compare A B [C ...] [--json] [--plot PREFIX] [--fail-if-slower P%] [--fail-if-p99-up P%]"
+        " (A and the rest: FILE.csv|FILE.jsonl or LABEL=FILE)");
+    return 2;
+  }
+  std::string gnuplot;
+  if (!a.prefix.empty()) {
+    const std::string odd = bad_prefix(a.prefix);
+    if (!odd.empty()) {
+      say(odd);
+      return 2;
+    }
+    gnuplot = find_gnuplot();
+    if (gnuplot.empty()) {
+      say(no_gnuplot());
+      return 2;
+    }
+  }
+  std::vector<labelled> sides;
+  std::vector<std::string> files;
+  for (const std::string& s : a.sides) {
+    labelled l;
+    std::string file, text, why;
+    label_and_file(s, l.label, file);
+    if (!read_input(file, longest_line, text, why, "compare")) {
+      say(why);
+      return 2;
+    }
+    // What a comparison reads of a row: not its histograms nor its slots,
+    // which may be many.
+    const bool read = read_rows(text, [&](const row& r) {
+      row k = r;
+      k.read = k.write = {};
+      k.line = {};
+      k.disks.clear();
+      l.rows.push_back(std::move(k));
+    }, why);
+    if (!read) {
+      say(file + ": " + why);
+      return 2;
+    }
+    if (l.rows.empty()) {
+      say(file + ": no runs in it");
+      return 2;
+    }
+    sides.push_back(std::move(l));
+    files.push_back(file);
+  }
+  const comparison c = compare(sides);
+  put(stdout, a.json ? compare_json(c) : compare_text(c, files));
+  std::fflush(stdout);
+  int status = 0;
+  for (const against& x : c.each)
+    if (x.pairs.empty()) {
+      say("no row of " + x.label + " pairs with one of " + c.baseline +
+          ": rows pair by read and random percentage, block size, region and copies");
+      status = 2;
+    }
+  if (status) return status;
+  if (!a.prefix.empty()) {
+    std::string why;
+    if (!draw_comparison(gnuplot, sides, c, a.prefix, why)) {
+      say("cannot draw the charts: " + why);
+      return 1;
+    }
+  }
+  for (const against& x : c.each) {
+    if (a.slower >= 0)
+      for (const pair_figures* p : slower(x, a.slower)) {
+        say("slower beyond --fail-if-slower " + a.slower_text + ": " + beyond_text(c, x, *p, false));
+        status = 1;
+      }
+    if (a.p99_up >= 0)
+      for (const pair_figures* p : p99_up(x, a.p99_up)) {
+        say("p99 up beyond --fail-if-p99-up " + a.p99_text + ": " + beyond_text(c, x, *p, true));
+        status = 1;
+      }
+  }
+  return status;
+}
+
+}  // namespace sweep
