@@ -28,11 +28,6 @@ std::string name_of(const lat_run& r, const std::string& prefix, const char* cha
 }
 
 
-// The seconds axis: to the end of the last slot; a second where there is
-// none.
-axis seconds_axis(const lat_run& r) {
-  return linear_axis(r.each.empty() ? 1 : secs(r.each.back().from_ns) + secs(r.width_ns));
-}
 
 std::string head_code(const std::string& term, const std::string& out, const std::string& head) {
   return "\nreset\n"
@@ -84,6 +79,25 @@ std::vector<lat_column> lat_columns(const lat_run& r, std::size_t most, std::siz
   }
   return out;
 }
+
+axis seconds_axis(const lat_run& r) {
+  return linear_axis(r.each.empty() ? 1 : secs(r.each.back().from_ns) + secs(r.width_ns));
+}
+
+std::vector<band_share> band_shares(const rec::sparse& all) {
+  std::vector<band_share> out;
+  const std::uint64_t n = rec::total(all);
+  for (std::size_t k = 0; k < all.size();) {
+    // The buckets of one band, which are next to each other.
+    const band b = band_of(all[k].bucket);
+    std::uint64_t c = 0;
+    for (; k < all.size() && band_of(all[k].bucket).lo == b.lo; ++k) c += all[k].count;
+    out.push_back({b.lo / 1e6, b.hi / 1e6, static_cast<double>(c) / static_cast<double>(n)});
+  }
+  return out;
+}
+
+double share_floor(double least) { return std::min(0.1, std::pow(10, std::floor(std::log10(least) + 1e-9))); }
 
 band band_of(std::uint32_t b) {
   // A bucket lies in one band: its width a 64th of its power of two.
@@ -164,25 +178,18 @@ std::string lat_heat_script(const std::vector<lat_run>& runs, const std::string&
     std::size_t per = 1;
     for (const lat_column& col : lat_columns(r, lat_most_columns, per)) {
       const rec::sparse& all = col.all;
-      const std::uint64_t n = rec::total(all);
-      if (n == 0) continue;
-      const double from = col.from, to = col.to;
-      for (std::size_t k = 0; k < all.size();) {
-        // The buckets of one band, which are next to each other.
-        const band b = band_of(all[k].bucket);
-        std::uint64_t c = 0;
-        for (; k < all.size() && band_of(all[k].bucket).lo == b.lo; ++k) c += all[k].count;
-        const double share = static_cast<double>(c) / static_cast<double>(n);
-        rows += fixed(from, 6) + " " + fixed(to, 6) + " " + code_num(b.lo / 1e6) + " " + code_num(b.hi / 1e6) +
-                " " + code_num(share) + "\n";
-        lo = std::min(lo, b.lo / 1e6);
-        hi = std::max(hi, b.hi / 1e6);
-        least = std::min(least, share);
+      if (rec::total(all) == 0) continue;
+      for (const band_share& b : band_shares(all)) {
+        rows += fixed(col.from, 6) + " " + fixed(col.to, 6) + " " + code_num(b.lo_ms) + " " + code_num(b.hi_ms) +
+                " " + code_num(b.share) + "\n";
+        lo = std::min(lo, b.lo_ms);
+        hi = std::max(hi, b.hi_ms);
+        least = std::min(least, b.share);
       }
     }
     // The colour scale's decades, from the least share shown (a decade at
     // least) to all of the slot's operations.
-    const double floor = std::min(0.1, std::pow(10, std::floor(std::log10(least) + 1e-9)));
+    const double floor = share_floor(least);
     std::string cb = "set cbtics (";
     for (double p = 1; p >= floor * (1 - 1e-9); p /= 10)
       // A tic's label is a format of its value to gnuplot: its % doubled.

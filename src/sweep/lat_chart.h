@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "record/hist.h"
+#include "sweep/axes.h"
 #include "sweep/row.h"
 
 namespace sweep {
@@ -44,6 +45,19 @@ struct lat_column {
 // `most` columns at most: a slot each where it has no more; a column of
 // slots that hold no operation has none.
 std::vector<lat_column> lat_columns(const lat_run& r, std::size_t most, std::size_t& per);
+// The bands of a column's histogram that hold operations, low to high:
+// each's latencies (ms) and its share of the column's operations.
+struct band_share {
+  double lo_ms, hi_ms, share;
+};
+std::vector<band_share> band_shares(const rec::sparse& all);
+// The heat map's colour scale from the least share shown, a decade at
+// least, to all of a slot's operations: its lower end, a power of ten.
+double share_floor(double least);
+// The charts' seconds axis: to the end of the run's last slot; a second
+// where there is none.
+axis seconds_axis(const lat_run& r);
+
 // The heat map's columns at most: about the plot's width in pixels.
 inline constexpr std::size_t lat_most_columns = 800;
 
