@@ -21,6 +21,7 @@ TEST(markup, names_stay_text) {
       {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
       {"bell\a\x1b[2J", "bell\\x07\\x1b[2J"},
       {"\xc2\x9b", "\\u009b"},
+      {"xml \xef\xbf\xbe\xef\xbf\xbf \xef\xbf\xbd", "xml \\ufffe\\uffff \xef\xbf\xbd"},  // no XML holds the first two
       {"two\nlines", "two\nlines"},
       {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
       {std::string("nul\0x", 5), "nul\\x00x"},
