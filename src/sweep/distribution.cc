@@ -56,9 +56,9 @@ std::string distribution_title(const std::vector<distribution>& all) {
          (all.empty() ? std::string("no runs") : several(all) ? "several workloads" : words(f, all.front().devices));
 }
 
-std::string distribution_key(const distribution& d, bool several, std::size_t chars) {
+std::string distribution_key(const distribution& d, bool several) {
   const std::string name = std::to_string(d.copies) + (d.copies == 1 ? " copy" : " copies");
-  return several ? fitted(shown(name + ": " + words(d.fields, d.devices, d.seed_told)), chars) : name;
+  return several ? name + ": " + words(d.fields, d.devices, d.seed_told) : name;
 }
 
 std::string distribution_script(const std::vector<distribution>& all, const std::string& prefix) {
@@ -102,7 +102,7 @@ std::string distribution_script(const std::vector<distribution>& all, const std:
       t += std::string(t.empty() ? "plot " : ", \\\n     ") + "$d" + std::to_string(i + 1) + "_" +
            std::to_string(k + 1) + " using 1:2 with steps linecolor " + std::to_string(i + 1) +
            " linewidth 1.5 title " +
-           tx.ref(distribution_key(d, many, key_chars(rw ? 1500 : 1000))) +
+           tx.ref(fitted(shown(distribution_key(d, many)), key_chars(rw ? 1500 : 1000))) +
            " noenhanced";
     }
     plots.push_back(t.empty() ? "plot NaN notitle\n" : t + "\n");

@@ -31,9 +31,10 @@ struct nines_point {
 std::vector<nines_point> nines_line(const rec::hist& h);
 // The nines axis to past `nines`: 0, 50, 90, 99, 99.9 ...
 axis nines_axis(double nines);
-// The chart's title, and what its key calls a count's line.
+// The chart's title, and what its key calls a count's line (as it came,
+// before it is fitted).
 std::string distribution_title(const std::vector<distribution>& all);
-std::string distribution_key(const distribution& d, bool several, std::size_t chars);
+std::string distribution_key(const distribution& d, bool several);
 // Whether `all` are of several workloads; whether they both read and
 // wrote, which draws a panel each for all, the reads and the writes.
 bool several(const std::vector<distribution>& all);

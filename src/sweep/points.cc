@@ -27,8 +27,12 @@ const point* sat_point(const series& s) {
   return nullptr;
 }
 
+std::string key_text(const std::string& what, const series& s, bool several) {
+  return several ? what + ": " + label(s) : what;
+}
+
 std::string key(const std::string& what, const series& s, bool several) {
-  return several ? fitted(shown(what + ": " + label(s)), key_chars(1000)) : what;
+  return several ? fitted(shown(key_text(what, s, several)), key_chars(1000)) : what;
 }
 
 std::string counts_title(const std::vector<series>& all) {

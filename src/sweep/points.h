@@ -54,7 +54,8 @@ std::string counts_title(const std::vector<series>& all);
 const point* sat_point(const series& s);
 
 // What a chart's key calls a line of series `s`: its own name when there
-// are several.
+// are several; key_text() the same as it came, before it is fitted.
 std::string key(const std::string& what, const series& s, bool several);
+std::string key_text(const std::string& what, const series& s, bool several);
 
 }  // namespace sweep

@@ -50,10 +50,10 @@ std::string time_title(const std::vector<time_series>& lines) {
          note;
 }
 
-std::string time_key(const time_series& t, bool several, bool iters, std::size_t chars) {
+std::string time_key(const time_series& t, bool several, bool iters) {
   // The iters said where they differ, as with --seconds.
   const std::string name = std::to_string(t.copies) + (t.copies == 1 ? " copy" : " copies");
-  return several ? fitted(shown(name + ": " + words(t.fields, t.devices, t.seed_told)), chars)
+  return several ? name + ": " + words(t.fields, t.devices, t.seed_told)
          : iters ? name + ", " + t.iters + " iters"
                  : name;
 }
@@ -81,7 +81,7 @@ std::string time_script(const std::vector<time_series>& lines, const std::string
     }
     data += "EOD\n";
     plot += std::string(plot.empty() ? "plot " : ", \\\n     ") + d + " using 1:2 with linespoints linecolor " +
-            std::to_string(i + 1) + " pointtype 7 pointsize 0.5 title " + tx.ref(time_key(t, many, iters, key_chars(1000))) +
+            std::to_string(i + 1) + " pointtype 7 pointsize 0.5 title " + tx.ref(fitted(shown(time_key(t, many, iters)), key_chars(1000))) +
             " noenhanced";
   }
   const std::string head = tx.title(time_title(lines), 1000);

@@ -30,8 +30,8 @@ bool of_iters(const std::vector<time_series>& lines);
 // The chart's title: "ravelor-sweep throughput over time: ..." with the
 // runs it leaves out.
 std::string time_title(const std::vector<time_series>& lines);
-// What the key calls a line.
-std::string time_key(const time_series& t, bool several, bool iters, std::size_t chars);
+// What the key calls a line, as it came, before it is fitted.
+std::string time_key(const time_series& t, bool several, bool iters);
 
 // The gnuplot script that draws PREFIX-time, .png and .svg: ops/s against
 // seconds, a line for each of `lines`, every text in a data block.
