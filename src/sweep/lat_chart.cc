@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "record/hist.h"
@@ -69,9 +70,14 @@ std::vector<lat_column> lat_columns(const lat_run& r, std::size_t most, std::siz
     lat_column c;
     const std::size_t end = std::min(r.each.size(), g + per);
     for (std::size_t k = g; k < end; ++k) {
-      rec::add(c.all, r.each[k].all.buckets);
-      c.ops += r.each[k].all.ops;
-      c.max_ns = std::max(c.max_ns, r.each[k].all.max_ns);
+      const slot_figures& s = r.each[k];
+      for (const auto& [from, to] : {std::pair{&s.all, &c.all}, std::pair{s.read ? &*s.read : nullptr, &c.read},
+                                     std::pair{s.write ? &*s.write : nullptr, &c.write}})
+        if (from) {
+          rec::add(to->buckets, from->buckets);
+          to->ops += from->ops;
+          to->max_ns = std::max(to->max_ns, from->max_ns);
+        }
     }
     c.from = secs(r.each[g].from_ns);
     c.to = secs(r.each[end - 1].from_ns) + w;
@@ -98,6 +104,16 @@ std::vector<band_share> band_shares(const rec::sparse& all) {
 }
 
 double share_floor(double least) { return std::min(0.1, std::pow(10, std::floor(std::log10(least) + 1e-9))); }
+
+bool sides_apart(const lat_run& r) {
+  bool both = false;
+  for (const slot_figures& s : r.each) {
+    both = both || (s.read && s.write);
+    for (const std::optional<slot_lat>* d : {&s.read, &s.write})
+      if (*d && (*d)->ops > 0 && (*d)->buckets.empty()) return false;
+  }
+  return both;
+}
 
 band band_of(std::uint32_t b) {
   // A bucket lies in one band: its width a 64th of its power of two.
@@ -177,7 +193,7 @@ std::string lat_heat_script(const std::vector<lat_run>& runs, const std::string&
     // for and gnuplot draws an hour's run as quickly as a minute's.
     std::size_t per = 1;
     for (const lat_column& col : lat_columns(r, lat_most_columns, per)) {
-      const rec::sparse& all = col.all;
+      const rec::sparse& all = col.all.buckets;
       if (rec::total(all) == 0) continue;
       for (const band_share& b : band_shares(all)) {
         rows += fixed(col.from, 6) + " " + fixed(col.to, 6) + " " + code_num(b.lo_ms) + " " + code_num(b.hi_ms) +

@@ -35,12 +35,21 @@ std::string lat_name(const lat_run& r, const char* chart);
 std::string lat_title(const lat_run& r, const char* chart);
 
 // A column of a long run's charts: slots from `from` to `to` (seconds),
-// their histograms added (exactly), their operations and largest latency.
-struct lat_column {
-  double from = 0, to = 0;
-  rec::sparse all;
+// their histograms added (exactly), their operations and largest latency,
+// of both directions and of each.
+struct lat_side {
+  rec::sparse buckets;
   std::uint64_t ops = 0, max_ns = 0;
 };
+struct lat_column {
+  double from = 0, to = 0;
+  lat_side all;          // both directions'
+  lat_side read, write;  // each direction's alone, where the slots have them
+};
+// Whether the run's slots keep reads and writes apart, each with its own
+// histogram: some slot did both, and each direction's operations have
+// their buckets (an earlier version's lines have none).
+bool sides_apart(const lat_run& r);
 // The run's slots in columns of `per` slots each, the fewest that make
 // `most` columns at most: a slot each where it has no more; a column of
 // slots that hold no operation has none.

@@ -52,6 +52,11 @@ class svg_canvas {
     left_ = l;
     right_ = r;
   }
+  // The plot's box from `t` to `b` down, of one panel over another.
+  void rows(double t, double b) {
+    top_ = t;
+    bottom_ = b;
+  }
   double left() const { return left_; }
   double right() const { return right_; }
   double top() const { return top_; }

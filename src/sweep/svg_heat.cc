@@ -84,45 +84,66 @@ svg_chart svg_heatmap(const heatmap& h, const heat_measure& m) {
 svg_chart svg_lat_heat(const lat_run& r) {
   std::size_t per = 1;
   const std::vector<lat_column> cols = lat_columns(r, most_columns, per);
+  // Of a run that did both, the reads' panel over the writes', each of the
+  // direction's own operations; one latency axis and colour scale for both.
+  struct panel {
+    const char* name;
+    lat_side lat_column::*side;
+  };
+  const std::vector<panel> panels = sides_apart(r)
+                                        ? std::vector<panel>{{"reads", &lat_column::read}, {"writes", &lat_column::write}}
+                                        : std::vector<panel>{{"", &lat_column::all}};
   double lo = HUGE_VAL, hi = 0, least = 1;
-  std::vector<std::vector<band_share>> bands;
-  for (const lat_column& col : cols) {
-    bands.push_back(rec::total(col.all) > 0 ? band_shares(col.all) : std::vector<band_share>());
-    for (const band_share& b : bands.back()) {
-      lo = std::min(lo, b.lo_ms);
-      hi = std::max(hi, b.hi_ms);
-      least = std::min(least, b.share);
+  std::vector<std::vector<std::vector<band_share>>> bands(panels.size());
+  for (std::size_t k = 0; k < panels.size(); ++k)
+    for (const lat_column& col : cols) {
+      const rec::sparse& b = (col.*panels[k].side).buckets;
+      bands[k].push_back(rec::total(b) > 0 ? band_shares(b) : std::vector<band_share>());
+      for (const band_share& s : bands[k].back()) {
+        lo = std::min(lo, s.lo_ms);
+        hi = std::max(hi, s.hi_ms);
+        least = std::min(least, s.share);
+      }
     }
-  }
   const double floor = share_floor(least);
   const double w = static_cast<double>(r.width_ns) / 1e9;
   const std::string title = lat_title(r, "latency heat map over time") +
                             (per > 1 ? ", a column each " + std::to_string(per) + " time slots (" +
                                            trimmed(w * 1000 * static_cast<double>(per), 3) + " ms)"
                                      : "");
-  svg_canvas c(svg_width, svg_plot_h, title, {}, 80, 140);
+  constexpr double panel_h = 300, between = 64;
+  const double n = static_cast<double>(panels.size());
+  svg_canvas c(svg_width, n > 1 ? static_cast<int>(n * panel_h + (n - 1) * between) : svg_plot_h, title, {}, 80, 140);
   const axis x = seconds_axis(r);
   const axis y = latency_axis(hi > 0 ? lo : 1, hi > 0 ? hi : 1);
-  const svg_scale xs{x.lo, x.hi, c.left(), c.right()}, ys{y.lo, y.hi, c.bottom(), c.top(), true};
-  c.x_axis(xs, x.ticks, "seconds from the first begin", false);
-  c.y_axis(ys, y.ticks, "latency, log scale", false, false);
-  for (std::size_t i = 0; i < cols.size(); ++i) {
-    // Each column a little wider than its share, that no seam shows.
-    const double x0 = xs.at(cols[i].from), x1 = xs.at(cols[i].to);
-    for (const band_share& b : bands[i]) {
-      const double top = ys.at(std::min(b.hi_ms, y.hi)), foot = ys.at(std::max(b.lo_ms, y.lo));
-      c.rect(x0, top, x1 - x0 + 0.3, foot - top, rgb_text(heat_fill(heat_level(b.share, floor, 1))));
+  const double top = c.top(), h = n > 1 ? panel_h : c.bottom() - c.top();
+  for (std::size_t k = 0; k < panels.size(); ++k) {
+    const double t = top + static_cast<double>(k) * (panel_h + between);
+    c.rows(t, t + h);
+    const svg_scale xs{x.lo, x.hi, c.left(), c.right()}, ys{y.lo, y.hi, c.bottom(), c.top(), true};
+    c.x_axis(xs, x.ticks, "seconds from the first begin", false);
+    c.y_axis(ys, y.ticks, "latency, log scale", false, false);
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+      // Each column a little wider than its share, that no seam shows.
+      const double x0 = xs.at(cols[i].from), x1 = xs.at(cols[i].to);
+      for (const band_share& b : bands[k][i]) {
+        const double head = ys.at(std::min(b.hi_ms, y.hi)), foot = ys.at(std::max(b.lo_ms, y.lo));
+        c.rect(x0, head, x1 - x0 + 0.3, foot - head, rgb_text(heat_fill(heat_level(b.share, floor, 1))));
+      }
     }
+    // The ramp's end, where the run's figures begin.
+    if (const double ramp = std::min(r.ramp_s, x.hi); ramp > 0)
+      c.line(xs.at(ramp), c.top(), xs.at(ramp), c.bottom(), "#808080", 1.5, "6 4");
+    if (hi > 0) {
+      std::vector<heat_tick> ticks;
+      for (double p = 1; p >= floor * (1 - 1e-9); p /= 10)
+        ticks.push_back({heat_level(p, floor, 1), trimmed(p * 100, 6) + "%"});
+      colour_bar(c, ticks, std::string(n > 1 ? "share of the column's " : "share of the slot's operations") +
+                               (n > 1 ? panels[k].name : "") + ", log scale");
+    }
+    if (n > 1) c.text(c.left() + 8, c.top() + 18, panels[k].name, "start", 14, "#000000");
+    c.frame();
   }
-  // The ramp's end, where the run's figures begin.
-  if (const double ramp = std::min(r.ramp_s, x.hi); ramp > 0)
-    c.line(xs.at(ramp), c.top(), xs.at(ramp), c.bottom(), "#808080", 1.5, "6 4");
-  if (hi > 0) {
-    std::vector<heat_tick> ticks;
-    for (double p = 1; p >= floor * (1 - 1e-9); p /= 10) ticks.push_back({heat_level(p, floor, 1), trimmed(p * 100, 6) + "%"});
-    colour_bar(c, ticks, "share of the slot's operations, log scale");
-  }
-  c.frame();
   return {lat_name(r, "latheat"), title, c.done()};
 }
 

@@ -128,20 +128,37 @@ svg_chart svg_distribution(const std::vector<distribution>& all) {
 svg_chart svg_lat_time(const lat_run& r) {
   std::size_t per = 1;
   const std::vector<lat_column> cols = lat_columns(r, most_points, per);
-  struct figure {
-    std::uint64_t p50, p99, max;
+  // Of a run that did both, each direction's lines apart: the reads in
+  // blues, the writes in reds, the darker the higher the figure.
+  struct line {
+    const char* name;
+    const char* colour;
+    lat_side lat_column::*side;
+    double q;  // the quantile; 1 the largest
   };
-  std::vector<figure> f;
+  const std::vector<line> lines =
+      sides_apart(r) ? std::vector<line>{{"reads' p50", "#6baed6", &lat_column::read, 0.5},
+                                         {"reads' p99", "#2171b5", &lat_column::read, 0.99},
+                                         {"reads' max", "#08306b", &lat_column::read, 1},
+                                         {"writes' p50", "#fd8d3c", &lat_column::write, 0.5},
+                                         {"writes' p99", "#d94801", &lat_column::write, 0.99},
+                                         {"writes' max", "#7f2704", &lat_column::write, 1}}
+                     : std::vector<line>{{"p50", "#7b2cbf", &lat_column::all, 0.5},
+                                         {"p99", "#00805c", &lat_column::all, 0.99},
+                                         {"max", "#c0143c", &lat_column::all, 1}};
+  // Each line's figure of each column (ms), NaN where the column holds no
+  // operation of it.
+  std::vector<std::vector<double>> f(lines.size());
   double lo = HUGE_VAL, hi = 0;
-  for (const lat_column& col : cols) {
-    if (col.ops == 0) {
-      f.push_back({0, 0, 0});
-      continue;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    for (const lat_column& col : cols) {
+      const lat_side& d = col.*lines[k].side;
+      const std::uint64_t v = lines[k].q >= 1 ? d.max_ns : rec::quantile(d.buckets, lines[k].q, d.max_ns);
+      f[k].push_back(d.ops > 0 ? static_cast<double>(v) / 1e6 : NAN);
+      if (d.ops == 0) continue;
+      lo = std::min(lo, std::max(f[k].back(), 1e-6));
+      hi = std::max(hi, f[k].back());
     }
-    f.push_back({rec::quantile(col.all, 0.5, col.max_ns), rec::quantile(col.all, 0.99, col.max_ns), col.max_ns});
-    lo = std::min(lo, static_cast<double>(std::max<std::uint64_t>(f.back().p50, 1)) / 1e6);
-    hi = std::max(hi, static_cast<double>(col.max_ns) / 1e6);
-  }
   const double w = static_cast<double>(r.width_ns) / 1e9;
   const std::string title = lat_title(r, "latency over time") +
                             (per > 1 ? ", a point each " + std::to_string(per) + " time slots (" +
@@ -149,11 +166,9 @@ svg_chart svg_lat_time(const lat_run& r) {
                                      : "");
   const axis x = seconds_axis(r);
   const double ramp = std::min(r.ramp_s, x.hi);
-  const char* names[] = {"p50", "p99", "max"};
-  const std::string colours[] = {line_colour(0), line_colour(1), line_colour(4)};
   std::vector<key_entry> key;
   if (hi > 0)
-    for (std::size_t k = 0; k < 3; ++k) key.push_back({names[k], colours[k], key_entry::line, ""});
+    for (const line& l : lines) key.push_back({l.name, l.colour, key_entry::line, ""});
   // The ramp, which the run's figures leave out, shaded and named in the
   // key.
   if (ramp > 0) key.push_back({"ramp", "#e4e4e4", key_entry::box, ""});
@@ -165,20 +180,18 @@ svg_chart svg_lat_time(const lat_run& r) {
   c.y_axis(ys, y.ticks, "latency, log scale");
   // Each column's figures at its middle; a column in which no operation
   // completed has none, and breaks the lines.
-  for (std::size_t k = 0; k < 3 && hi > 0; ++k) {
+  for (std::size_t k = 0; k < lines.size(); ++k) {
     svg_path p;
     for (std::size_t i = 0; i < cols.size(); ++i) {
-      const std::uint64_t v = k == 0 ? f[i].p50 : k == 1 ? f[i].p99 : f[i].max;
-      const double ms = static_cast<double>(v) / 1e6;
-      if (cols[i].ops == 0 || !ys.holds(ms)) {
+      if (!ys.holds(f[k][i])) {
         p.gap();
         continue;
       }
       const double at = (cols[i].from + cols[i].to) / 2;
-      p.to(xs.at(at), ys.at(ms));
-      if (cols.size() <= dotted) c.circle(xs.at(at), ys.at(ms), 2, colours[k]);
+      p.to(xs.at(at), ys.at(f[k][i]));
+      if (cols.size() <= dotted) c.circle(xs.at(at), ys.at(f[k][i]), 2, lines[k].colour);
     }
-    c.path(p.d(), colours[k], 1.5);
+    c.path(p.d(), lines[k].colour, 1.5);
   }
   c.frame();
   return {lat_name(r, "lattime"), title, c.done()};

@@ -108,6 +108,31 @@ sweep::lat_run a_run(const std::string& devices) {
   return r;
 }
 
+// The run of a_run() reading and writing: in each slot of operations 4 in
+// 5 reads of its own latency, the writes 8 times slower, each direction's
+// histogram of its own; the fifth slot's stall a write's; the second slot
+// reads alone.
+sweep::lat_run a_run_both(const std::string& devices) {
+  sweep::lat_run r = a_run(devices);
+  for (sweep::slot_figures& s : r.each) {
+    const std::uint64_t ops = s.all.ops, reads = s.from_ns == 100000000 ? ops : ops * 4 / 5;
+    if (ops == 0) {
+      s.read = s.write = sweep::slot_lat{};
+      continue;
+    }
+    const std::uint64_t ns = rec::value_of(static_cast<int>(s.all.buckets.front().bucket));
+    sweep::slot_figures rd = slot(0, reads, ns), wr = slot(0, ops - reads, ns * 8, s.all.max_ns > 2 * ns ? s.all.max_ns : 0);
+    s.read = rd.all;
+    s.write = wr.all;
+    s.all.buckets = rd.all.buckets;
+    rec::add(s.all.buckets, wr.all.buckets);
+    s.all.max_ns = std::max(rd.all.max_ns, wr.all.max_ns);
+    s.all.p50_ns = rec::quantile(s.all.buckets, 0.5, s.all.max_ns);
+    s.all.p99_ns = rec::quantile(s.all.buckets, 0.99, s.all.max_ns);
+  }
+  return r;
+}
+
 // Every kind of chart, of one sweep on `devices`.
 sweep::chart_data every_kind(const std::string& devices) {
   sweep::chart_data d;
@@ -313,6 +338,28 @@ TEST(svg, an_hours_run) {
   EXPECT_NE(all[0].svg.find(">1 s</text>"), std::string::npos);
 }
 
+// A run that read and wrote: each direction's lines apart over time, and
+// its heat map a panel each, of the direction's own operations; the same
+// run as an earlier version wrote it, its directions without their
+// buckets, drawn as one.
+TEST(svg, reads_and_writes_apart) {
+  sweep::chart_data d;
+  d.lat_runs = {a_run_both("/dev/sdb")};
+  std::vector<sweep::svg_chart> all = sweep::svg_charts(d);
+  ASSERT_EQ(all.size(), 2u);
+  for (const sweep::svg_chart& c : all) expect_inert(c);
+  expect_golden(all[0].svg, std::string(GOLDEN_DIR) + "/svg-lattime-rw.svg");
+  expect_golden(all[1].svg, std::string(GOLDEN_DIR) + "/svg-latheat-rw.svg");
+  for (sweep::slot_figures& s : d.lat_runs[0].each) {
+    s.read->buckets.clear();
+    s.write->buckets.clear();
+  }
+  all = sweep::svg_charts(d);
+  EXPECT_EQ(all[0].svg.find("writes"), std::string::npos);
+  EXPECT_NE(all[0].svg.find(">p99</text>"), std::string::npos);
+  EXPECT_EQ(all[1].svg.find("writes"), std::string::npos);
+}
+
 // Every chart of each fixture well-formed XML, as a page or a viewer parses
 // it, hostile names and edges included.
 using svg_drawn = scratch;
@@ -324,6 +371,7 @@ TEST_F(svg_drawn, well_formed) {
     d.counts.push_back(three_counts("/d/other"));
     d.times.push_back(a_time("/d/other", 1));
     d.latencies.push_back(a_distribution("/d/other", 1));
+    d.lat_runs.push_back(a_run_both(name));
     all.emplace_back(name, d);
   }
   std::string files;
