@@ -1,7 +1,7 @@
 # bash completion for ravelor, ravelor-sweep and ravelor-sweep-mpi,
 # installed under each name: options, files for the options that take one,
-# a sweep's CSV or JSON lines for the plot form, and devices and files for
-# the workload's devices.
+# a sweep's CSV or JSON lines for the plot and compare forms, and devices
+# and files for the workload's devices.
 
 # ravelor: eight numbers, then the devices; --help or --version alone.
 _ravelor() {
@@ -44,6 +44,20 @@ _ravelor_sweep() {
     esac
     return
   fi
+  if ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[1]} == compare ]]; then
+    case $prev in
+      --plot) COMPREPLY=($(compgen -f -- "$cur")) ;;
+      --fail-if-slower | --fail-if-p99-up) COMPREPLY=() ;;
+      *)
+        if [[ $cur == -* ]]; then
+          COMPREPLY=($(compgen -W "--json --plot --fail-if-slower --fail-if-p99-up" -- "$cur"))
+        else
+          _ravelor_sweep_results "$cur"
+        fi
+        ;;
+    esac
+    return
+  fi
   case $prev in
     --csv | --json | --ravelor | --plomet | --plot)
       COMPREPLY=($(compgen -f -- "$cur"))
@@ -67,8 +81,8 @@ _ravelor_sweep() {
     return
   fi
   COMPREPLY=($(compgen -f -- "$cur"))
-  # The plot form is a first word.
-  ((COMP_CWORD == 1)) && COMPREPLY+=($(compgen -W "plot" -- "$cur"))
+  # The plot and compare forms are a first word.
+  ((COMP_CWORD == 1)) && COMPREPLY+=($(compgen -W "plot compare" -- "$cur"))
   return 0
 }
 complete -o filenames -F _ravelor ravelor

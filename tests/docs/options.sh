@@ -17,20 +17,24 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # The options of the page: the first line of each entry (.TP) of its
 # OPTIONS section, with groff's \- read as a dash.
 documented=$(awk '/^\.SH/ { on = ($2 == "OPTIONS") } on && tp { print } { tp = on && /^\.TP/ }' "$page" |
-  sed 's/\\-/-/g' | grep -oE '(^|[ "])--?[a-zA-Z][-a-zA-Z]*' | tr -d ' "' | sort -u)
+  sed 's/\\-/-/g' | grep -oE '(^|[ "])--?[a-zA-Z][-a-zA-Z0-9]*' | tr -d ' "' | sort -u)
 [[ -n $documented ]] || fail "$page: no OPTIONS entries found"
 
 # shellcheck source=/dev/null
 source "$completion"
-# offered <program>: what its completion offers for a lone dash.
+# offered <program>: what its completion offers for a lone dash, first
+# and after each form's first word (the sweep's compare has options of
+# its own).
 offered() {
-  local f
-  COMP_WORDS=("$1" -)
-  COMP_CWORD=1
-  COMPREPLY=()
+  local f form
   f=$(complete -p "$1" | sed 's/.*-F \([^ ]*\).*/\1/')
-  "$f"
-  printf '%s\n' "${COMPREPLY[@]}" | sort -u
+  for form in "" compare; do
+    COMP_WORDS=("$1" $form -)
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    "$f"
+    printf '%s\n' "${COMPREPLY[@]}"
+  done | sed '/^$/d' | sort -u
 }
 
 # differ <what> <these> <those>: fail naming the options only one has.
@@ -46,7 +50,7 @@ for prog in "$@"; do
   help=$("$prog" --help)
   # An option's line of the help: indented, the short form and then the
   # long one, or the long one alone.
-  told=$(grep -oE '^ +(-[a-zA-Z], )?--[a-z][-a-z]*' <<<"$help" | tr ',' '\n' | tr -d ' ' | sort -u)
+  told=$(grep -oE '^ +(-[a-zA-Z], )?--[a-z][-a-z0-9]*' <<<"$help" | tr ',' '\n' | tr -d ' ' | sort -u)
   [[ -n $told ]] || fail "$name --help names no option"
   differ "$name: $page" "$told" "$documented"
   differ "$name: completion" "$told" "$(offered "$name")"
