@@ -176,6 +176,8 @@ void things_of(const row& r, std::vector<std::pair<std::string, told>>& to) {
     if (const json* ds = h.get("devices"); ds && ds->t == json::type::array)
       for (const json& d : ds->items) {
         put("device model", text_at(d.get("model")));
+        put("scheduler", text_at(d.get("scheduler")));
+        put("write cache", text_at(d.get("write_cache")));
         const json* lb = d.get("logical_block_size");
         const json* pb = d.get("physical_block_size");
         if (lb && lb->t == json::type::number && pb && pb->t == json::type::number)

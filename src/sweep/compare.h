@@ -81,9 +81,10 @@ struct unpaired {
 };
 
 // Where the sides of a comparison were not measured alike, said of the
-// rows of its pairs where both tell it: `what` ("device model", "kernel",
-// "CPU", "device block size", "devices", "seed", "iters", "--seconds",
-// "--ramp", "--verify", "transfers", "version") and each side's values,
+// rows of its pairs where both tell it: `what` ("kernel", "CPU", "device
+// model", "scheduler", "write cache", "device block size", "devices",
+// "seed", "--seconds", "--ramp", "iters", "--verify", "transfers",
+// "version") and each side's values,
 // ", " between several.
 struct mismatch {
   std::string what, a, b;

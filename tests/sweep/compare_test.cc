@@ -140,9 +140,9 @@ TEST(compare, each_against_the_first) {
 
 TEST(compare, mismatches_of_how_they_were_measured) {
   const std::string about_a =
-      R"([{"host":"h","system":"Linux 6.1.0 x86_64","cpu":{"model":"Xeon","count":8},"devices":[{"path":"/dev/sdb","model":"Disk A","logical_block_size":512,"physical_block_size":4096}]}])";
+      R"([{"host":"h","system":"Linux 6.1.0 x86_64","cpu":{"model":"Xeon","count":8},"devices":[{"path":"/dev/sdb","model":"Disk A","logical_block_size":512,"physical_block_size":4096,"scheduler":"none","write_cache":"write back"}]}])";
   const std::string about_b =
-      R"([{"host":"h","system":"Linux 6.5.0 x86_64","cpu":{"model":"Xeon","count":8},"devices":[{"path":"/dev/sdb","model":"Disk B","logical_block_size":4096,"physical_block_size":4096}]}])";
+      R"([{"host":"h","system":"Linux 6.5.0 x86_64","cpu":{"model":"Xeon","count":8},"devices":[{"path":"/dev/sdb","model":"Disk B","logical_block_size":4096,"physical_block_size":4096,"scheduler":"mq-deadline","write_cache":"write back"}]}])";
   row ra = run(1, 100), rb = run(1, 100);
   ra.about = about_a;
   rb.about = about_b;
@@ -156,7 +156,8 @@ TEST(compare, mismatches_of_how_they_were_measured) {
   std::vector<std::string> said;
   for (const sweep::mismatch& m : c.each[0].mismatches) said.push_back(m.what + ": " + m.a + " / " + m.b);
   EXPECT_EQ(said, (std::vector<std::string>{"kernel: Linux 6.1.0 x86_64 / Linux 6.5.0 x86_64",
-                                            "device model: Disk A / Disk B", "device block size: 512/4096 / 4096/4096",
+                                            "device model: Disk A / Disk B", "scheduler: none / mq-deadline",
+                                            "device block size: 512/4096 / 4096/4096",
                                             "seed: 7 / 8", "--seconds: none / 10",
                                             "--verify: off / on", "transfers: direct / buffered",
                                             "version: 1.03 / 1.04"}));
