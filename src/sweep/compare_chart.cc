@@ -29,6 +29,25 @@ std::string bar(const ratio& r) {
   return fixed(r.value, 6) + " " + fixed(lo, 6) + " " + fixed(hi, 6);
 }
 
+// A log axis of ratios about `lo` to `hi` (1 among them): a ratio of 0.5
+// as far below the baseline's line as one of 2 above it. Its ticks on 1, 2
+// and 5 of each decade (on the decades alone where it spans more than
+// three).
+axis ratio_axis(double lo, double hi) {
+  axis a;
+  a.lo = std::min(lo, 1.0) / 1.25;
+  a.hi = std::max(hi, 1.0) * 1.25;
+  const int from = static_cast<int>(std::floor(std::log10(a.lo))), to = static_cast<int>(std::ceil(std::log10(a.hi)));
+  const bool decades = to - from > 3;
+  for (int d = from; d <= to; ++d)
+    for (const double m : {1.0, 2.0, 5.0}) {
+      const double v = m * std::pow(10.0, d);
+      if ((decades && m != 1) || v < a.lo || v > a.hi) continue;
+      a.ticks.push_back({v, trimmed(v, std::max(0, -d))});
+    }
+  return a;
+}
+
 }  // namespace
 
 std::vector<series> side_series(const std::vector<labelled>& sides) {
@@ -55,7 +74,7 @@ std::vector<series> side_series(const std::vector<labelled>& sides) {
 std::string ratio_script(const comparison& c, const std::string& prefix) {
   std::vector<ratio_line> lines;
   std::vector<int> counts;
-  double top = 1;
+  double top = 1, bottom = 1;
   for (const against& a : c.each)
     for (const pair_figures& p : a.pairs) {
       auto it = std::find_if(lines.begin(), lines.end(), [&](const ratio_line& l) {
@@ -71,7 +90,10 @@ std::string ratio_script(const comparison& c, const std::string& prefix) {
       counts.push_back(p.key.copies);
       for (const ratio* r : {&p.ops, &p.p99})
         for (const double v : {r->value, r->lo, r->hi})
-          if (std::isfinite(v)) top = std::max(top, v);
+          if (std::isfinite(v) && v > 0) {
+            top = std::max(top, v);
+            bottom = std::min(bottom, v);
+          }
     }
   if (counts.empty()) counts.push_back(1);
   std::sort(counts.begin(), counts.end());
@@ -96,8 +118,9 @@ std::string ratio_script(const comparison& c, const std::string& prefix) {
       "set xtics (";
   for (std::size_t i = 0; i < counts.size(); ++i) body += (i ? ", " : "") + std::to_string(counts[i]);
   body += ")\n"
-          "set ylabel 'ratio to the baseline'\n" +
-          axis_code("y", linear_axis(top * 1.05)) + "set grid\n" + key_list(tx.key_rows) +
+          "set ylabel 'ratio to the baseline'\n"
+          "set logscale y\n" +
+          axis_code("y", ratio_axis(bottom, top)) + "set grid\n" + key_list(tx.key_rows) +
           // The baseline's own figure: 1.
           "set arrow from graph 0, first 1 to graph 1, first 1 nohead linecolor rgb 'black' dashtype 2\n"
           "plot ";
@@ -107,10 +130,11 @@ std::string ratio_script(const comparison& c, const std::string& prefix) {
     const std::string what = l.label + ", " + key_text(l.first->key);
     // The workload without its copies, which the axis has.
     const std::string named = what.substr(0, what.rfind(", "));
-    body += std::string(i ? ", \\\n     " : "") + d + " using 1:2:3:4 with yerrorlines" + lc +
-            " pointtype 7 title " + tx.ref(fitted(shown("ops/s: " + named), key_chars(1000))) + " noenhanced" +
-            ", \\\n     " + d + " using 1:5:6:7 with yerrorlines" + lc + " dashtype 2 pointtype 6 title " +
-            tx.ref(fitted(shown("p99: " + named), key_chars(1000))) + " noenhanced";
+    const std::string ops = tx.ref(fitted(shown("ops/s: " + named), key_chars(1000)));
+    const std::string p99 = tx.ref(fitted(shown("p99: " + named), key_chars(1000)));
+    body += std::string(i ? ", \\\n     " : "") + d + " using 1:2:3:4 with yerrorlines" + lc + " pointtype 7 title " +
+            ops + " noenhanced, \\\n     " + d + " using 1:5:6:7 with yerrorlines" + lc +
+            " dashtype 2 pointtype 6 title " + p99 + " noenhanced";
   }
   if (lines.empty()) body += "NaN notitle";
   body += "\n";
