@@ -62,13 +62,15 @@ want="$((r1 - r0)) $((rm1 - rm0)) $((rs1 - rs0)) $((w1 - w0)) $((wm1 - wm0)) $((
 [[ "$r $rm $rs $w $wm $ws" == "$want" ]] || fail "the runs' counts of $name: $r $rm $rs $w $wm $ws, the kernel's: $want"
 # Each run's: every request the copies issued reached the device (merged
 # into another or not), each of its bytes; it is the device the copies
-# reach first, and one of them.
+# reach first, and one of them. Its utilisation is told, whatever it is:
+# the kernel counts busy time in ticks of a few ms, and a run of a few ms
+# may have none counted.
 while read -r line; do
   [[ $line == "ok" ]] || fail "a run's device view: $line"
 done < <(jq -r "if .device.counters and .device.from_cache == false and ($dev | .first) and
   ([$dev][0] | .reads + .read_merges) == .read.ops and ([$dev][0] | .writes + .write_merges) == .write.ops and
   ([$dev][0] | .read_sectors * 512) == .read.bytes and ([$dev][0] | .write_sectors * 512) == .write.bytes and
-  .device.issued_per_done >= 1 and .device.util_pct > 0 then \"ok\" else tostring end" raw.json)
+  .device.issued_per_done >= 1 and (.device.util_pct | type) == \"number\" then \"ok\" else tostring end" raw.json)
 grep -q "served from the system's cache" raw.txt && fail "direct runs said to be the cache's: $(cat raw.txt)"
 tail -n +2 raw.csv | while IFS= read -r row; do
   [[ $row == *,no ]] || fail "a direct run's row is marked from the cache: $row"
