@@ -135,6 +135,10 @@ void svg_canvas::path(const std::string& d, const std::string& stroke, double wi
            " stroke-linejoin=\"round\"" + (dash.empty() ? "" : attr("stroke-dasharray", dash)) + "/>\n";
 }
 
+void svg_canvas::shape(const std::string& d, const std::string& fill) {
+  if (!d.empty()) body_ += "<path" + attr("d", d) + attr("fill", fill) + "/>\n";
+}
+
 void svg_canvas::x_axis(const svg_scale& s, const std::vector<tick>& ticks, const std::string& label, bool grid) {
   // A tick's label too near the one before it is left out, that none
   // runs into another.

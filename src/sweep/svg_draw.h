@@ -74,6 +74,10 @@ class svg_canvas {
   // A path of `d` (svg_path's), unfilled.
   void path(const std::string& d, const std::string& stroke, double width = 1.5, const std::string& dash = "");
 
+  // A shape of `d` (svg_path's, or boxes of "M x y h w v h h -w z"),
+  // filled.
+  void shape(const std::string& d, const std::string& fill);
+
   // The x axis along the plot's foot: its ticks and their labels, each's
   // grid line up the plot where `grid`, and its label under them.
   void x_axis(const svg_scale& s, const std::vector<tick>& ticks, const std::string& label, bool grid = true);

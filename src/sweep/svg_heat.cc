@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 
 #include "sweep/axes.h"
 #include "sweep/heatmap.h"
@@ -14,9 +15,14 @@ namespace sweep {
 
 namespace {
 
-// A heat map's columns at most in an SVG: each a rectangle per band,
-// which a page pays for in bytes.
-constexpr std::size_t most_columns = 400;
+// A heat map's columns at most in an SVG: each a box per band, which a
+// page pays for in bytes; about one to every three pixels of the plot.
+constexpr std::size_t most_columns = 300;
+// The fills a heat map over time is drawn in: a band's level on the scale
+// to the nearest of these, the boxes of each fill one path, a column's
+// bands next to each other of one fill one box. An hour's run's map of
+// 100 ms slots is some 200 kB so, not 1.5 MB of a rectangle each.
+constexpr int fills = 32;
 
 // The colour scale beside the plot, dark at its foot to light at its head,
 // its ticks at their levels.
@@ -123,14 +129,25 @@ svg_chart svg_lat_heat(const lat_run& r) {
     const svg_scale xs{x.lo, x.hi, c.left(), c.right()}, ys{y.lo, y.hi, c.bottom(), c.top(), true};
     c.x_axis(xs, x.ticks, "seconds from the first begin", false);
     c.y_axis(ys, y.ticks, "latency, log scale", false, false);
+    std::map<int, std::string> shapes;
     for (std::size_t i = 0; i < cols.size(); ++i) {
       // Each column a little wider than its share, that no seam shows.
-      const double x0 = xs.at(cols[i].from), x1 = xs.at(cols[i].to);
-      for (const band_share& b : bands[k][i]) {
-        const double head = ys.at(std::min(b.hi_ms, y.hi)), foot = ys.at(std::max(b.lo_ms, y.lo));
-        c.rect(x0, head, x1 - x0 + 0.3, foot - head, rgb_text(heat_fill(heat_level(b.share, floor, 1))));
+      const double x0 = xs.at(cols[i].from), wide = xs.at(cols[i].to) - x0 + 0.3;
+      const std::vector<band_share>& bs = bands[k][i];
+      for (std::size_t j = 0; j < bs.size();) {
+        const int f = static_cast<int>(std::lround(heat_level(bs[j].share, floor, 1) * (fills - 1)));
+        const double lo_ms = bs[j].lo_ms;
+        double hi_ms = bs[j].hi_ms;
+        for (++j; j < bs.size() && bs[j].lo_ms == hi_ms &&
+                  std::lround(heat_level(bs[j].share, floor, 1) * (fills - 1)) == f;
+             ++j)
+          hi_ms = bs[j].hi_ms;
+        const double head = ys.at(std::min(hi_ms, y.hi)), foot = ys.at(std::max(lo_ms, y.lo));
+        shapes[f] += "M" + svg_num(x0) + " " + svg_num(head) + "h" + svg_num(wide) + "v" + svg_num(foot - head) + "h" +
+                     svg_num(-wide) + "z";
       }
     }
+    for (const auto& [f, d] : shapes) c.shape(d, rgb_text(heat_fill(static_cast<double>(f) / (fills - 1))));
     // The ramp's end, where the run's figures begin.
     if (const double ramp = std::min(r.ramp_s, x.hi); ramp > 0)
       c.line(xs.at(ramp), c.top(), xs.at(ramp), c.bottom(), "#808080", 1.5, "6 4");

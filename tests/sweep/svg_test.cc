@@ -317,7 +317,7 @@ TEST(svg, of_a_file) {
 }
 
 // An hour's run of 100 ms slots draws as a page can hold it: its latency
-// over time in a thousand points at most, its heat map in 400 columns, each
+// over time in a thousand points at most, its heat map in 300 columns, each
 // column's slots' histograms added; a stall of one slot in it still shows
 // in the max line, as the largest of its column.
 TEST(svg, an_hours_run) {
@@ -333,7 +333,7 @@ TEST(svg, an_hours_run) {
     EXPECT_LT(c.svg.size(), 600000u) << c.name;
   }
   EXPECT_NE(all[0].title.find(", a point each 36 time slots (3600 ms)"), std::string::npos) << all[0].title;
-  EXPECT_NE(all[1].title.find(", a column each 90 time slots (9000 ms)"), std::string::npos) << all[1].title;
+  EXPECT_NE(all[1].title.find(", a column each 120 time slots (12000 ms)"), std::string::npos) << all[1].title;
   // The max line's highest point, at 900 ms on the axis's 1 s decade.
   EXPECT_NE(all[0].svg.find(">1 s</text>"), std::string::npos);
 }
