@@ -24,7 +24,10 @@ disk_figures figures_of(const disk_use& d, std::int64_t window_ns, std::int64_t 
   const std::int64_t over = busy_outside(d, window_ns) && span_ns > window_ns ? span_ns : window_ns;
   const double s = static_cast<double>(over) / 1e9, ms = static_cast<double>(over) / 1e6;
   const plat::disk_counts& n = d.n;
-  return {per(static_cast<double>(n.reads + n.writes), s), per(static_cast<double>(n.busy_ms) * 100, ms),
+  // Busy time is counted in the kernel's ticks: a device busy all the
+  // window of a short run can be counted a tick longer than it, which is
+  // no more than always busy.
+  return {per(static_cast<double>(n.reads + n.writes), s), std::min(per(static_cast<double>(n.busy_ms) * 100, ms), 100.0),
           per(static_cast<double>(n.queue_ms), ms), per(static_cast<double>(n.read_ms), static_cast<double>(n.reads)),
           per(static_cast<double>(n.write_ms), static_cast<double>(n.writes)), over};
 }

@@ -84,6 +84,10 @@ TEST(disk_figures, a_direction_not_done_has_no_time_per_request) {
   EXPECT_DOUBLE_EQ(shared.ops_per_sec, 200);
   EXPECT_DOUBLE_EQ(shared.util_pct, 20);
   EXPECT_DOUBLE_EQ(shared.queue, 0.4);
+  // A run of 2 ms that the kernel counted a 4 ms tick busy was busy all
+  // of it, not twice.
+  EXPECT_DOUBLE_EQ(sweep::figures_of(disk("sda", true, 0, 0, 10, 4, 4), 2 * ms, 3002 * ms).util_pct, 100);
+  EXPECT_TRUE(std::isnan(sweep::figures_of(disk("sda", true, 0, 0, 10, 4, 4), 0, 0).util_pct));
 }
 
 TEST(disk_lines, the_counts_served_from_the_cache_and_the_devices_with_no_counters) {
