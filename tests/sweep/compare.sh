@@ -6,7 +6,8 @@
 # --fail-if-slower 5%: status 1, each count's row named, from the JSON
 # lines, the CSV and an earlier version's of each; the charts of --plot;
 # --json's lines. Two sweeps alike end with status 0, and so does one of
-# a single run a side, which has no interval. What it refuses, in one
+# a single run a side, which has no interval; one of --verify and
+# --seconds pairs and is said to be measured otherwise. What it refuses, in one
 # line with status 2: input that may never end or never come, a line too
 # long or too deep, a line of another format or a newer version, sweeps
 # of which nothing pairs, a command line it cannot read.
@@ -33,12 +34,18 @@ sweep() {
   shift
   "$sweep" --workdir work "$@" --csv "$name.csv" --json "$name.jsonl" "${w[@]}" >"$name.out" 2>"$name.err" ||
     fail "the sweep $name failed: $(cat "$name.err")"
+  grep -q '"status":"failed"' "$name.jsonl" && fail "the sweep $name has failed runs: $(head -c 600 "$name.err")"
 }
 sweep base -c 1,2 -r 3
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" LD_PRELOAD=$shim SLOW_PATH=$(realpath "$dev") SLOW_US=500 \
   sweep slow -c 1,2 -r 3
 sweep again -c 1,2 -r 3
 sweep once -c 1 -r 1
+# Checked runs read only what they stamped: a file of their own, which
+# they lay out.
+w[7]=$shm/checked.img
+sweep checked -c 1 -r 2 --verify --seconds 1
+w[7]=$dev
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" LD_PRELOAD=$shim SLOW_PATH=$(realpath "$dev") SLOW_US=500 \
   sweep once_slow -c 1 -r 1
 # The same as an earlier version wrote them: a CSV without the columns of
@@ -93,6 +100,15 @@ done
 compare alone 0 base.jsonl once.jsonl
 grep -qF "  only in base.jsonl: 70% reads, 100% random, 4 KiB blocks, blocks 0-1023, 2 copies, 3 runs on $dev" \
   alone.out || fail "compare does not list the rows of one side alone: $(cat alone.out)"
+
+# Measured otherwise: checked runs of --seconds pair with the plain runs
+# of iters, and are said to be otherwise measured.
+compare checked 0 base.jsonl checked.jsonl
+for said in "--verify off in base.jsonl, on in checked.jsonl" "--seconds none in base.jsonl, 1 in checked.jsonl"; do
+  grep -qxF "  not measured alike: $said" checked.out || fail "compare of a checked sweep does not say $said: $(cat checked.out)"
+done
+grep -qF "70% reads, 100% random, 4 KiB blocks, blocks 0-1023, 1 copy: 3 runs of base.jsonl, 2 runs of checked.jsonl" \
+  checked.out || fail "the checked runs do not pair: $(cat checked.out)"
 
 # --json: a line per pair, each JSON of the names documented.
 compare json 1 base.jsonl slow.jsonl --json --fail-if-slower 5%
