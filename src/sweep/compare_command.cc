@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/files.h"
-#include "sweep/compare.h"
 #include "sweep/compare_chart.h"
 #include "sweep/compare_text.h"
 #include "sweep/fit.h"
@@ -78,6 +77,31 @@ void label_and_file(const std::string& side, std::string& label, std::string& fi
 
 }  // namespace
 
+bool read_side(const std::string& arg, const std::string& command, labelled& out, std::string& file,
+               std::string& why) {
+  std::string text;
+  out.rows.clear();
+  label_and_file(arg, out.label, file);
+  if (!read_input(file, longest_line, text, why, command)) return false;
+  const bool read = read_rows(text, [&](const row& r) {
+    row k = r;
+    k.read = k.write = {};
+    k.histograms = false;
+    k.line = {};
+    k.disks.clear();
+    out.rows.push_back(std::move(k));
+  }, why);
+  if (!read) {
+    why = file + ": " + why;
+    return false;
+  }
+  if (out.rows.empty()) {
+    why = file + ": no runs in it";
+    return false;
+  }
+  return true;
+}
+
 bool read_percent(const std::string& text, bool below_100, double& out) {
   std::string t = text;
   if (!t.empty() && t.back() == '%') t.pop_back();
@@ -115,27 +139,9 @@ int compare_command(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   for (const std::string& s : a.sides) {
     labelled l;
-    std::string file, text, why;
-    label_and_file(s, l.label, file);
-    if (!read_input(file, longest_line, text, why, "compare")) {
+    std::string file, why;
+    if (!read_side(s, "compare", l, file, why)) {
       say(why);
-      return 2;
-    }
-    // What a comparison reads of a row: not its histograms nor its slots,
-    // which may be many.
-    const bool read = read_rows(text, [&](const row& r) {
-      row k = r;
-      k.read = k.write = {};
-      k.line = {};
-      k.disks.clear();
-      l.rows.push_back(std::move(k));
-    }, why);
-    if (!read) {
-      say(file + ": " + why);
-      return 2;
-    }
-    if (l.rows.empty()) {
-      say(file + ": no runs in it");
       return 2;
     }
     sides.push_back(std::move(l));

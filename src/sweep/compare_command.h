@@ -5,11 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "sweep/compare.h"
+
 namespace sweep {
 
 // The threshold of a --fail-if option: "5%" or "5" as 0.05; false where
 // it is no percentage of 0 up to 100 (`below_100`: up to but not 100).
 bool read_percent(const std::string& text, bool below_100, double& out);
+
+// One side of a comparison from its argument, FILE or LABEL=FILE (LABEL=
+// where the whole is no file's name): its file (`file`) read as `command`
+// reads it (read_input, read_rows), its rows without their histograms,
+// slots and devices' views, which a comparison does not read; false with
+// the line to say, status 2.
+bool read_side(const std::string& arg, const std::string& command, labelled& out, std::string& file,
+               std::string& why);
 
 // ravelor-sweep compare A B [C ...] [--json] [--plot PREFIX]
 // [--fail-if-slower P%] [--fail-if-p99-up P%]: the arguments after

@@ -77,6 +77,10 @@ for pair in "base.jsonl slow.jsonl" "before=base.csv after=slow.csv" "earlier.cs
 done
 grep -qE '^    ops/s  0\.[0-9]+ \[[0-9.]+, [0-9.]+\] real: slower$' slower-base.out ||
   fail "the slowed sweep is not said to be really slower: $(cat slower-base.out)"
+# The same files, the same bytes.
+compare slower-again 1 base.jsonl slow.jsonl --fail-if-slower 5%
+cmp -s slower-base.out slower-again.out && cmp -s slower-base.err slower-again.err ||
+  fail "compare of the same files said otherwise the second time"
 # The slowed run's p99 is up, beyond 10%, and named so.
 compare p99 1 base.jsonl slow.jsonl --fail-if-p99-up 10%
 grep -qF "ravelor-sweep: p99 up beyond --fail-if-p99-up 10%: slow.jsonl against base.jsonl: 70% reads" p99.err ||
