@@ -31,6 +31,9 @@ std::string temp_dir();
 
 bool is_file(const std::string& p);
 bool is_dir(const std::string& p);
+// Whether anything is named `p`: a file, a folder, a link (even one that
+// leads nowhere), a device.
+bool exists(const std::string& p);
 
 // Makes folder `p`; false with `why` if it exists or cannot be made, and
 // `exists` true in the first case.

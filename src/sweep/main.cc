@@ -12,6 +12,7 @@
 #include "sweep/opts.h"
 #include "sweep/plot_command.h"
 #include "sweep/prepare.h"
+#include "sweep/report_command.h"
 #include "sweep/sweep.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     return hs->lead() ? sweep::plot_command(std::vector<std::string>(argv + 2, argv + argc)) : 0;
   if (argc > 1 && std::string(argv[1]) == "compare")
     return hs->lead() ? sweep::compare_command(std::vector<std::string>(argv + 2, argv + argc)) : 0;
+  if (argc > 1 && std::string(argv[1]) == "report")
+    return hs->lead() ? sweep::report_command(std::vector<std::string>(argv + 2, argv + argc)) : 0;
   const sweep::parsed o = sweep::parse(std::vector<std::string>(argv + 1, argv + argc));
   if (o.what != sweep::outcome::run) return hs->end_together(sweep::answer(o, *hs));
   sweep::setup s;

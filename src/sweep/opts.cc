@@ -122,12 +122,13 @@ parsed parse(const std::vector<std::string>& args) {
         return bad(a + " " + q(s) + ": not a whole number from 1 to " + std::to_string(max_repeats));
       p.repeats = static_cast<int>(n);
     } else if (a == "--csv" || a == "--json" || a == "--ravelor" || a == "--plomet" ||
-               a == "--workdir" || a == "--plot") {
+               a == "--workdir" || a == "--plot" || a == "--html") {
       std::string& out = a == "--csv"       ? p.csv
                          : a == "--json"    ? p.json
                          : a == "--ravelor" ? p.ravelor
                          : a == "--plomet"  ? p.plomet
                          : a == "--plot"    ? p.plot
+                         : a == "--html"    ? p.html
                                             : p.workdir;
       if (!value(out) || out.empty())
         return bad(a + (a == "--workdir" ? " needs a folder"
@@ -231,6 +232,7 @@ std::string usage(const std::string& program, const std::string& about) {
          "       " + program + " plot FILE.csv|FILE.jsonl --plot PREFIX\n"
          "       " + program + " compare A B [C ...] [--json] [--plot PREFIX]\n"
          "             [--fail-if-slower P%] [--fail-if-p99-up P%]\n"
+         "       " + program + " report [LABEL=]FILE... -o REPORT.html\n"
          "\n" + about +
          "\n"
          "  -c, --copies LIST   copy counts: a list such as 1,2,4,8, a range that\n"
@@ -260,6 +262,9 @@ std::string usage(const std::string& program, const std::string& about) {
          "                      the ramp shaded) and PREFIX-latheat-C (its heat map:\n"
          "                      each slot's share of operations by latency), C the\n"
          "                      copies\n"
+         "      --html FILE     write the report of the sweep's rows to FILE, a new file,\n"
+         "                      once the sweep is done (a failed one's too): one HTML\n"
+         "                      page, as the report form makes\n"
          "      --seconds S     runs of S seconds: two first runs of each count (a\n"
          "                      warm-up, not counted), of the given iters and of half S,\n"
          "                      measure the copies' pace, and each run takes the iters\n"
@@ -315,6 +320,13 @@ std::string usage(const std::string& program, const std::string& about) {
          "      --plot PREFIX   PREFIX-throughput and -latency of every side, and\n"
          "                      PREFIX-ratio, the ratios with their intervals\n"
          "It ends with status 2 where a file cannot be read or nothing in it pairs.\n"
+         "\n"
+         "The fourth form makes one HTML page of the rows earlier sweeps wrote (CSV or\n"
+         "JSON lines): what was measured, with what command line, where and when, the\n"
+         "table of every count and run with its verdicts and the device's view, and\n"
+         "the charts, drawn into the page; given several files, each compared with the\n"
+         "first as compare does. The page holds no script and fetches nothing: it reads\n"
+         "offline, prints, and goes into a ticket whole. REPORT.html must be new.\n"
          "\n"
          "Exit status: 0 if every run was good, 1 if any failed, 2 for bad options.\n";
 }

@@ -25,6 +25,7 @@ struct plan {
   rav::given workload;                 // read% to iters, read, and as spelt
   std::vector<std::string> devs;       // as given
   std::string plot;                    // the charts' files' prefix; "" none
+  std::string html{};                  // the report's page, made new at the end; "" none
   std::int64_t seconds = 0;            // each count's runs last this long; 0 iters as given
   std::int64_t ramp = 0;               // seconds at a run's start left out of the records' figures
   bool verify = false;                 // the copies check the data they read

@@ -85,6 +85,16 @@ bool prepare(const plan& p, const char* argv0, bool lead, setup& s, std::string&
       why = "--plot " + p.plot + ": no folder " + plat::folder_of(p.plot) + " for the charts' files";
       return false;
     }
+    // The report's page is made new at the end: refused now where it could
+    // not be.
+    if (!p.html.empty() && !plat::is_dir(plat::folder_of(p.html))) {
+      why = "--html " + p.html + ": no folder " + plat::folder_of(p.html) + " for the report";
+      return false;
+    }
+    if (!p.html.empty() && plat::exists(p.html)) {
+      why = "--html " + p.html + ": there is a file of that name already; the report is written only as a new file";
+      return false;
+    }
     // Each opened once, for the whole sweep; the CSV's header first if it
     // is empty, and rows only under this version's header: a CSV refused
     // leaves the JSON lines unmade.

@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <utility>
 
 #include "platform/command.h"
+#include "platform/files.h"
 #include "platform/interrupt.h"
 #include "platform/terminal.h"
 #include "platform/host.h"
@@ -25,6 +27,7 @@
 #include "sweep/origin.h"
 #include "sweep/plot.h"
 #include "sweep/progress.h"
+#include "sweep/report.h"
 #include "sweep/judge.h"
 #include "sweep/tally.h"
 #include "sweep/saturation.h"
@@ -60,7 +63,7 @@ class sweeper {
         cells_(cells_of(p)), order_(schedule(p, cells_.size())),
         shown_(order_, cells_, p.repeats, p.seconds, p.iters(), many_ && !names_.empty() ? names_[0] : "",
                h.lead()),
-        plot_(!p.plot.empty()) {
+        plot_(!p.plot.empty()), page_(p.html.empty() ? nullptr : std::make_unique<report_maker>("this sweep")) {
     for (const cell& c : cells_) {
       work_.push_back(workload_of(p, c));
       state_.push_back({});
@@ -162,7 +165,14 @@ class sweeper {
         if (!drawn) say("cannot draw the charts: " + why);
       }
     }
-    return lead_ && !(good_ && files_ok_ && drawn) ? 1 : 0;
+    // The page, of the rows there are, a failed sweep's too.
+    bool paged = true;
+    if (lead_ && page_) {
+      std::string why;
+      paged = plat::write_new(p_.html, report_page({page_->made()}, nullptr), why);
+      if (!paged) say("cannot write the report " + p_.html + ": " + why);
+    }
+    return lead_ && !(good_ && files_ok_ && drawn && paged) ? 1 : 0;
   }
 
  private:
@@ -289,6 +299,7 @@ class sweeper {
     note(stalls_, r);
     const std::string row = csv_row(r), line = json_row(r);
     if (plot_) charts_.add(r);
+    if (page_) page_->add(r);
     std::string why;
     for (const auto& [name, out, text] :
          {std::tuple{&p_.csv, &s_.csv, row}, std::tuple{&p_.json, &s_.json, line}}) {
@@ -355,6 +366,7 @@ class sweeper {
   std::size_t ran_ = 0;      // counted runs done
   const bool plot_;
   chart_maker charts_;       // what the charts are drawn from, made of the rows
+  std::unique_ptr<report_maker> page_;  // --html's page, made of the rows
   std::vector<count_row> counts_;  // of all hosts together
   stalls stalls_;                  // over every run
   std::vector<tallied> tallied_;   // a matrix's cells, with their counts' rows

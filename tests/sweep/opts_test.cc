@@ -133,6 +133,9 @@ TEST(options, every_option_in_both_spellings_and_anywhere) {
       // After the workload too, as other tools of the field take them.
       {with({}, {"scratch.img", "-c", "8", "--csv", "x.csv", "--plot=o"}),
        {{8}, 3, "x.csv", "", "", "", "", false, {}, {}, "o"}},
+      {with({"--html", "r.html"}), {{1, 2, 4, 8, 16, 32, 64}, 3, "", "", "", "", "", false, {}, {}, "", "r.html"}},
+      {with({}, {"scratch.img", "--html=r.html"}),
+       {{1, 2, 4, 8, 16, 32, 64}, 3, "", "", "", "", "", false, {}, {}, "", "r.html"}},
   };
   for (const auto& c : cases) {
     const sweep::parsed r = sweep::parse(c.args);
@@ -146,6 +149,7 @@ TEST(options, every_option_in_both_spellings_and_anywhere) {
     EXPECT_EQ(r.p.workdir, c.want.workdir);
     EXPECT_EQ(r.p.keep, c.want.keep);
     EXPECT_EQ(r.p.plot, c.want.plot);
+    EXPECT_EQ(r.p.html, c.want.html);
     EXPECT_EQ(r.p.devs, strings{"scratch.img"});
     EXPECT_EQ(spelt(r.p), workload);
   }

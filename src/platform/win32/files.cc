@@ -101,6 +101,9 @@ bool is_dir(const std::string& p) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// A link's own attributes, not its target's.
+bool exists(const std::string& p) { return ::GetFileAttributesA(p.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 bool make_dir(const std::string& p, bool& exists, std::string& why) {
   exists = false;
   if (::CreateDirectoryA(p.c_str(), nullptr)) return true;
