@@ -11,8 +11,8 @@
 #include "sweep/asked.h"
 #include "sweep/markup.h"
 #include "sweep/points.h"
-#include "sweep/report_charts.h"
 #include "sweep/spell.h"
+#include "sweep/svg.h"
 #include "sweep/words.h"
 
 namespace sweep {
@@ -270,14 +270,16 @@ std::string runs_html(const sweep_view& v) {
   return s + "</table>\n";
 }
 
+std::string figure(const svg_chart& c) {
+  if (c.svg.empty()) return "";
+  return "<figure>\n" + c.svg + "\n<figcaption>" + markup(c.title) + "</figcaption>\n</figure>\n";
+}
+
 std::string charts_html(const sweep_view& v) {
   if (!v.charted) return "<p>No charts: no run was good.</p>\n";
-  std::string why;
-  const std::vector<page_chart> cs = page_charts(v.charts, why);
-  if (cs.empty()) return "<p class=\"note\">" + markup(why) + "</p>\n";
   std::string s;
-  for (const page_chart& c : cs) s += "<figure>\n" + c.svg + "\n<figcaption>" + c.title + "</figcaption>\n</figure>\n";
-  return s;
+  for (const svg_chart& c : svg_charts(v.charts)) s += figure(c);
+  return s.empty() ? "<p class=\"note\">No chart has anything to draw.</p>\n" : s;
 }
 
 std::string list_html(const std::vector<std::string>& v) {
@@ -311,13 +313,79 @@ std::string sweep_html(const sweep_view& v, int n) {
   return s + "</section>\n";
 }
 
-std::string comparison_html(const comparison& c) {
+// The series of `v` of the workload of `k`, as its first such has it.
+const series* series_of(const sweep_view& v, const pair_key& k) {
+  for (const series& s : v.charts.counts)
+    if (s.fields.size() >= 5 && s.fields[0] == k.read_pct && s.fields[1] == k.rand_pct && s.fields[2] == k.blksz &&
+        s.fields[3] == k.begin_blk && s.fields[4] == k.end_blk)
+      return &s;
+  return nullptr;
+}
+
+// A side's figure against copies, its lowest and highest run as the
+// whiskers where `spread`.
+copies_line side_line(const std::string& name, const series* s, double point::*v, double point::*lo,
+                      double point::*hi) {
+  copies_line l{name, {}};
+  if (!s) return l;
+  for (const point& p : s->pts)
+    l.pts.push_back({p.copies, p.*v, lo ? p.*lo : std::nan(""), hi ? p.*hi : std::nan("")});
+  return l;
+}
+
+// Of each workload of a comparison: both sides' ops/s and p99 against
+// copies, and the ratios with their intervals.
+std::string pair_charts(const against& a, const std::string& baseline, const sweep_view* va, const sweep_view* vb,
+                        int n) {
+  std::string s;
+  std::vector<std::vector<const pair_figures*>> groups;
+  for (const pair_figures& p : a.pairs) {
+    auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& x) {
+      pair_key k = x.front()->key, q = p.key;
+      k.copies = q.copies = 0;
+      return k == q;
+    });
+    if (g == groups.end()) groups.push_back({&p});
+    else g->push_back(&p);
+  }
+  int w = 0;
+  for (const auto& g : groups) {
+    const pair_key& k = g.front()->key;
+    pair_key named = k;
+    named.copies = 0;
+    std::string what = key_text(named);
+    what = what.substr(0, what.rfind(", "));  // the copies are the axis
+    const std::string id = "compare-" + std::to_string(n) + "-" + std::to_string(++w);
+    const series* sa = va ? series_of(*va, k) : nullptr;
+    const series* sb = vb ? series_of(*vb, k) : nullptr;
+    s += figure(svg_copies(id + "-ops", "ops/s of " + baseline + " and " + a.label + ": " + what, "ops/s",
+                           copies_scale::linear,
+                           {side_line(baseline, sa, &point::ops, &point::ops_lo, &point::ops_hi),
+                            side_line(a.label, sb, &point::ops, &point::ops_lo, &point::ops_hi)}));
+    s += figure(svg_copies(id + "-p99", "p99 latency of " + baseline + " and " + a.label + ": " + what, "p99 ms",
+                           copies_scale::latency,
+                           {side_line(baseline, sa, &point::p99, nullptr, nullptr),
+                            side_line(a.label, sb, &point::p99, nullptr, nullptr)}));
+    copies_line ops{"ops/s", {}}, p99{"p99 latency", {}};
+    for (const pair_figures* p : g) {
+      ops.pts.push_back({p->key.copies, p->ops.value, p->ops.lo, p->ops.hi});
+      p99.pts.push_back({p->key.copies, p->p99.value, p->p99.lo, p->p99.hi});
+    }
+    s += figure(svg_copies(id + "-ratio", a.label + " / " + baseline + " with 95% intervals: " + what, "ratio",
+                           copies_scale::ratio, {ops, p99}));
+  }
+  return s;
+}
+
+std::string comparison_html(const comparison& c, const std::vector<sweep_view>& sweeps) {
   std::string s = "<section id=\"comparison\">\n<h2>Comparison</h2>\n<p>Each sweep against the first, " +
                   markup(c.baseline) +
                   ": the ratio of its geometric mean to the first&#8217;s, with a 95% interval, Welch&#8217;s on "
                   "the logarithms of the runs&#8217; figures. A difference is real only where the interval "
                   "leaves out 1. For ops/s and MiB/s below 1 is slower; for p50 and p99 above 1 is.</p>\n";
+  int n = 0;
   for (const against& a : c.each) {
+    ++n;
     s += "<h3>" + markup(a.label) + " against " + markup(c.baseline) + "</h3>\n";
     if (!a.mismatches.empty()) {
       s += "<table class=\"facts\"><caption>Not measured alike</caption>\n<tr><th scope=\"col\">what</th>"
@@ -335,6 +403,8 @@ std::string comparison_html(const comparison& c) {
              cell(markup(ratio_words(p.mib))) + cell(markup(ratio_words(p.p50))) + cell(markup(ratio_words(p.p99))) +
              "</tr>\n";
       s += "</table>\n";
+      const auto view = [&](std::size_t i) { return i < sweeps.size() ? &sweeps[i] : nullptr; };
+      s += pair_charts(a, c.baseline, view(0), view(static_cast<std::size_t>(n)), n);
     } else {
       s += "<p><strong class=\"bad\">No rows pair.</strong></p>\n";
     }
@@ -455,7 +525,7 @@ std::string report_page(const std::vector<sweep_view>& sweeps, const comparison*
       "driver&#8217;s, latencies the copies&#8217; records&#8217; (ms).</p>\n";
   int n = 0;
   for (const sweep_view& v : sweeps) s += sweep_html(v, ++n);
-  if (c) s += comparison_html(*c);
+  if (c) s += comparison_html(*c, sweeps);
   return s + "</body>\n</html>\n";
 }
 

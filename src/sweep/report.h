@@ -77,7 +77,7 @@ std::string command_of(const row& r, const std::vector<int>& counts, int repeats
 std::string ratio_words(const ratio& r);
 
 // The page of `sweeps`, with `c` their comparison where there are several.
-// Its charts are drawn by page_charts.
+// Its charts are the sweep's own SVG (svg.h).
 std::string report_page(const std::vector<sweep_view>& sweeps, const comparison* c);
 
 }  // namespace sweep
