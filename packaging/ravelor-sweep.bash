@@ -1,7 +1,7 @@
 # bash completion for ravelor, ravelor-sweep and ravelor-sweep-mpi,
 # installed under each name: options, files for the options that take one,
-# a sweep's CSV or JSON lines for the plot and compare forms, and devices
-# and files for the workload's devices.
+# a sweep's CSV or JSON lines for the plot, compare and report forms, and
+# devices and files for the workload's devices.
 
 # ravelor: eight numbers, then the devices; --help or --version alone.
 _ravelor() {
@@ -58,8 +58,19 @@ _ravelor_sweep() {
     esac
     return
   fi
+  # The report form: a sweep's files, then the page.
+  if ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[1]} == report ]]; then
+    case $prev in
+      -o) COMPREPLY=($(compgen -f -- "$cur")) ;;
+      *)
+        _ravelor_sweep_results "$cur"
+        [[ $cur == -* ]] && COMPREPLY=($(compgen -W "-o" -- "$cur"))
+        ;;
+    esac
+    return
+  fi
   case $prev in
-    --csv | --json | --ravelor | --plomet | --plot)
+    --csv | --json | --ravelor | --plomet | --plot | --html)
       COMPREPLY=($(compgen -f -- "$cur"))
       return
       ;;
@@ -77,12 +88,12 @@ _ravelor_sweep() {
       ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "-c --copies -r --repeats --bs --read --rand --yes --csv --json --plot --seconds --ramp --slot --run-timeout --ravelor --plomet --workdir --keep-records --verify -h --help -V --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "-c --copies -r --repeats --bs --read --rand --yes --csv --json --plot --html --seconds --ramp --slot --run-timeout --ravelor --plomet --workdir --keep-records --verify -h --help -V --version" -- "$cur"))
     return
   fi
   COMPREPLY=($(compgen -f -- "$cur"))
-  # The plot and compare forms are a first word.
-  ((COMP_CWORD == 1)) && COMPREPLY+=($(compgen -W "plot compare" -- "$cur"))
+  # The plot, compare and report forms are a first word.
+  ((COMP_CWORD == 1)) && COMPREPLY+=($(compgen -W "plot compare report" -- "$cur"))
   return 0
 }
 complete -o filenames -F _ravelor ravelor

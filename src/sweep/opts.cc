@@ -328,7 +328,9 @@ std::string usage(const std::string& program, const std::string& about) {
          "first as compare does. The page holds no script and fetches nothing: it reads\n"
          "offline, prints, and goes into a ticket whole. REPORT.html must be new.\n"
          "\n"
-         "Exit status: 0 if every run was good, 1 if any failed, 2 for bad options.\n";
+         "Exit status: 0 if every run was good, 1 if any failed, 2 for bad options;\n"
+         "of report, 0 with the page written, 2 for bad arguments, a file that is no\n"
+         "sweep's or a REPORT.html there already, 1 where it cannot be written.\n";
 }
 
 std::string version(const std::string& program) { return program + " " + RAVELOR_VERSION + "\n"; }
