@@ -179,6 +179,21 @@ bool good(const value& v, row& r, std::string& why) {
   if (const value* va = v.get("variation"); va && va->t == type::object && va->get("slots") && va->get("slots")->as_u64(n))
     r.varied = {spread_at(*va, "ops_per_sec", static_cast<std::size_t>(n)), spread_at(*va, "mib_per_sec", static_cast<std::size_t>(n))};
   if (ms(at(v, "stall", "longest_gap_ms"), ns)) r.longest_gap_ns = static_cast<std::int64_t>(ns);
+  // The device's view as the CSV and the table have it, where the line
+  // tells it (an older one does not): its hosts' devices stay unread.
+  if (const value* d = v.get("device"); d && d->t == type::object) {
+    const value* counted = d->get("counters");
+    const value* cached = d->get("from_cache");
+    disk_totals& t = r.dev;
+    t.counted = counted && counted->t == type::boolean && counted->b;
+    t.from_cache = cached && cached->t == type::boolean && cached->b;
+    for (const auto& [name, to] :
+         {std::pair{"ops_per_sec", &t.ops_per_sec}, std::pair{"util_pct", &t.util_pct}, std::pair{"queue", &t.queue},
+          std::pair{"read_ms_per_op", &t.read_ms_per_op}, std::pair{"write_ms_per_op", &t.write_ms_per_op},
+          std::pair{"read_merges", &t.read_merges}, std::pair{"write_merges", &t.write_merges},
+          std::pair{"issued_per_done", &t.issued_per_done}})
+      *to = figure(d->get(name));
+  }
   return true;
 }
 

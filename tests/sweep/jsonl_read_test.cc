@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "record/json.h"
 #include "sweep/jsonl.h"
 #include "sweep/read_back.h"
 #include "sweep/rows.h"
+#include "sweep/runs.h"
 
 namespace {
 
@@ -87,6 +90,45 @@ TEST(jsonl_read, earlier_lines_and_the_hosts) {
   got.clear();
   ASSERT_TRUE(read_back::rows_of(sweep::read_json_lines, line, got, why)) << why;
   EXPECT_EQ(got.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The device's view of a run read back as the table and the CSV have it:
+// its totals, the cache marked; a line of a version before it has none.
+TEST(jsonl_read, the_device_view_reads_back) {
+  sweep::row r = sweep::row_of(good_run());
+  sweep::host_disks h;
+  h.host = "node7";
+  h.window_ns = h.span_ns = 2000000000;
+  h.reads = 4000;
+  h.read_bytes = 4000 * 4096;
+  sweep::disk_use d;
+  d.name = "sda";
+  d.first = true;
+  d.n = {1000, 10, 8000, 500, 300, 3, 2400, 600, 1500, 2500};
+  h.disks = {d};
+  r.disks = {h};
+  const sweep::disk_totals want = sweep::totals_of(r.disks);
+  std::string old = sweep::json_row(r);
+  const std::size_t at = old.find(",\"device\":");
+  old.erase(at, old.find(",\"driver\":") - at);  // as a line of a version before it
+  std::vector<sweep::row> got;
+  std::string why;
+  ASSERT_TRUE(read_back::rows_of(sweep::read_json_lines, sweep::json_row(r) + old, got, why)) << why;
+  ASSERT_EQ(got.size(), 2u);
+  const sweep::disk_totals& t = got[0].dev;
+  EXPECT_TRUE(t.counted);
+  EXPECT_TRUE(t.from_cache);
+  for (const auto& [a, b] : {std::pair{t.ops_per_sec, want.ops_per_sec}, std::pair{t.util_pct, want.util_pct},
+                             std::pair{t.queue, want.queue}, std::pair{t.read_ms_per_op, want.read_ms_per_op},
+                             std::pair{t.write_ms_per_op, want.write_ms_per_op},
+                             std::pair{t.read_merges, want.read_merges}, std::pair{t.issued_per_done, want.issued_per_done}})
+    EXPECT_NEAR(a, b, 0.0005);
+  EXPECT_FALSE(got[1].dev.counted);
+  EXPECT_TRUE(std::isnan(got[1].dev.ops_per_sec));
 }
 
 }  // namespace
