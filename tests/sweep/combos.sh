@@ -8,7 +8,8 @@
 # lines the same four and the latency over time of each count (a matrix
 # of several sizes its heat maps too); each
 # chart draws one workload (a matrix's, one each of its sizes and mixes),
-# and the rows say what was asked. Then the written file's CSV and JSON
+# and the rows say what was asked; the report's page, of --html and of
+# `report` of each file, is valid to tidy and has a line for each run. Then the written file's CSV and JSON
 # lines of each row, appended to by a sweep of other options: one table of
 # the workloads of both. Then what `plot` refuses: a file that is no
 # regular file, and one with a line longer than any the sweep writes.
@@ -143,8 +144,8 @@ for dev in disk shm; do
     [[ $opts == *--verify* && -z $file ]] && img=$at/v$n.img
     what="$name on $dev"
     # shellcheck disable=SC2086 # the row's options, split
-    (cd "$d" && "$sweep" --workdir work $opts --csv out.csv --json out.jsonl --plot live/c "${w[@]}" "$iters" "$img" \
-      >out.txt 2>err.txt)
+    (cd "$d" && "$sweep" --workdir work $opts --csv out.csv --json out.jsonl --plot live/c --html live/r.html \
+      "${w[@]}" "$iters" "$img" >out.txt 2>err.txt)
     st=$?
     [[ $st == 0 ]] || fail "$what: status $st: $(tail -n 3 "$d/err.txt")"
     [[ -s $d/err.txt ]] && fail "$what: wrote on standard error: $(head -c 600 "$d/err.txt")"
@@ -172,6 +173,18 @@ for l in open(sys.argv[1], encoding="utf-8"):
       st=$?
       [[ $st == 0 ]] || fail "$what, plot out.$ext: status $st: $(tail -n 3 "$d/plot-err.txt")"
       [[ -s $d/plot-out.txt || -s $d/plot-err.txt ]] && fail "$what, plot out.$ext wrote: $(head -c 600 "$d"/plot-*.txt)"
+    done
+    # The report's page, live and of each file: valid to tidy, a line for
+    # each run.
+    for f in csv jsonl; do
+      (cd "$d" && "$sweep" report "out.$f" -o "${f/jsonl/json}/r.html" >rep-out.txt 2>rep-err.txt) ||
+        fail "$what, report out.$f: $(tail -n 3 "$d/rep-err.txt")"
+    done
+    for p in live json csv; do
+      tidy -q -e "$d/$p/r.html" >"$d/tidy.txt" 2>&1 && [[ ! -s $d/tidy.txt ]] ||
+        fail "$what: tidy finds fault with the page of $p: $(head -c 600 "$d/tidy.txt")"
+      [[ $(grep -c 'class="when"' "$d/$p/r.html") == $(wc -l <"$d/out.jsonl") ]] ||
+        fail "$what: the page of $p has not a line for each run"
     done
     check "$what, plot out.csv" "$d/csv" c throughput latency "${heats[@]}"
     check "$what, plot out.jsonl" "$d/json" c throughput latency time distribution "${heats[@]}" "${lats[@]}"
@@ -222,6 +235,12 @@ for ((k = 1; k <= ${#rows[@]}; k++)); do
   for ext in csv jsonl; do
     (cd "$d" && "$sweep" plot "out.$ext" --plot "more/$ext" >plot-out.txt 2>plot-err.txt) ||
       fail "$name, appended to: plot out.$ext: $(tail -n 3 "$d/plot-err.txt")"
+  done
+  for ext in csv jsonl; do
+    (cd "$d" && "$sweep" report "out.$ext" -o "more/$ext.html" >rep-out.txt 2>rep-err.txt) ||
+      fail "$name, appended to: report out.$ext: $(tail -n 3 "$d/rep-err.txt")"
+    tidy -q -e "$d/more/$ext.html" >"$d/tidy.txt" 2>&1 && [[ ! -s $d/tidy.txt ]] ||
+      fail "$name, appended to: tidy finds fault with the page of out.$ext: $(head -c 600 "$d/tidy.txt")"
   done
   for c in csv-throughput csv-latency jsonl-distribution; do
     [[ -s $d/more/$c.svg ]] || { fail "$name, appended to: no chart $c"; continue; }

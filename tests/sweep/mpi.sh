@@ -17,7 +17,8 @@
 # checks summed in the row of all hosts (the stand-in worker checks as
 # plomet does where PLOMET_VERIFY=1), that the hosts of a matrix run each
 # cell together, that a bad option is the lead rank's
-# one line and every rank's status 2, and that a host that hangs, or a
+# one line and every rank's status 2, that the lead rank's report page
+# (--html) says what each host is, a failed sweep's too, and that a host that hangs, or a
 # rank killed, ends the job with every folder gone that can go. Namespaces need root and iproute2; without them it exits 77
 # (ctest: skipped), unless RAVELOR_NO_SKIP=1 makes the skip a failure;
 # local mode needs root only for the loop devices, and without it checks
@@ -127,11 +128,21 @@ done
 # every copy's latencies.
 mkdir -p live
 timeout 50 "${launch[@]}" "$sweep" -c 1,2 -r 1 --keep-records --workdir "$scratch/work" \
-  --json out.json --plot live/p "${workload[@]}" "$scratch/$dev" >out.txt 2>err.txt || {
+  --json out.json --plot live/p --html live/r.html "${workload[@]}" "$scratch/$dev" >out.txt 2>err.txt || {
   cat out.txt err.txt >&2
   fail "the sweep failed"
 }
 cat out.txt
+# The report's page, the lead rank's alone: valid, each host's facts and
+# the rows of all hosts; and the same of its JSON lines.
+timeout 50 "${sweep%-mpi}" report out.json -o live/j.html 2>err.txt || fail "report of the JSON lines: $(cat err.txt)"
+for p in live/r.html live/j.html; do
+  tidy -q -e "$p" >tidy.txt 2>&1 && [[ ! -s tidy.txt ]] || fail "$p: tidy finds fault: $(head -c 600 tidy.txt)"
+  for i in 0 1 2; do
+    grep -qF "<h4>${names[i]}</h4>" "$p" || fail "$p does not say what ${names[i]} is"
+  done
+  [[ $(grep -c 'class="when"' "$p") == 2 ]] || fail "$p has not the 2 runs of all hosts"
+done
 # The charts of the rows of all hosts, the lead rank's: each count's
 # latency over time among them, of all three hosts' copies.
 for c in throughput latency time distribution lattime-3 latheat-3 lattime-6 latheat-6; do
@@ -254,10 +265,12 @@ rm -rf work/*
 rm "${files[2]}"
 mkdir "${files[2]}"
 status=0
-timeout 50 "${launch[@]}" "$sweep" -c 1 -r 1 --workdir "$scratch/work" "${workload[@]}" "$scratch/$dev" \
-  >out.txt 2>err.txt || status=$?
+timeout 50 "${launch[@]}" "$sweep" -c 1 -r 1 --workdir "$scratch/work" --html failed.html "${workload[@]}" \
+  "$scratch/$dev" >out.txt 2>err.txt || status=$?
 cat out.txt
 [[ $status == 1 ]] || { cat err.txt >&2; fail "status $status, not 1"; }
+# Its page too, of the failed run, naming the host that failed.
+grep -q "<strong class=\"bad\">failed</strong>: .*${names[2]}" failed.html || fail "the failed sweep's page names not the host"
 grep -Eq "^all +3 +0/1 +failed$" out.txt || fail "the row of all hosts did not fail"
 # A run that failed is a finding of the sweep, not an end of the job: every
 # rank ends by itself, after the lead rank's table, with no MPI abort.
