@@ -63,18 +63,6 @@ asked_compare read_args(const std::vector<std::string>& args) {
   return a;
 }
 
-// A side's label and file: LABEL=FILE where the whole is no file and the
-// label is not empty; else the file, labelled by its name as given.
-void label_and_file(const std::string& side, std::string& label, std::string& file) {
-  const std::size_t eq = side.find('=');
-  if (eq != std::string::npos && eq > 0 && !plat::is_file(side)) {
-    label = side.substr(0, eq);
-    file = side.substr(eq + 1);
-  } else {
-    label = file = side;
-  }
-}
-
 }  // namespace
 
 bool read_side(const std::string& arg, const std::string& command, labelled& out, std::string& file,

@@ -42,4 +42,14 @@ bool read_rows(std::string_view text, const std::function<void(const row&)>& eac
   return json ? read_json_lines(text, each, why) : read_csv(text, each, why);
 }
 
+void label_and_file(const std::string& arg, std::string& label, std::string& file) {
+  const std::size_t eq = arg.find('=');
+  if (eq != std::string::npos && eq > 0 && !plat::is_file(arg)) {
+    label = arg.substr(0, eq);
+    file = arg.substr(eq + 1);
+  } else {
+    label = file = arg;
+  }
+}
+
 }  // namespace sweep

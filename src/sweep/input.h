@@ -21,6 +21,11 @@ constexpr std::size_t longest_line = std::size_t{64} << 20;
 bool read_input(const std::string& file, std::size_t longest, std::string& text, std::string& why,
                 const std::string& command = "plot");
 
+// A file as the commands that read several name it: LABEL=FILE where the
+// whole is no file and the label is not empty; else the file, labelled by
+// its name as given.
+void label_and_file(const std::string& arg, std::string& label, std::string& file);
+
 // Each row of a sweep's file's text, JSON lines (its first character "{")
 // or a CSV, good and failed, to `each` in its order; false with `why` if
 // it is neither, or a line is of another format or a newer version.

@@ -1,39 +1,15 @@
 #include "sweep/report_command.h"
 
-#include <string_view>
 #include <utility>
 
 #include "platform/files.h"
 #include "sweep/compare.h"
-#include "sweep/csv_read.h"
 #include "sweep/hosts.h"
-#include "sweep/jsonl_read.h"
-#include "sweep/plot_command.h"
+#include "sweep/input.h"
 #include "sweep/report.h"
 #include "sweep/say.h"
 
 namespace sweep {
-
-namespace {
-
-// Each row of a sweep's file, JSON lines (its first character "{") or
-// CSV, as plot tells them apart.
-bool read_rows(std::string_view text, const std::function<void(const row&)>& each, std::string& why) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  const bool json = first != std::string_view::npos && text[first] == '{';
-  return json ? read_json_lines(text, each, why) : read_csv(text, each, why);
-}
-
-// LABEL=FILE, or FILE named by itself: a label is what comes before the
-// first "=" where that is no path.
-std::pair<std::string, std::string> labelled_file(const std::string& a) {
-  const std::size_t eq = a.find('=');
-  if (eq == std::string::npos || eq == 0 || a.substr(0, eq).find_first_of("/\\") != std::string::npos)
-    return {a, a};
-  return {a.substr(0, eq), a.substr(eq + 1)};
-}
-
-}  // namespace
 
 int report_command(const std::vector<std::string>& args) {
   std::vector<std::string> files;
@@ -66,9 +42,9 @@ int report_command(const std::vector<std::string>& args) {
   std::vector<sweep_view> views;
   std::vector<labelled> sides;
   for (const std::string& f : files) {
-    const auto [label, file] = labelled_file(f);
-    std::string text, why;
-    if (!read_input(file, longest_line, text, why)) {
+    std::string label, file, text, why;
+    label_and_file(f, label, file);
+    if (!read_input(file, longest_line, text, why, "report")) {
       say(why);
       return 2;
     }
