@@ -88,7 +88,7 @@ for f in out.jsonl out.csv; do
   "$sweep" report "$f" -o "$f.html" >rep-out.txt 2>rep-err.txt || fail "report $f: $(cat rep-err.txt)"
   [[ -s rep-out.txt || -s rep-err.txt ]] && fail "report $f wrote: $(cat rep-out.txt rep-err.txt)"
 done
-page "report out.jsonl" out.jsonl.html "$n_json" "$shown" "$scratch/out.jsonl" "ravelor-sweep -c 1,2 -r 2"
+page "report out.jsonl" out.jsonl.html "$n_json" "$shown" "ravelor-sweep -c 1,2 -r 2"
 page "report out.csv" out.csv.html "$n_csv" "$shown"
 # The live sweep's page and its JSON lines' are of the same rows.
 diff <(sed 1,/'<h2>'/d live.html | sed 1d) <(sed 1,/'<h2>'/d out.jsonl.html | sed 1d) >/dev/null ||
@@ -121,6 +121,7 @@ refused=(
   "folder -o r.html|folder is not a regular file (a folder): report reads the CSV or JSON lines of a sweep"
   "long.jsonl -o r.html|long.jsonl: line 1 is longer than 64 MiB, which no line of a sweep is"
   "nested.jsonl -o r.html|nested.jsonl: line 1 is not JSON: at byte 325: nested too deep"
+  "newer.jsonl -o r.html|newer.jsonl: line 1 is of version 99 of the sweep's JSON lines, newer than this program reads (1): read it with a newer ravelor-sweep"
   "out.jsonl -o live.html|-o live.html: there is a file of that name already; the report is written only as a new file"
   "out.jsonl -o link.html|-o link.html: there is a file of that name already; the report is written only as a new file"
   "out.jsonl -o none/r.html|-o none/r.html: no folder $scratch/none for the report"
