@@ -183,7 +183,7 @@ void svg_canvas::frame() {
 std::string svg_canvas::done() const {
   const std::string w = std::to_string(width_), h = std::to_string(height_);
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + w + " " + h +
-         "\" width=\"100%\" role=\"img\" font-family=\"sans-serif\" font-size=\"12\">\n<title>" +
+         "\" width=\"100%\" role=\"img\" style=\"font-family:sans-serif;font-size:12px\">\n<title>" +
          markup(visible(title_)) + "</title>\n<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n" +
          head_ + body_ + key_ + "</svg>\n";
 }
