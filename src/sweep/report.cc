@@ -425,7 +425,7 @@ h1{font-size:1.6em}h2{border-bottom:2px solid #446;margin-top:2em}h4{margin-bott
 table{border-collapse:collapse;margin:.6em 0;font-size:.9em}
 th,td{border:1px solid #bbc;padding:.2em .45em;text-align:right;vertical-align:top}
 th{background:#eef;text-align:center}th[scope=row]{text-align:left}
-td.why{text-align:left;max-width:30em}td.when{white-space:nowrap}table.facts td{text-align:left}
+table.runs{font-size:.8em}td.why{text-align:left;max-width:30em}td.when{white-space:nowrap}table.facts td{text-align:left}
 caption{text-align:left;font-weight:bold;padding:.2em 0}
 code{white-space:pre-wrap;word-break:break-all}
 .bad{color:#a00}.note{font-style:italic}.sat{margin-top:0}
