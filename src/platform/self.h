@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/steady.h"
+
 namespace plat {
 
 // Makes sure the standard input, output and error are open (on the null
@@ -47,9 +49,6 @@ void end_with_parent(std::int64_t parent);
 // still names on the start board goes first. Sanitized builds end through
 // the runtime's exit, whose checks run in it.
 [[noreturn]] void end_now(int status);
-
-// Nanoseconds of a steady clock; only differences mean anything.
-std::int64_t now_ns();
 
 // Sleeps until now_ns() has reached `ns`.
 void sleep_until(std::int64_t ns);

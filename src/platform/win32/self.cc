@@ -162,19 +162,6 @@ parent_info parent_start() {
   return pi;
 }
 
-std::int64_t now_ns() {
-  // Fixed at boot: asked once.
-  static const LONGLONG f = [] {
-    LARGE_INTEGER v;
-    ::QueryPerformanceFrequency(&v);
-    return v.QuadPart;
-  }();
-  LARGE_INTEGER t;
-  ::QueryPerformanceCounter(&t);
-  // Whole seconds first, so the scaling cannot overflow.
-  return t.QuadPart / f * 1000000000 + t.QuadPart % f * 1000000000 / f;
-}
-
 void sleep_until(std::int64_t ns) {
   // Sleep counts in ticks of the system timer, 15.6 ms unless asked for
   // finer: the copies' waits should end when they are due, not up to a
