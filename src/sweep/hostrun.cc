@@ -12,9 +12,12 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/load.h"
+#include "platform/steady.h"
 #include "record/record.h"
 #include "sweep/cache.h"
 #include "sweep/cpu.h"
+#include "sweep/devslots.h"
+#include "sweep/sampler.h"
 #include "sweep/workdir.h"
 
 namespace sweep {
@@ -54,18 +57,8 @@ std::vector<disk_use> disks_before(const std::vector<std::string>& devs, std::ve
 void disks_after(std::vector<disk_use>& disks) {
   std::vector<disk_use> kept;
   for (disk_use& d : disks) {
-    plat::disk_counts now;
-    if (!plat::disk_counts_of(d.name, now)) continue;
-    const plat::disk_counts& b = d.n;
-    if (now.reads < b.reads || now.writes < b.writes || now.busy_ms < b.busy_ms || now.queue_ms < b.queue_ms ||
-        now.read_sectors < b.read_sectors || now.write_sectors < b.write_sectors || now.read_ms < b.read_ms ||
-        now.write_ms < b.write_ms || now.read_merges < b.read_merges || now.write_merges < b.write_merges)
-      continue;
-    kept.push_back({d.name, d.first,
-                    {now.reads - b.reads, now.read_merges - b.read_merges, now.read_sectors - b.read_sectors,
-                     now.read_ms - b.read_ms, now.writes - b.writes, now.write_merges - b.write_merges,
-                     now.write_sectors - b.write_sectors, now.write_ms - b.write_ms, now.busy_ms - b.busy_ms,
-                     now.queue_ms - b.queue_ms}});
+    plat::disk_counts now, since;
+    if (plat::disk_counts_of(d.name, now) && counted_since(d.n, now, since)) kept.push_back({d.name, d.first, since});
   }
   disks = std::move(kept);
 }
@@ -107,6 +100,9 @@ host_run run_here(const plan& p, const setup& s, const rav::given& cell, int cop
     // window for their time.
     h.disks = disks_before(s.devs, h.uncounted);
     const auto counted = std::chrono::steady_clock::now();
+    h.wall_less_steady_ns = plat::wall_ns() - plat::now_ns();
+    // Through the run too, a reading each of the records' slots.
+    sampler through(h.disks, plat::now_ns(), rec::default_slot_ms * 1000000);
     h.time_ns = plat::wall_ns();
     plat::cpu_ticks before, after;
     const bool told = plat::machine_cpu(before);
@@ -124,6 +120,7 @@ host_run run_here(const plan& p, const setup& s, const rav::given& cell, int cop
       h.machine = busy_share(before, after);
       h.span_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
     }
+    h.readings = through.stop();
     disks_after(h.disks);
     h.disks_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - counted).count();
     if (!o.started) h.problem = "cannot run ravelor.exe: " + o.why;

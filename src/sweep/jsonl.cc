@@ -121,6 +121,36 @@ std::string latency_over_time_json(const slots& t) {
   return s + "]}";
 }
 
+std::string device_over_time_json(const std::vector<disk_line>& lines, std::int64_t width_ns) {
+  if (lines.empty()) return "null";
+  using rec::json::quote;
+  std::string s = "{\"slot_ms\":" + ms6(width_ns) + ",\"devices\":[";
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const disk_line& d = lines[k];
+    s += std::string(k ? "," : "") + "{\"host\":" + quote(d.host) + ",\"name\":" + quote(d.name) +
+         ",\"first\":" + (d.first ? "true" : "false") + ",\"slots\":[";
+    for (std::size_t i = 0; i < d.slots.size(); ++i) {
+      const disk_slot& e = d.slots[i];
+      const plat::disk_counts& n = e.n;
+      const disk_slot_figures f = figures_of(e);
+      s += std::string(i ? "," : "") + "{\"from_ms\":" + ms6(e.from_ns) + ",\"ms\":" + ms6(e.ns) +
+           ",\"reads\":" + std::to_string(n.reads) + ",\"writes\":" + std::to_string(n.writes) +
+           ",\"read_merges\":" + std::to_string(n.read_merges) + ",\"write_merges\":" + std::to_string(n.write_merges) +
+           ",\"read_sectors\":" + std::to_string(n.read_sectors) +
+           ",\"write_sectors\":" + std::to_string(n.write_sectors) + ",\"read_ms\":" + std::to_string(n.read_ms) +
+           ",\"write_ms\":" + std::to_string(n.write_ms) + ",\"busy_ms\":" + std::to_string(n.busy_ms) +
+           ",\"queue_ms\":" + std::to_string(n.queue_ms) + ",\"read_ops_per_sec\":" + json_rate(f.read_ops_per_sec) +
+           ",\"write_ops_per_sec\":" + json_rate(f.write_ops_per_sec) +
+           ",\"read_mib_per_sec\":" + json_rate(f.read_mib_per_sec) +
+           ",\"write_mib_per_sec\":" + json_rate(f.write_mib_per_sec) + ",\"util_pct\":" + json_rate(f.util_pct) +
+           ",\"queue\":" + json_rate(f.queue) + ",\"read_ms_per_op\":" + json_rate(f.read_ms_per_op) +
+           ",\"write_ms_per_op\":" + json_rate(f.write_ms_per_op) + "}";
+    }
+    s += "]}";
+  }
+  return s + "]}";
+}
+
 std::string slots_json(const slots& t) {
   if (t.slot_ns <= 0) return "null";
   std::string s = "{\"slot_ms\":" + ms6(t.slot_ns) + ",\"whole\":" + std::to_string(t.whole) + ",\"ops_per_sec\":[";
@@ -148,7 +178,8 @@ std::string json_row(const row& r) {
     return s + ",\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,"
                "\"end_spread_ms\":null,\"window_ms\":null,\"copy_ops_per_sec\":null,"
                "\"read\":null,\"write\":null,\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":null,"
-               "\"cpu\":null,\"series\":null,\"latency_over_time\":null,\"variation\":null,\"stall\":null,"
+               "\"cpu\":null,\"series\":null,\"latency_over_time\":null,\"device_over_time\":null,\"variation\":null,"
+               "\"stall\":null,"
                "\"read_latency_ms\":null,\"write_latency_ms\":null" +
            checks_json(r.verify) + "}\n";
   }
@@ -168,7 +199,8 @@ std::string json_row(const row& r) {
   const char* st = r.steady == steadiness::yes ? "true" : r.steady == steadiness::no ? "false" : "null";
   s += std::string(",\"steady\":") + st + ",\"steady_window_ms\":" + steady_window(r) +
        ",\"cpu_us_per_op\":" + (std::isfinite(r.cpu_us_per_op) ? num(r.cpu_us_per_op, 3) : "null") + cpu_json(r);
-  s += ",\"series\":" + slots_json(r.line) + ",\"latency_over_time\":" + latency_over_time_json(r.line);
+  s += ",\"series\":" + slots_json(r.line) + ",\"latency_over_time\":" + latency_over_time_json(r.line) +
+       ",\"device_over_time\":" + device_over_time_json(r.dev_line, r.line.width_ns);
   s += ",\"variation\":" +
        (r.varied.ops_per_sec.n ? "{\"slots\":" + std::to_string(r.varied.ops_per_sec.n) + ",\"ops_per_sec\":" +
                                      spread_json(r.varied.ops_per_sec) + ",\"mib_per_sec\":" + spread_json(r.varied.mib_per_sec) + "}"

@@ -21,5 +21,8 @@ std::string slots_json(const slots& t);
 // The latency over time of a run's slots, as its JSON line has it: null
 // where there is none.
 std::string latency_over_time_json(const slots& t);
+// Each host's devices over those slots of `width_ns`, as the line has
+// them: null where there are none.
+std::string device_over_time_json(const std::vector<disk_line>& lines, std::int64_t width_ns);
 
 }  // namespace sweep

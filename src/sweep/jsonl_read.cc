@@ -86,6 +86,48 @@ bool latency_over_time(const value& v, slots& t) {
   return true;
 }
 
+// Each host's devices over the slots, where the line has them (not one
+// of an earlier version, nor of a run with no device counters): the
+// counts, from which the figures follow again.
+bool device_over_time(const value& v, std::vector<disk_line>& out) {
+  const value* l = v.get("device_over_time");
+  if (!l || l->t == type::null) return true;
+  const value* devs = l->get("devices");
+  if (!devs || devs->t != type::array) return false;
+  for (const value& d : devs->items) {
+    disk_line x;
+    const value* host = d.get("host");
+    const value* name = d.get("name");
+    const value* first = d.get("first");
+    const value* each = d.get("slots");
+    if (!host || host->t != type::string || !name || name->t != type::string || !first ||
+        first->t != type::boolean || !each || each->t != type::array)
+      return false;
+    x.host = host->text;
+    x.name = name->text;
+    x.first = first->b;
+    for (const value& e : each->items) {
+      disk_slot k;
+      std::uint64_t from = 0, len = 0;
+      if (!ms(e.get("from_ms"), from) || !ms(e.get("ms"), len) || from > INT64_MAX || len > INT64_MAX) return false;
+      k.from_ns = static_cast<std::int64_t>(from);
+      k.ns = static_cast<std::int64_t>(len);
+      plat::disk_counts& n = k.n;
+      for (const auto& [key, to] :
+           {std::pair{"reads", &n.reads}, std::pair{"writes", &n.writes}, std::pair{"read_merges", &n.read_merges},
+            std::pair{"write_merges", &n.write_merges}, std::pair{"read_sectors", &n.read_sectors},
+            std::pair{"write_sectors", &n.write_sectors}, std::pair{"read_ms", &n.read_ms},
+            std::pair{"write_ms", &n.write_ms}, std::pair{"busy_ms", &n.busy_ms}, std::pair{"queue_ms", &n.queue_ms}}) {
+        const value* c = e.get(key);
+        if (!c || !c->as_u64(*to)) return false;
+      }
+      x.slots.push_back(k);
+    }
+    out.push_back(std::move(x));
+  }
+  return true;
+}
+
 spread spread_at(const value& v, const char* name, std::size_t n) {
   spread s;
   s.n = n;
@@ -173,6 +215,10 @@ bool good(const value& v, row& r, std::string& why) {
     }
   if (!latency_over_time(v, r.line)) {
     why = "has no latency over time of the sweep";
+    return false;
+  }
+  if (!device_over_time(v, r.dev_line)) {
+    why = "has a device over time that is not the sweep's";
     return false;
   }
   std::uint64_t n = 0;

@@ -123,6 +123,8 @@ host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wal
   p.disks = h.disks;
   p.uncounted = h.uncounted;
   p.disks_ns = h.disks_ns;
+  // On the clock the copies' time line is on.
+  p.readings = shifted(h.readings, wall ? h.wall_less_steady_ns : 0);
   if (!p.why.empty()) return p;
   p.sum = rec::summarize(good, wall);
   p.line = timeline_of(good, wall);
@@ -182,6 +184,7 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     r.verify += h.verify;
     r.disks.push_back({h.host, h.sum.last_end - h.sum.first_begin, h.sum.read.ops, h.sum.write.ops,
                        h.sum.read.bytes, h.disks, h.uncounted, h.disks_ns});
+    r.readings.push_back({h.host, shifted(h.readings, -off)});
     // A host's share of its own processors over its own window.
     const std::int64_t len = h.sum.last_end - h.sum.first_begin;
     if (h.cpu_ns >= 0 && h.procs > 0 && len > 0)
@@ -192,6 +195,7 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
   if (r.ok) r.line = combine(lines);
   if (!r.ok) {
     r.disks.clear();
+    r.readings.clear();
     r.sum = rec::summary();
     r.cpu_ns = -1;
     r.busy = 0;

@@ -12,6 +12,7 @@
 #include "common/line.h"
 #include "record/merge.h"
 #include "sweep/cpu.h"
+#include "sweep/devslots.h"
 #include "sweep/diskview.h"
 #include "sweep/timeline.h"
 
@@ -37,6 +38,11 @@ struct host_run {
   std::vector<disk_use> disks;
   std::vector<std::string> uncounted;
   std::int64_t disks_ns = 0;  // from the counters' first reading to their last
+  // The same devices' counters read through the run, on the copies'
+  // steady clock; and the wall clock less it, to put them on the wall
+  // clock where hosts are lined up by it.
+  disk_readings readings;
+  std::int64_t wall_less_steady_ns = 0;
 };
 
 // What one host made of its run, judged there: what the lead host needs of
@@ -63,6 +69,7 @@ struct host_part {
   std::vector<disk_use> disks;  // as the run had them
   std::vector<std::string> uncounted;
   std::int64_t disks_ns = 0;
+  disk_readings readings;       // through the run, on the clock of `line`
 };
 
 // What the user asked of every run: the iters given, and --seconds and
@@ -117,6 +124,8 @@ struct run_result {
   std::int64_t slot_ns = 0;
   // Each host's devices apart, of a good run; none of a failed one.
   std::vector<host_disks> disks;
+  // Their counters read through the run, on the clock of `line`.
+  std::vector<host_readings> readings;
 };
 
 }  // namespace sweep

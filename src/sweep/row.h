@@ -13,6 +13,7 @@
 #include "record/merge.h"
 #include "record/record.h"
 #include "sweep/cpu.h"
+#include "sweep/devslots.h"
 #include "sweep/result.h"
 #include "sweep/timeline.h"
 
@@ -115,6 +116,9 @@ struct row {
   // CSV and the table have (a CSV's read back).
   std::vector<host_disks> disks;
   disk_totals dev;
+  // Each host's devices over the slots of `line.each`, slot for slot; none
+  // where there are no slots or no counters.
+  std::vector<disk_line> dev_line;
 };
 
 // The row of a run judged on its hosts.

@@ -61,9 +61,58 @@ std::string encode(const host_part& h) {
       s += "," + std::to_string(v);
     s += "]";
   }
-  return s + "],\"uncounted\":" + strings(h.uncounted) +
-         ",\"disks_ns\":" + std::to_string(h.disks_ns) + "}";
+  s += "],\"uncounted\":" + strings(h.uncounted) + ",\"disks_ns\":" + std::to_string(h.disks_ns);
+  // The readings through the run: their times, then each device's counts,
+  // ten to a reading, one flat list.
+  s += ",\"readings\":[[";
+  for (std::size_t i = 0; i < h.readings.at_ns.size(); ++i) s += (i ? "," : "") + std::to_string(h.readings.at_ns[i]);
+  s += "],[";
+  for (std::size_t k = 0; k < h.readings.disks.size(); ++k) {
+    const disk_readings::series& d = h.readings.disks[k];
+    s += (k ? ",[" : "[") + rec::json::quote(d.name) + (d.first ? ",1,[" : ",0,[");
+    for (std::size_t i = 0; i < d.n.size(); ++i) {
+      const plat::disk_counts& n = d.n[i];
+      for (const std::uint64_t v : {n.reads, n.read_merges, n.read_sectors, n.read_ms, n.writes, n.write_merges,
+                                    n.write_sectors, n.write_ms, n.busy_ms, n.queue_ms})
+        s += (s.back() == '[' ? "" : ",") + std::to_string(v);
+    }
+    s += "]]";
+  }
+  return s + "]]}";
 }
+
+namespace {
+
+// The readings as encode writes them.
+bool readings_of(const rec::json::value* v, disk_readings& r) {
+  using type = rec::json::value::type;
+  if (!v || v->t != type::array || v->items.size() != 2 || v->items[0].t != type::array ||
+      v->items[1].t != type::array)
+    return false;
+  for (const rec::json::value& t : v->items[0].items) {
+    r.at_ns.push_back(0);
+    if (!t.as_i64(r.at_ns.back())) return false;
+  }
+  for (const rec::json::value& d : v->items[1].items) {
+    std::uint64_t first = 0;
+    if (d.t != type::array || d.items.size() != 3 || d.items[0].t != type::string || !d.items[1].as_u64(first) ||
+        first > 1 || d.items[2].t != type::array || d.items[2].items.size() != 10 * r.at_ns.size())
+      return false;
+    disk_readings::series s{d.items[0].text, first == 1, std::vector<plat::disk_counts>(r.at_ns.size())};
+    const std::vector<rec::json::value>& c = d.items[2].items;
+    for (std::size_t i = 0; i < s.n.size(); ++i) {
+      plat::disk_counts& k = s.n[i];
+      std::uint64_t* at[] = {&k.reads,  &k.read_merges,  &k.read_sectors,  &k.read_ms, &k.writes,
+                             &k.write_merges, &k.write_sectors, &k.write_ms, &k.busy_ms, &k.queue_ms};
+      for (std::size_t f = 0; f < 10; ++f)
+        if (!c[10 * i + f].as_u64(*at[f])) return false;
+    }
+    r.disks.push_back(std::move(s));
+  }
+  return true;
+}
+
+}  // namespace
 
 bool decode(std::string_view text, host_part& h, std::string& why) {
   h = host_part();
@@ -141,6 +190,7 @@ bool decode(std::string_view text, host_part& h, std::string& why) {
     if (a.t != rec::json::value::type::string) return false;
     h.uncounted.push_back(a.text);
   }
+  if (!readings_of(v.get("readings"), h.readings)) return false;
   std::string w;
   if (!rec::from_json(sum, h.sum, w)) {
     why = "not a host's run: " + w;
