@@ -32,6 +32,33 @@ TEST(jsonl_read, rows_read_back_as_written) {
   }
 }
 
+// A line's devices over time read back where it has them; a line of an
+// earlier version, with none, still reads.
+TEST(jsonl_read, devices_over_time) {
+  const std::string line = sweep::json_row(sweep::row_of(rows::with_readings(good_run())));
+  const auto rows_of = [](const std::string& text, std::vector<sweep::row>& got, std::string& why) {
+    return read_back::rows_of(sweep::read_json_lines, text, got, why);
+  };
+  std::vector<sweep::row> got;
+  std::string why;
+  ASSERT_TRUE(rows_of(line, got, why)) << why;
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].dev_line.size(), 1u);
+  std::uint64_t reads = 0;
+  for (const sweep::disk_slot& s : got[0].dev_line[0].slots) reads += s.n.reads;
+  EXPECT_EQ(reads, 12u);
+  const std::string older = sweep::json_row(rows::written()[0].second);
+  const std::string key = ",\"device_over_time\":null";
+  ASSERT_NE(older.find(key), std::string::npos);
+  got.clear();
+  ASSERT_TRUE(rows_of(std::string(older).erase(older.find(key), key.size()), got, why)) << why;
+  EXPECT_TRUE(got.at(0).dev_line.empty());
+  std::string bad = line;
+  bad.replace(bad.find("\"first\":true,\"slots\""), 12, "\"first\":1");
+  EXPECT_FALSE(rows_of(bad, got, why));
+  EXPECT_EQ(why, "line 1 has a device over time that is not the sweep's");
+}
+
 // Where the line is no run of the sweep's, it says which and why.
 TEST(jsonl_read, lines_that_are_no_run) {
   const std::string good = sweep::json_row(rows::written()[0].second);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "sweep/rows.h"
 #include "sweep/runs.h"
 
 namespace {
@@ -25,6 +26,28 @@ TEST(json, checked_runs) {
             std::string::npos)
       << f;
   EXPECT_EQ(plain.find("verify"), std::string::npos);
+}
+
+// The device's counters over the slots: read 0.5 ms before the run's
+// begin, 1.5 ms after it and just after its end, 2.25 ms in. The first
+// slot holds two thirds of what the device did by the second reading, the
+// last (of what is left of the run, 1.25 ms) the rest.
+TEST(json, device_over_time) {
+  const sweep::row r = sweep::row_of(rows::with_readings(good_run()));
+  EXPECT_EQ(sweep::device_over_time_json(r.dev_line, r.line.width_ns),
+            "{\"slot_ms\":1.000000,\"devices\":[{\"host\":\"node7\",\"name\":\"loop0\",\"first\":true,\"slots\":["
+            "{\"from_ms\":0.000000,\"ms\":1.000000,\"reads\":6,\"writes\":0,\"read_merges\":0,\"write_merges\":0,"
+            "\"read_sectors\":48,\"write_sectors\":0,\"read_ms\":1,\"write_ms\":0,\"busy_ms\":0,\"queue_ms\":2,"
+            "\"read_ops_per_sec\":6000.000,\"write_ops_per_sec\":0.000,\"read_mib_per_sec\":23.438,"
+            "\"write_mib_per_sec\":0.000,\"util_pct\":0.000,\"queue\":2.000,\"read_ms_per_op\":0.167,"
+            "\"write_ms_per_op\":null},"
+            "{\"from_ms\":1.000000,\"ms\":1.250000,\"reads\":6,\"writes\":3,\"read_merges\":1,\"write_merges\":0,"
+            "\"read_sectors\":24,\"write_sectors\":24,\"read_ms\":1,\"write_ms\":1,\"busy_ms\":1,\"queue_ms\":1,"
+            "\"read_ops_per_sec\":4800.000,\"write_ops_per_sec\":2400.000,\"read_mib_per_sec\":9.375,"
+            "\"write_mib_per_sec\":9.375,\"util_pct\":80.000,\"queue\":0.800,\"read_ms_per_op\":0.167,"
+            "\"write_ms_per_op\":0.333}]}]}");
+  // A row with no device counters has none.
+  EXPECT_EQ(sweep::device_over_time_json(sweep::row_of(good_run()).dev_line, 1000000), "null");
 }
 
 TEST(json, golden) {
@@ -69,6 +92,7 @@ TEST(json, golden) {
       "\"latency_ms\":{\"p50\":1.000000,\"p99\":1.000000,\"p999\":1.000000,\"max\":1.000000}}},"
       "{\"from_ms\":1.000000,\"ops\":0,\"ops_per_sec\":0.000,\"mib_per_sec\":0.000,"
       "\"latency_ms\":{\"p50\":0.000000,\"p99\":0.000000,\"p999\":0.000000,\"max\":0.000000},\"buckets\":[]}]},"
+      "\"device_over_time\":null,"
       "\"variation\":{\"slots\":2,\"ops_per_sec\":{\"min\":0.000,\"max\":6000.000,\"mean\":3000.000,\"sd\":3000.000},"
       "\"mib_per_sec\":{\"min\":0.000,\"max\":23.438,\"mean\":11.719,\"sd\":11.719}},"
       "\"stall\":{\"longest_gap_ms\":1.200000,\"worst_slot\":{\"from_ms\":0.000000,\"p99\":1.000000,\"of_run_p99\":1.000}},"
@@ -87,7 +111,7 @@ TEST(json, golden) {
             "\"transfers\":null,\"device\":null,\"driver\":null,\"latency_ms\":null,\"begin_spread_ms\":null,\"end_spread_ms\":null,"
             "\"window_ms\":null,\"copy_ops_per_sec\":null,\"read\":null,\"write\":null,"
             "\"steady\":null,\"steady_window_ms\":null,\"cpu_us_per_op\":null,\"cpu\":null,\"series\":null,"
-            "\"latency_over_time\":null,\"variation\":null,\"stall\":null,\"read_latency_ms\":null,"
+            "\"latency_over_time\":null,\"device_over_time\":null,\"variation\":null,\"stall\":null,\"read_latency_ms\":null,"
             "\"write_latency_ms\":null}\n");
   // What a time-based sweep asked, beside the workload the run did.
   sweep::run_result timed = good_run();

@@ -13,6 +13,26 @@
 
 namespace rows {
 
+// `r` with its device's counters read through it, on its clock: from
+// before its begin to after its end, one reading between.
+inline sweep::run_result with_readings(sweep::run_result r) {
+  plat::disk_counts mid, last;
+  mid.reads = 9;
+  mid.read_sectors = 72;
+  mid.read_ms = 2;
+  mid.busy_ms = 1;
+  mid.queue_ms = 3;
+  last = mid;
+  last.reads = 12;
+  last.read_merges = 1;
+  last.writes = 3;
+  last.write_sectors = 24;
+  last.write_ms = 1;
+  r.readings = {{"node7", {{r.line.begin_ns - 500000, r.line.begin_ns + 1500000, r.line.end_ns + 100000},
+                           {{"loop0", true, {{}, mid, last}}}}}};
+  return r;
+}
+
 inline std::vector<std::pair<std::string, sweep::row>> written() {
   std::vector<std::pair<std::string, sweep::row>> out;
   const auto add = [&](const char* what, const sweep::run_result& r) { out.emplace_back(what, sweep::row_of(r)); };
@@ -64,6 +84,7 @@ inline std::vector<std::pair<std::string, sweep::row>> written() {
   r.host = "node7 node \"8\"";
   r.hosts_busy = {{"node7", 0.5, 0.1}, {"node \"8\"", 0.25, std::nan("")}};
   add("of two hosts", r);
+  add("of the device's counters over time", with_readings(good_run()));
   return out;
 }
 

@@ -79,6 +79,9 @@ TEST(host_part, devices_travel_with_it) {
              {"nvme0n1", false, {18446744073709551615u, 0, 0, 0, 0, 0, 0, 0, 0, 1}}};
   p.uncounted = {"/dev/shm/f"};
   p.disks_ns = 3123456789;
+  // And their readings through the run, each count in its place.
+  p.readings = {{-5, 100000000, 200000000}, {{"loop3", true, {{}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}}},
+                                            {"nvme0n1", false, {{}, {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 18446744073709551615u}}}}};
   sweep::host_part back;
   std::string why;
   ASSERT_TRUE(sweep::decode(sweep::encode(p), back, why)) << why;
@@ -94,6 +97,25 @@ TEST(host_part, devices_travel_with_it) {
   EXPECT_EQ(back.disks[1].n.queue_ms, 1u);
   EXPECT_EQ(back.uncounted, p.uncounted);
   EXPECT_EQ(back.disks_ns, 3123456789);
+  EXPECT_EQ(back.readings.at_ns, p.readings.at_ns);
+  ASSERT_EQ(back.readings.disks.size(), 2u);
+  const auto counts = [](const plat::disk_counts& c) {
+    return std::vector<std::uint64_t>({c.reads, c.read_merges, c.read_sectors, c.read_ms, c.writes, c.write_merges,
+                                       c.write_sectors, c.write_ms, c.busy_ms, c.queue_ms});
+  };
+  for (std::size_t k = 0; k < 2; ++k) {
+    const auto& [want, got] = std::pair{p.readings.disks[k], back.readings.disks[k]};
+    EXPECT_EQ(got.name, want.name);
+    EXPECT_EQ(got.first, want.first);
+    ASSERT_EQ(got.n.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(counts(got.n[i]), counts(want.n[i])) << got.name << " " << i;
+  }
+  // A device with a reading short of the times' is no host's run.
+  std::string text = sweep::encode(p);
+  const std::string tail = ",18446744073709551615]]]]}";
+  ASSERT_EQ(text.substr(text.size() - tail.size()), tail);
+  text.replace(text.size() - tail.size(), tail.size(), "]]]]}");
+  EXPECT_FALSE(sweep::decode(text, back, why));
 }
 
 }  // namespace
