@@ -4,6 +4,9 @@
 # - direct I/O on a loop device: each run's counts of the device are the
 #   kernel's (/proc/diskstats before and after the sweep, summed over the
 #   runs) and the copies' (their reads and bytes, request for request);
+#   its counts over the run's slots add up to them, slot for slot of its
+#   latency over time, in runs shorter than a slot and in runs of --seconds
+#   in wider --slot ones;
 # - buffered reads of a file that is in the page cache (ext4 with
 #   data=journal, which offers no direct I/O, on a second loop device):
 #   the rows are marked served from the cache, and a line says so;
@@ -71,6 +74,25 @@ done < <(jq -r "if .device.counters and .device.from_cache == false and ($dev | 
   ([$dev][0] | .reads + .read_merges) == .read.ops and ([$dev][0] | .writes + .write_merges) == .write.ops and
   ([$dev][0] | .read_sectors * 512) == .read.bytes and ([$dev][0] | .write_sectors * 512) == .write.bytes and
   .device.issued_per_done >= 1 and (.device.util_pct | type) == \"number\" then \"ok\" else tostring end" raw.json)
+# A run of --seconds in slots of 300 ms, its line beside those (its warm-up
+# is the device's too, and none of the kernel's counts above).
+"$sweep" --workdir work -c 2 -r 1 --seconds 1 --slot 300 --json raw.json 70 100 4096 0 8192 7 300 "$raw" >>raw.txt 2>err.txt ||
+  fail "the sweep of --seconds on $raw failed: $(cat raw.txt err.txt)"
+(($(wc -l <raw.json) == 5)) || fail "want 5 runs: $(cat raw.json)"
+# Over the run's slots: the device's counts of each add up to the run's,
+# every counter, in slots of the latency over time's width, one for each.
+keys='["reads","writes","read_merges","write_merges","read_sectors","write_sectors","read_ms","write_ms","busy_ms","queue_ms"]'
+over=$(jq -r --arg d "$name" --argjson k "$keys" '([(.device_over_time // {devices: []}).devices[] | select(.name == $d and .host == "'"$(hostname)"'")][0]) as $t |
+  ([.device.hosts[0].devices[] | select(.name == $d)][0]) as $run |
+  if $t != null and .device_over_time.slot_ms == .latency_over_time.slot_ms and
+    ($t.slots | map(.from_ms)) == (.latency_over_time.slots | map(.from_ms)) and $t.first and
+    ($k | map(. as $c | $t.slots | map(.[$c]) | add)) == ($k | map($run[.])) and
+    ($t.slots | map(.reads) | add) > 0
+  then "ok" else [.latency_over_time.slot_ms, .device_over_time, $run] | tostring end' raw.json)
+[[ $over == $'ok\nok\nok\nok\nok' ]] || fail "the runs' devices over time: $over"
+# The run of --seconds is of several slots.
+(($(tail -n 1 raw.json | jq '.device_over_time.devices[0].slots | length') >= 2)) ||
+  fail "want a run of several slots: $(jq -c '.device_over_time.devices[0].slots | length' raw.json)"
 grep -q "served from the system's cache" raw.txt && fail "direct runs said to be the cache's: $(cat raw.txt)"
 tail -n +2 raw.csv | while IFS= read -r row; do
   [[ $row == *,no ]] || fail "a direct run's row is marked from the cache: $row"
