@@ -8,6 +8,9 @@ namespace plat {
 // marks the process as stopped, so that it can clean up first.
 void catch_stop();
 bool stopped();
+// First thing on a thread the process starts for itself: the stop goes to
+// the others, whose waits it cuts short, as it would without this thread.
+void leave_stop_to_others();
 // Ends the process as the stop would have ended it.
 [[noreturn]] void end_stopped();
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "platform/interrupt.h"
 #include "platform/steady.h"
 
 namespace sweep {
@@ -29,6 +30,7 @@ void sampler::read() {
 }
 
 void sampler::loop() {
+  plat::leave_stop_to_others();
   // On a steady beat from the first reading: a late one does not move the
   // next.
   const auto first = std::chrono::steady_clock::now();

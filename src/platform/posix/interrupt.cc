@@ -1,5 +1,7 @@
 #include "platform/interrupt.h"
 
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdlib>
 
@@ -33,6 +35,13 @@ void catch_stop() {
 }
 
 bool stopped() { return stop_signal != 0; }
+
+void leave_stop_to_others() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : stop_signals) sigaddset(&set, s);
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 void end_stopped() {
   const int s = stop_signal ? stop_signal : SIGTERM;

@@ -23,6 +23,9 @@ void catch_stop() { ::SetConsoleCtrlHandler(on_ctrl, TRUE); }
 
 bool stopped() { return stop; }
 
+// Ctrl-C comes on a thread of the system's own.
+void leave_stop_to_others() {}
+
 void end_stopped() { ::ExitProcess(STATUS_CONTROL_C_EXIT); }
 
 }  // namespace plat
