@@ -90,9 +90,12 @@ over=$(jq -r --arg d "$name" --argjson k "$keys" '([(.device_over_time // {devic
     ($t.slots | map(.reads) | add) > 0
   then "ok" else [.latency_over_time.slot_ms, .device_over_time, $run] | tostring end' raw.json)
 [[ $over == $'ok\nok\nok\nok\nok' ]] || fail "the runs' devices over time: $over"
-# The run of --seconds is of several slots.
-(($(tail -n 1 raw.json | jq '.device_over_time.devices[0].slots | length') >= 2)) ||
-  fail "want a run of several slots: $(jq -c '.device_over_time.devices[0].slots | length' raw.json)"
+# The run of --seconds is of several slots, and long enough for the
+# kernel's ticks of busy time (the runs above may take less than one):
+# the device was busy in it, and in some slot of it.
+[[ $(tail -n 1 raw.json | jq '(.device_over_time.devices[0].slots | length) >= 2 and .device.util_pct > 0 and
+  (.device_over_time.devices[0].slots | map(.util_pct) | max) > 0') == true ]] ||
+  fail "want a busy run of several slots: $(tail -n 1 raw.json | jq -c '[.device.util_pct, .device_over_time]')"
 grep -q "served from the system's cache" raw.txt && fail "direct runs said to be the cache's: $(cat raw.txt)"
 tail -n +2 raw.csv | while IFS= read -r row; do
   [[ $row == *,no ]] || fail "a direct run's row is marked from the cache: $row"
