@@ -153,6 +153,9 @@ function(masked text out_var)
   # the first "]}]}"), and the line that says its reads were the cache's.
   string(REGEX REPLACE "\"device\":{\"counters\":(true|false)([^]]|\\][^}]|\\]}[^]]|\\]}\\][^}])*\\]}\\]}"
          "\"device\":@DEVICE_VIEW@" t "${t}")
+  # And so its view over the slots: none where it has no counters.
+  string(REGEX REPLACE "\"device_over_time\":(null|{\"slot_ms\":([^]]|\\][^}]|\\]}[^]]|\\]}\\][^}])*\\]}\\]})"
+         "\"device_over_time\":@DEVICE_OVER_TIME@" t "${t}")
   string(REGEX REPLACE "\nreads at [^\n]* were served from the system's cache, not the device[^\n]*" "" t "${t}")
   # Whether that disk has counters at all is the machine's too (none where
   # the build is on tmpfs, none on Windows).
