@@ -48,24 +48,25 @@ disk_slot_figures figures_of(const disk_slot& s) {
 }
 
 std::vector<disk_slot> slots_of(const std::vector<std::int64_t>& at_ns, const std::vector<plat::disk_counts>& n,
-                                std::int64_t begin_ns, std::int64_t end_ns, std::int64_t width_ns, std::size_t slots) {
-  if (at_ns.size() != n.size() || at_ns.empty() || slots == 0 || width_ns <= 0 || end_ns < begin_ns ||
-      at_ns.front() > begin_ns || at_ns.back() < end_ns)
+                                std::int64_t from_ns, std::int64_t to_ns, const slot_grid& g) {
+  if (at_ns.size() != n.size() || at_ns.empty() || g.slots == 0 || g.width_ns <= 0 || to_ns < from_ns ||
+      from_ns < g.begin_ns || to_ns > g.end_ns || at_ns.front() > from_ns || at_ns.back() < to_ns)
     return {};
   plat::disk_counts d;
   for (std::size_t i = 1; i < at_ns.size(); ++i)
     if (at_ns[i] <= at_ns[i - 1] || !counted_since(n[i - 1], n[i], d)) return {};
-  // The last reading at or before the begin and the first at or after the
-  // end, taken as had at them; those between as they were had.
-  const std::size_t lo = static_cast<std::size_t>(std::upper_bound(at_ns.begin(), at_ns.end(), begin_ns) - at_ns.begin()) - 1;
-  const std::size_t hi = static_cast<std::size_t>(std::lower_bound(at_ns.begin(), at_ns.end(), end_ns) - at_ns.begin());
-  const auto when = [&](std::size_t i) { return i == lo ? begin_ns : i == hi ? end_ns : at_ns[i]; };
+  // The last reading at or before the copies' begin and the first at or
+  // after their end, taken as had at them; those between as they were had.
+  const std::size_t lo = static_cast<std::size_t>(std::upper_bound(at_ns.begin(), at_ns.end(), from_ns) - at_ns.begin()) - 1;
+  const std::size_t hi = static_cast<std::size_t>(std::lower_bound(at_ns.begin(), at_ns.end(), to_ns) - at_ns.begin());
+  const auto when = [&](std::size_t i) { return i == lo ? from_ns : i == hi ? to_ns : at_ns[i]; };
   // The counts from the first reading at `x`, from the two around it;
   // `k` walks on as the boundaries do.
   std::size_t k = lo;
   const auto at = [&](std::int64_t x) {
     plat::disk_counts c;
-    if (x >= end_ns || lo == hi) {
+    if (x <= from_ns) return c;
+    if (x >= to_ns || lo == hi) {
       counted_since(n[lo], n[hi], c);
       return c;
     }
@@ -80,13 +81,14 @@ std::vector<disk_slot> slots_of(const std::vector<std::int64_t>& at_ns, const st
     }
     return c;
   };
-  std::vector<disk_slot> out(slots);
-  plat::disk_counts last = at(begin_ns);
-  std::int64_t from = begin_ns;
-  for (std::size_t i = 0; i < slots; ++i) {
-    const std::int64_t to = i + 1 == slots ? end_ns : std::min(end_ns, begin_ns + static_cast<std::int64_t>(i + 1) * width_ns);
+  std::vector<disk_slot> out(g.slots);
+  plat::disk_counts last;
+  std::int64_t from = g.begin_ns;
+  for (std::size_t i = 0; i < g.slots; ++i) {
+    const std::int64_t to =
+        i + 1 == g.slots ? g.end_ns : std::min(g.end_ns, g.begin_ns + static_cast<std::int64_t>(i + 1) * g.width_ns);
     const plat::disk_counts now = at(to);
-    out[i].from_ns = static_cast<std::int64_t>(i) * width_ns;
+    out[i].from_ns = static_cast<std::int64_t>(i) * g.width_ns;
     out[i].ns = std::max<std::int64_t>(0, to - from);
     counted_since(last, now, out[i].n);
     last = now;
@@ -95,12 +97,11 @@ std::vector<disk_slot> slots_of(const std::vector<std::int64_t>& at_ns, const st
   return out;
 }
 
-std::vector<disk_line> disk_lines_of(const std::vector<host_readings>& hosts, std::int64_t begin_ns,
-                                     std::int64_t end_ns, std::int64_t width_ns, std::size_t slots) {
+std::vector<disk_line> disk_lines_of(const std::vector<host_readings>& hosts, const slot_grid& g) {
   std::vector<disk_line> out;
   for (const host_readings& h : hosts)
     for (const disk_readings::series& s : h.r.disks) {
-      std::vector<disk_slot> each = slots_of(h.r.at_ns, s.n, begin_ns, end_ns, width_ns, slots);
+      std::vector<disk_slot> each = slots_of(h.r.at_ns, s.n, h.from_ns, h.to_ns, g);
       if (!each.empty()) out.push_back({h.host, s.name, s.first, std::move(each)});
     }
   return out;

@@ -49,17 +49,24 @@ struct disk_slot_figures {
 };
 disk_slot_figures figures_of(const disk_slot& s);
 
-// The counts of one device's readings `n` at `at_ns` in `slots` slots of
-// `width_ns` from `begin_ns`, the last ending at `end_ns` (the run's first
-// begin and last end). Between two readings the counts are taken to have
-// grown evenly over the part of that time within the run: the run's own
-// I/O begins with it, so the counts of a reading before its begin and one
-// after are all in its first slot, and alike at its end. Each slot's
-// counts are whole and they add up to those from the last reading at or
-// before the begin to the first at or after the end. None where the
-// readings do not span the run or a counter went back.
+// A run's slots: `slots` of `width_ns` from `begin_ns` (its first begin),
+// the last ending at `end_ns` (its last end).
+struct slot_grid {
+  std::int64_t begin_ns = 0, end_ns = 0, width_ns = 0;
+  std::size_t slots = 0;
+};
+
+// The counts of one device's readings `n` at `at_ns` in the slots of `g`,
+// of a host whose copies ran from `from_ns` to `to_ns` (within the run's
+// time, as its copies' I/O is). Between two readings the counts are taken
+// to have grown evenly over the part of that time within the copies'; so
+// the counts between a reading before their begin and one after are all
+// theirs, and alike at their end. Each slot's counts are whole and they
+// add up to those from the last reading at or before the copies' begin to
+// the first at or after their end. None where the readings do not span
+// the copies' time or a counter went back.
 std::vector<disk_slot> slots_of(const std::vector<std::int64_t>& at_ns, const std::vector<plat::disk_counts>& n,
-                                std::int64_t begin_ns, std::int64_t end_ns, std::int64_t width_ns, std::size_t slots);
+                                std::int64_t from_ns, std::int64_t to_ns, const slot_grid& g);
 
 // One device of one host over a run's slots.
 struct disk_line {
@@ -68,15 +75,16 @@ struct disk_line {
   std::vector<disk_slot> slots;
 };
 
-// A host's readings, named by the host.
+// A host's readings, named by the host, and its copies' time (their first
+// begin and last end) on the same clock.
 struct host_readings {
   std::string host;
+  std::int64_t from_ns = 0, to_ns = 0;
   disk_readings r;
 };
 
 // Every host's devices over a run's slots, as slots_of puts them, those
 // that tell nothing left out.
-std::vector<disk_line> disk_lines_of(const std::vector<host_readings>& hosts, std::int64_t begin_ns,
-                                     std::int64_t end_ns, std::int64_t width_ns, std::size_t slots);
+std::vector<disk_line> disk_lines_of(const std::vector<host_readings>& hosts, const slot_grid& g);
 
 }  // namespace sweep

@@ -184,7 +184,7 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     r.verify += h.verify;
     r.disks.push_back({h.host, h.sum.last_end - h.sum.first_begin, h.sum.read.ops, h.sum.write.ops,
                        h.sum.read.bytes, h.disks, h.uncounted, h.disks_ns});
-    r.readings.push_back({h.host, shifted(h.readings, -off)});
+    r.readings.push_back({h.host, h.sum.first_begin - off, h.sum.last_end - off, shifted(h.readings, -off)});
     // A host's share of its own processors over its own window.
     const std::int64_t len = h.sum.last_end - h.sum.first_begin;
     if (h.cpu_ns >= 0 && h.procs > 0 && len > 0)

@@ -63,7 +63,7 @@ row row_of(const run_result& r) {
     w.line.each = slot_figures_of(r.line, w.line.width_ns);
     w.varied = variation_of(w.line.each, w.line.width_ns, r.line.end_ns - r.line.begin_ns, r.asked.ramp * 1000000000);
     if (!w.line.each.empty())
-      w.dev_line = disk_lines_of(r.readings, r.line.begin_ns, r.line.end_ns, w.line.width_ns, w.line.each.size());
+      w.dev_line = disk_lines_of(r.readings, {r.line.begin_ns, r.line.end_ns, w.line.width_ns, w.line.each.size()});
   }
   w.longest_gap_ns = r.line.longest_gap_ns;
   return w;

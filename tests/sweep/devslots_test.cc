@@ -39,6 +39,7 @@ TEST(disk_slots, readings_onto_slots) {
     std::size_t slots;
     std::vector<std::uint64_t> reads;  // each slot's; none: not told
     std::vector<std::int64_t> lengths;  // ms
+    std::int64_t from = 0, to = 0;  // ms: the host's copies' time, where not the run's
   };
   const row rows[] = {
       {"readings on the slots' edges", of({0, 100, 200, 300}, {0, 10, 30, 60}), 0, 300, 100, 3, {10, 20, 30}, {100, 100, 100}},
@@ -62,10 +63,17 @@ TEST(disk_slots, readings_onto_slots) {
       {"readings after the begin", of({10, 100, 200}, {0, 5, 10}), 0, 200, 100, 2, {}, {}},
       {"readings before the end", of({0, 100, 190}, {0, 5, 10}), 0, 200, 100, 2, {}, {}},
       {"readings out of order", of({0, 150, 100, 200}, {0, 5, 6, 10}), 0, 200, 100, 2, {}, {}},
+      // Of many hosts: one whose copies ended before the others', its
+      // readings with them; one whose began after.
+      {"a host that ended first", of({-50, 150}, {0, 30}), 0, 300, 100, 3, {30, 0, 0}, {100, 100, 100}, 0, 100},
+      {"a host that began last", of({50, 350}, {0, 20}), 0, 300, 100, 3, {0, 10, 10}, {100, 100, 100}, 100, 300},
+      {"a host's readings that end before its copies", of({-50, 90}, {0, 30}), 0, 300, 100, 3, {}, {}, 0, 100},
   };
   for (const row& r : rows) {
-    const std::vector<sweep::disk_slot> got =
-        sweep::slots_of(r.r.at, r.r.n, r.begin * ms, r.end * ms, r.width * ms, r.slots);
+    const bool own = r.from != 0 || r.to != 0;
+    const std::vector<sweep::disk_slot> got = sweep::slots_of(r.r.at, r.r.n, (own ? r.from : r.begin) * ms,
+                                                              (own ? r.to : r.end) * ms,
+                                                              {r.begin * ms, r.end * ms, r.width * ms, r.slots});
     std::vector<std::uint64_t> reads, busy;
     std::vector<std::int64_t> lengths, from;
     for (const sweep::disk_slot& s : got) {
@@ -107,14 +115,14 @@ TEST(disk_slots, figures_of_a_slot) {
 }
 
 TEST(disk_slots, each_hosts_devices_apart) {
-  sweep::host_readings a{"a", {{0, 100 * ms}, {{"loop0", true, {{}, {}}}, {"vda", false, {{}, {}}}}}};
+  sweep::host_readings a{"a", 0, 100 * ms, {{0, 100 * ms}, {{"loop0", true, {{}, {}}}, {"vda", false, {{}, {}}}}}};
   a.r.disks[0].n[1].reads = 8;
   a.r.disks[1].n[0].reads = 9;  // went back
-  sweep::host_readings b{"b", {{50 * ms, 150 * ms}, {{"loop0", true, {{}, {}}}}}};
-  b.r.disks[0].n[1].writes = 4;
+  sweep::disk_readings b{{50 * ms, 150 * ms}, {{"loop0", true, {{}, {}}}}};
+  b.disks[0].n[1].writes = 4;
   // b's readings on the lead's clock, 50 ms behind a's.
-  const std::vector<sweep::disk_line> got = sweep::disk_lines_of({a, sweep::host_readings{"b", sweep::shifted(b.r, -50 * ms)}},
-                                                                 0, 100 * ms, 100 * ms, 1);
+  const std::vector<sweep::disk_line> got =
+      sweep::disk_lines_of({a, sweep::host_readings{"b", 0, 100 * ms, sweep::shifted(b, -50 * ms)}}, {0, 100 * ms, 100 * ms, 1});
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].host + ":" + got[0].name, "a:loop0");
   EXPECT_TRUE(got[0].first);

@@ -168,7 +168,8 @@ rm -rf work/*
 # that host's name, direct reads and writes by the real worker. The row's
 # device view keeps the hosts apart by name, each host's loop device the
 # one its copies reach first, its requests (merged or not) and sectors
-# that host's copies' as their records say; the totals are all hosts'.
+# that host's copies' as their records say; the totals are all hosts'; its
+# counts over the run's slots, under its name, add up to them.
 # And each host's processors apart, the busiest the row's.
 if [[ $(id -u) == 0 ]] && command -v losetup >/dev/null; then
   links=() disks=()
@@ -211,6 +212,20 @@ for h, name, link, disk in zip(view['hosts'], names, links, disks):
     about = next(a for a in line['hosts'] if a['host'] == name)['devices'][0]
     assert about['path'] == f'{scratch}/{link}' and about['device'] == disk and about['type'] == 'block', about
     assert all(k in about for k in ('scheduler', 'nr_requests', 'write_cache')), about
+# Over the slots, each host's own loop device under its name: its slots
+# those of the run's latency over time, its counts in them adding up to
+# its own over the run.
+over, lot = line['device_over_time'], line['latency_over_time']
+assert over and over['slot_ms'] == lot['slot_ms'], over
+keys = ('reads', 'writes', 'read_merges', 'write_merges', 'read_sectors', 'write_sectors', 'read_ms', 'write_ms',
+        'busy_ms', 'queue_ms')
+for h, name, disk in zip(view['hosts'], names, disks):
+    d = next(d for d in h['devices'] if d['first'])
+    t = [x for x in over['devices'] if x['host'] == name and x['name'] == disk]
+    assert len(t) == 1, f'{name}: {disk} over time: {over}'
+    assert [s['from_ms'] for s in t[0]['slots']] == [s['from_ms'] for s in lot['slots']], f'{name}: {t[0]}'
+    got = tuple(sum(s[k] for s in t[0]['slots']) for k in keys)
+    assert got == tuple(d[k] for k in keys) and got[0] + got[1] > 0, f'{name}: {disk} over time {got}, over the run {d}'
 firsts = [d for h in view['hosts'] for d in h['devices'] if d['first']]
 assert sum(d['reads'] + d['read_merges'] for d in firsts) == line['read']['ops'], 'the reads of all hosts'
 assert sum(d['writes'] + d['write_merges'] for d in firsts) == line['write']['ops'], 'the writes of all hosts'

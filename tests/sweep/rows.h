@@ -28,7 +28,7 @@ inline sweep::run_result with_readings(sweep::run_result r) {
   last.writes = 3;
   last.write_sectors = 24;
   last.write_ms = 1;
-  r.readings = {{"node7", {{r.line.begin_ns - 500000, r.line.begin_ns + 1500000, r.line.end_ns + 100000},
+  r.readings = {{"node7", r.line.begin_ns, r.line.end_ns, {{r.line.begin_ns - 500000, r.line.begin_ns + 1500000, r.line.end_ns + 100000},
                            {{"loop0", true, {{}, mid, last}}}}}};
   return r;
 }
