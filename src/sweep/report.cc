@@ -478,7 +478,11 @@ void report_maker::add(const row& r) {
   l.lat = r.lat;
   l.steady = r.steady;
   l.verify = r.verify;
+  // As the JSON lines keep them, so that a live sweep's page and its
+  // file's show the same figures, rounded alike.
   l.dev = r.dev;
+  for (double* f : {&l.dev.ops_per_sec, &l.dev.util_pct, &l.dev.queue})
+    if (std::isfinite(*f)) *f = read_figure(num(*f, 3));
   l.buffered = std::any_of(r.transfers.begin(), r.transfers.end(), [](const rec::transfer& t) { return t.buffered(); });
   l.longest_gap_ns = r.longest_gap_ns;
   if (const slot_figures* w = worst_slot(r.line.each)) l.worst_p99_ns = w->all.p99_ns;

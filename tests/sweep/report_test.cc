@@ -8,9 +8,13 @@
 
 #include "common/text.h"
 #include "record/json.h"
+#include "sweep/diskview.h"
+#include "sweep/jsonl.h"
+#include "sweep/jsonl_read.h"
 #include "sweep/markup.h"
 #include "sweep/row.h"
 #include "sweep/runs.h"
+#include "sweep/spell.h"
 
 namespace {
 
@@ -152,4 +156,28 @@ TEST(report, ratio_in_words) {
       {{none, none, none, 0, 3}, "no figure"},
   };
   for (const auto& c : cases) EXPECT_EQ(sweep::ratio_words(c.r), c.want);
+}
+
+// A live sweep's page and the page of its JSON lines show the same
+// figures: the device's view rounded as the file keeps it, not once from
+// the counts and once from the file (2349.49998 ops/s is 2349 of itself,
+// 2350 of the file's 2349.500).
+TEST(report, live_and_read_back_alike) {
+  sweep::row r = sweep::row_of(good_run());
+  sweep::host_disks h;
+  h.host = "node7";
+  h.window_ns = h.span_ns = 100021282;
+  sweep::disk_use d;
+  d.name = "sda";
+  d.first = true;
+  d.n.reads = 235;
+  h.disks = {d};
+  r.disks = {h};
+  r.dev = sweep::totals_of(r.disks);
+  ASSERT_EQ(sweep::num(r.dev.ops_per_sec, 0), "2349");
+  std::vector<sweep::row> back;
+  std::string why;
+  ASSERT_TRUE(sweep::read_json_lines(sweep::json_row(r), [&](const sweep::row& x) { back.push_back(x); }, why)) << why;
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(page_of({r}), page_of(back));
 }
