@@ -15,8 +15,11 @@
 # regular file, and one with a line longer than any the sweep writes.
 # With `matrix`, the rows of matrices, apart so that the two halves run
 # side by side.
+# SVGCHARTS names the tests' svgcharts, which draws the SVG charts the
+# sweep draws of its own.
 set -uo pipefail
 sweep=$1 scratch=$2 mode=${3:-}
+: "${SVGCHARTS:?names no svgcharts}"
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -185,6 +188,17 @@ for l in open(sys.argv[1], encoding="utf-8"):
         fail "$what: tidy finds fault with the page of $p: $(head -c 600 "$d/tidy.txt")"
       [[ $(grep -c 'class="when"' "$d/$p/r.html") == $(wc -l <"$d/out.jsonl") ]] ||
         fail "$what: the page of $p has not a line for each run"
+    done
+    # The SVG charts the sweep draws of its own of each file (a page's):
+    # one of each chart gnuplot drew of it, by the same name, well-formed.
+    for f in csv json; do
+      ext=$f
+      [[ $f == json ]] && ext=jsonl
+      mkdir -p "$d/svg-$f"
+      "$SVGCHARTS" "$d/out.$ext" "$d/svg-$f" >"$d/svg-$f.txt" || fail "$what: no SVG charts of out.$ext"
+      [[ $(sort "$d/svg-$f.txt") == $(cd "$d/$f" && ls c-*.svg | sed 's/^c-//; s/\.svg$//' | sort) ]] ||
+        fail "$what: the SVG charts of out.$ext are $(tr '\n' ' ' <"$d/svg-$f.txt"), gnuplot's $(ls "$d/$f" | tr '\n' ' ')"
+      xmllint --noout "$d/svg-$f"/*.svg || fail "$what: an SVG chart of out.$ext is not well-formed"
     done
     check "$what, plot out.csv" "$d/csv" c throughput latency "${heats[@]}"
     check "$what, plot out.jsonl" "$d/json" c throughput latency time distribution "${heats[@]}" "${lats[@]}"
