@@ -84,4 +84,24 @@ axis latency_axis(double lo, double hi) {
   return a;
 }
 
+axis ratio_axis(double lo, double hi) {
+  axis a;
+  a.lo = std::min(lo, 1.0) / 1.25;
+  a.hi = std::max(hi, 1.0) * 1.25;
+  const int from = static_cast<int>(std::floor(std::log10(a.lo))), to = static_cast<int>(std::ceil(std::log10(a.hi)));
+  const bool decades = to - from > 3;
+  for (int d = from; d <= to; ++d)
+    for (const double m : {1.0, 2.0, 5.0}) {
+      const double v = m * std::pow(10.0, d);
+      if ((decades && m != 1) || v < a.lo || v > a.hi) continue;
+      a.ticks.push_back({v, trimmed(v, std::max(0, -d))});
+    }
+  if (a.ticks.size() < 3) {
+    a.ticks.clear();
+    for (const double v : {0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 2.0})
+      if (v >= a.lo && v <= a.hi) a.ticks.push_back({v, trimmed(v, 2)});
+  }
+  return a;
+}
+
 }  // namespace sweep

@@ -28,6 +28,13 @@ axis latency_axis(double lo, double hi);
 // A latency (ms) with its unit: "500 ns", "20 µs", "1.5 ms", "2 s".
 std::string latency_text(double ms);
 
+// A log axis of ratios about `lo` to `hi` (1 among them): a ratio of 0.5
+// as far below the baseline's line as one of 2 above it. Its ticks on 1, 2
+// and 5 of each decade (on the decades alone where it spans more than
+// three); where fewer than three of those fall in it, as about ratios near
+// 1, on 0.5, 0.6, 0.7, 0.8, 0.9, 1, 1.1, 1.25, 1.5 and 2 instead.
+axis ratio_axis(double lo, double hi);
+
 // `v` to `decimals` places, without the zeros at its end.
 std::string trimmed(double v, int decimals);
 

@@ -29,25 +29,6 @@ std::string bar(const ratio& r) {
   return fixed(r.value, 6) + " " + fixed(lo, 6) + " " + fixed(hi, 6);
 }
 
-// A log axis of ratios about `lo` to `hi` (1 among them): a ratio of 0.5
-// as far below the baseline's line as one of 2 above it. Its ticks on 1, 2
-// and 5 of each decade (on the decades alone where it spans more than
-// three).
-axis ratio_axis(double lo, double hi) {
-  axis a;
-  a.lo = std::min(lo, 1.0) / 1.25;
-  a.hi = std::max(hi, 1.0) * 1.25;
-  const int from = static_cast<int>(std::floor(std::log10(a.lo))), to = static_cast<int>(std::ceil(std::log10(a.hi)));
-  const bool decades = to - from > 3;
-  for (int d = from; d <= to; ++d)
-    for (const double m : {1.0, 2.0, 5.0}) {
-      const double v = m * std::pow(10.0, d);
-      if ((decades && m != 1) || v < a.lo || v > a.hi) continue;
-      a.ticks.push_back({v, trimmed(v, std::max(0, -d))});
-    }
-  return a;
-}
-
 }  // namespace
 
 std::vector<series> side_series(const std::vector<labelled>& sides) {

@@ -33,4 +33,10 @@ TEST(axes, readable_ticks) {
   EXPECT_DOUBLE_EQ(sweep::latency_axis(0.066, 5.6).lo, 0.02);
   EXPECT_DOUBLE_EQ(sweep::latency_axis(0.066, 5.6).hi, 10);
   EXPECT_EQ(labels(sweep::latency_axis(0.05, 90)), "10 \u00b5s 100 \u00b5s 1 ms 10 ms 100 ms 1 s");
+  // Ratios about 1: 1, 2 and 5 of each decade where three of them fall in
+  // the range, else the steps of a ratio near 1.
+  EXPECT_EQ(labels(sweep::ratio_axis(0.3, 4)), "0.5 1 2 5");
+  EXPECT_EQ(labels(sweep::ratio_axis(0.81, 1.3)), "0.7 0.8 0.9 1 1.1 1.25 1.5");
+  EXPECT_EQ(labels(sweep::ratio_axis(1, 1)), "0.8 0.9 1 1.1 1.25");
+  EXPECT_EQ(labels(sweep::ratio_axis(0.001, 1)), "0.001 0.01 0.1 1");
 }
