@@ -32,7 +32,7 @@ std::string copies_chart(const std::string& title, const std::string& what, copi
                          const std::vector<drawn_line>& lines, const std::vector<ring>& rings, double bytes) {
   std::vector<int> counts;
   double lo = HUGE_VAL, hi = 0;
-  const bool log = scale == copies_scale::latency;
+  const bool log = scale != copies_scale::linear;
   for (const drawn_line& l : lines)
     for (const copies_point& p : l.pts) {
       counts.push_back(p.copies);
@@ -45,8 +45,9 @@ std::string copies_chart(const std::string& title, const std::string& what, copi
   if (counts.empty()) counts.push_back(1);  // no point: an axis still
   std::sort(counts.begin(), counts.end());
   counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
-  const axis y = log ? latency_axis(hi > 0 ? lo : 1, hi > 0 ? hi : 1)
-                     : linear_axis(scale == copies_scale::ratio ? std::max(hi, 1.0) : hi);
+  const axis y = scale == copies_scale::latency ? latency_axis(hi > 0 ? lo : 1, hi > 0 ? hi : 1)
+                 : scale == copies_scale::ratio ? ratio_axis(lo, hi)
+                                                : linear_axis(hi);
   std::vector<key_entry> key;
   for (const drawn_line& l : lines) {
     const bool any = std::any_of(l.pts.begin(), l.pts.end(), [](const copies_point& p) { return std::isfinite(p.v); });

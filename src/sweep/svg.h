@@ -45,7 +45,7 @@ struct copies_line {
 enum class copies_scale {
   linear,   // from 0, as ops/s and MiB/s
   latency,  // a log axis of milliseconds, as latency_axis()
-  ratio,    // linear about 1, a line at 1: B/A with its interval
+  ratio,    // a log axis about 1 (ratio_axis()), a line at 1: B/A with its interval
 };
 
 // A chart of `lines` against copies (a log axis of base 2): each line's
