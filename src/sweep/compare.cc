@@ -67,40 +67,28 @@ std::vector<double> logs_of(const std::vector<double>& v) {
   return out;
 }
 
-// The figures of a good run that the ratios are of.
-struct run_figures {
-  double ops, mib, p50, p99;
-};
-
-run_figures figures_of(const row& r) {
-  const double nan = std::nan("");
-  return {r.driver[1].value, r.driver[2].value / 1024, r.lat ? static_cast<double>(r.lat->p50) : nan,
-          r.lat ? static_cast<double>(r.lat->p99) : nan};
-}
-
-// One side's rows of a key.
+// One side's good runs of a key.
 struct group {
   pair_key key;
-  std::vector<const row*> rows;
+  std::vector<const run*> runs;
 };
 
-// A side's good rows by key in the order the keys first appear; its
-// failed rows counted.
-std::vector<group> groups_of(const labelled& s, std::size_t& failed) {
+// A side's good runs by key in the order the keys first appear; its
+// failed ones counted.
+std::vector<group> groups_of(const std::vector<run>& runs, std::size_t& failed) {
   std::vector<group> out;
   failed = 0;
-  for (const row& r : s.rows) {
-    pair_key k;
-    if (!r.ok || !key_of(r, k)) {
+  for (const run& r : runs) {
+    if (!r.ok || !r.keyed) {
       ++failed;
       continue;
     }
-    auto it = std::find_if(out.begin(), out.end(), [&](const group& g) { return g.key == k; });
+    auto it = std::find_if(out.begin(), out.end(), [&](const group& g) { return g.key == r.key; });
     if (it == out.end()) {
-      out.push_back({k, {}});
+      out.push_back({r.key, {}});
       it = out.end() - 1;
     }
-    it->rows.push_back(&r);
+    it->runs.push_back(&r);
   }
   return out;
 }
@@ -128,10 +116,10 @@ void in_order(std::vector<group>& groups) {
   });
 }
 
-ratio ratio_by(const group& a, const group& b, double run_figures::*f) {
+ratio ratio_by(const group& a, const group& b, double run::*f) {
   std::vector<double> xa, xb;
-  for (const row* r : a.rows) xa.push_back(figures_of(*r).*f);
-  for (const row* r : b.rows) xb.push_back(figures_of(*r).*f);
+  for (const run* r : a.runs) xa.push_back(r->*f);
+  for (const run* r : b.runs) xb.push_back(r->*f);
   return ratio_of(xa, xb);
 }
 
@@ -158,17 +146,13 @@ std::vector<json> hosts_of(const row& r) {
 std::string text_at(const json* v) { return v && v->t == json::type::string ? v->text : ""; }
 
 // The things of one row that a comparison says where they differ, by
-// name: the hosts' systems, CPUs and devices' models and block sizes as
-// the row's about tells them, the rest as the row has it.
-void things_of(const row& r, std::vector<std::pair<std::string, told>>& to) {
+// name: the hosts' systems, CPUs and devices' models, schedulers, write
+// caches and block sizes as the row's about tells them, the rest as the
+// row has it; none that it does not tell.
+std::vector<std::pair<std::string, std::string>> things_of(const row& r) {
+  std::vector<std::pair<std::string, std::string>> to;
   const auto put = [&](const char* what, const std::string& value) {
-    if (value.empty()) return;
-    auto it = std::find_if(to.begin(), to.end(), [&](const auto& p) { return p.first == what; });
-    if (it == to.end()) {
-      to.emplace_back(what, told{});
-      it = to.end() - 1;
-    }
-    it->second.insert(value);
+    if (!value.empty()) to.emplace_back(what, value);
   };
   for (const json& h : hosts_of(r)) {
     put("kernel", text_at(h.get("system")));
@@ -198,14 +182,25 @@ void things_of(const row& r, std::vector<std::pair<std::string, told>>& to) {
     put("transfers", buffered && direct ? "some buffered" : buffered ? "buffered" : "direct");
   }
   put("version", r.version);
+  return to;
 }
 
 // Where the rows of `pairs` on the two sides differ in what both tell.
 std::vector<mismatch> mismatches_of(const std::vector<std::pair<const group*, const group*>>& pairs) {
   std::vector<std::pair<std::string, told>> a, b;
+  const auto add = [](const run& r, std::vector<std::pair<std::string, told>>& to) {
+    for (const auto& [what, value] : r.things) {
+      auto it = std::find_if(to.begin(), to.end(), [&](const auto& p) { return p.first == what; });
+      if (it == to.end()) {
+        to.emplace_back(what, told{});
+        it = to.end() - 1;
+      }
+      it->second.insert(value);
+    }
+  };
   for (const auto& [ga, gb] : pairs) {
-    for (const row* r : ga->rows) things_of(*r, a);
-    for (const row* r : gb->rows) things_of(*r, b);
+    for (const run* r : ga->runs) add(*r, a);
+    for (const run* r : gb->runs) add(*r, b);
   }
   std::vector<mismatch> out;
   for (const auto& [what, ta] : a) {
@@ -215,9 +210,18 @@ std::vector<mismatch> mismatches_of(const std::vector<std::pair<const group*, co
   return out;
 }
 
-against against_of(const labelled& base, const labelled& other) {
+// A side's runs: as given, or of its rows.
+std::vector<run> runs_of(const labelled& s) {
+  if (s.rows.empty()) return s.runs;
+  std::vector<run> out;
+  for (const row& r : s.rows) out.push_back(run_of(r));
+  return out;
+}
+
+against against_of(const std::vector<run>& base, const labelled& other_side) {
   against c;
-  c.label = other.label;
+  c.label = other_side.label;
+  const std::vector<run> other = runs_of(other_side);
   std::vector<group> ga = groups_of(base, c.failed_a), gb = groups_of(other, c.failed_b);
   in_order(ga);
   in_order(gb);
@@ -226,26 +230,26 @@ against against_of(const labelled& base, const labelled& other) {
   for (const group& a : ga) {
     const auto it = std::find_if(gb.begin(), gb.end(), [&](const group& b) { return b.key == a.key; });
     if (it == gb.end()) {
-      c.alone.push_back({a.key, side::a, devices_text(*a.rows.front()), a.rows.size()});
+      c.alone.push_back({a.key, side::a, a.runs.front()->devices, a.runs.size()});
       continue;
     }
     b_used[static_cast<std::size_t>(it - gb.begin())] = true;
     paired.emplace_back(&a, &*it);
     pair_figures p;
     p.key = a.key;
-    p.fields = a.rows.front()->workload;
-    p.devices_a = devices_text(*a.rows.front());
-    p.devices_b = devices_text(*it->rows.front());
-    p.runs_a = a.rows.size();
-    p.runs_b = it->rows.size();
-    p.ops = ratio_by(a, *it, &run_figures::ops);
-    p.mib = ratio_by(a, *it, &run_figures::mib);
-    p.p50 = ratio_by(a, *it, &run_figures::p50);
-    p.p99 = ratio_by(a, *it, &run_figures::p99);
+    p.fields = a.runs.front()->fields;
+    p.devices_a = a.runs.front()->devices;
+    p.devices_b = it->runs.front()->devices;
+    p.runs_a = a.runs.size();
+    p.runs_b = it->runs.size();
+    p.ops = ratio_by(a, *it, &run::ops);
+    p.mib = ratio_by(a, *it, &run::mib);
+    p.p50 = ratio_by(a, *it, &run::p50);
+    p.p99 = ratio_by(a, *it, &run::p99);
     c.pairs.push_back(std::move(p));
   }
   for (std::size_t i = 0; i < gb.size(); ++i)
-    if (!b_used[i]) c.alone.push_back({gb[i].key, side::b, devices_text(*gb[i].rows.front()), gb[i].rows.size()});
+    if (!b_used[i]) c.alone.push_back({gb[i].key, side::b, gb[i].runs.front()->devices, gb[i].runs.size()});
   c.mismatches = mismatches_of(paired);
   return c;
 }
@@ -255,6 +259,24 @@ against against_of(const labelled& base, const labelled& other) {
 bool operator==(const pair_key& a, const pair_key& b) {
   return a.read_pct == b.read_pct && a.rand_pct == b.rand_pct && a.blksz == b.blksz && a.begin_blk == b.begin_blk &&
          a.end_blk == b.end_blk && a.copies == b.copies;
+}
+
+run run_of(const row& r) {
+  run x;
+  x.keyed = key_of(r, x.key);
+  x.ok = r.ok;
+  x.fields = r.workload;
+  x.devices = devices_text(r);
+  if (r.ok) {
+    x.ops = r.driver[1].value;
+    x.mib = r.driver[2].value / 1024;
+    if (r.lat) {
+      x.p50 = static_cast<double>(r.lat->p50);
+      x.p99 = static_cast<double>(r.lat->p99);
+    }
+    x.things = things_of(r);
+  }
+  return x;
 }
 
 bool key_of(const row& r, pair_key& out) {
@@ -322,7 +344,8 @@ comparison compare(const std::vector<labelled>& sides) {
   comparison c;
   if (sides.empty()) return c;
   c.baseline = sides.front().label;
-  for (std::size_t i = 1; i < sides.size(); ++i) c.each.push_back(against_of(sides.front(), sides[i]));
+  const std::vector<run> base = runs_of(sides.front());
+  for (std::size_t i = 1; i < sides.size(); ++i) c.each.push_back(against_of(base, sides[i]));
   return c;
 }
 

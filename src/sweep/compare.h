@@ -13,13 +13,6 @@
 
 namespace sweep {
 
-// One side of a comparison: its label (the LABEL of LABEL=FILE, else the
-// file's name) and its rows as read, good and failed.
-struct labelled {
-  std::string label;
-  std::vector<row> rows;
-};
-
 // What pairs a row with another: the workload's read and random
 // percentages, block size and region, as the driver got them, and the
 // copy count. Not the devices (the same path on another machine is the
@@ -28,6 +21,30 @@ struct labelled {
 struct pair_key {
   std::string read_pct, rand_pct, blksz, begin_blk, end_blk;
   int copies = 0;
+};
+
+// What a comparison keeps of a row, a little of it (a row holds its
+// histograms whole): its key (`keyed` false where it has none), whether
+// it was good, the figures the ratios are of (NaN where it has none), its
+// workload and devices, and what is said where the sides differ: pairs
+// of what (as mismatch says it) and its value.
+struct run {
+  bool keyed = false, ok = false;
+  pair_key key;
+  double ops = std::nan(""), mib = std::nan(""), p50 = std::nan(""), p99 = std::nan("");
+  std::vector<std::string> fields;
+  std::string devices;
+  std::vector<std::pair<std::string, std::string>> things;
+};
+run run_of(const row& r);
+
+// One side of a comparison: its label (the LABEL of LABEL=FILE, else the
+// file's name) and its rows as read, good and failed: as rows, or as
+// runs (run_of each), which a file of any length fits in.
+struct labelled {
+  std::string label;
+  std::vector<row> rows;
+  std::vector<run> runs = {};  // where rows is empty
 };
 bool operator==(const pair_key& a, const pair_key& b);
 // The key of a row; false where it has no workload of the driver's

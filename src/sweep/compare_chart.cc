@@ -8,7 +8,6 @@
 #include "sweep/chart.h"
 #include "sweep/fit.h"
 #include "sweep/gnuplot.h"
-#include "sweep/plot.h"
 #include "sweep/spell.h"
 
 namespace sweep {
@@ -31,21 +30,28 @@ std::string bar(const ratio& r) {
 
 }  // namespace
 
-std::vector<series> side_series(const std::vector<labelled>& sides) {
+void side_series::side(const std::string& label) {
+  labels_.push_back(label);
+  makers_.push_back(std::make_unique<chart_maker>());
+}
+
+void side_series::add(const row& r) {
+  // The counts' series alone: not the histograms nor the slots.
+  row k = r;
+  k.histograms = false;
+  k.read = k.write = {};
+  k.line = {};
+  makers_.back()->add(k);
+}
+
+std::vector<series> side_series::made() const {
   std::vector<series> out;
-  for (const labelled& l : sides) {
-    chart_maker m;
-    for (const row& r : l.rows) {
-      row k = r;
-      k.histograms = false;
-      k.line = {};
-      m.add(k);
-    }
+  for (std::size_t i = 0; i < makers_.size(); ++i) {
     chart_data d;
     std::string why;
-    if (!m.made(d, why)) continue;
+    if (!makers_[i]->made(d, why)) continue;
     for (series& s : d.counts) {
-      s.devices += " in " + l.label;
+      s.devices += " in " + labels_[i];
       out.push_back(std::move(s));
     }
   }
@@ -133,12 +139,12 @@ std::string ratio_script(const comparison& c, const std::string& prefix) {
                 tx, data, code);
 }
 
-bool draw_comparison(const std::string& gnuplot, const std::vector<labelled>& sides, const comparison& c,
+bool draw_comparison(const std::string& gnuplot, const side_series& sides, const comparison& c,
                      const std::string& prefix, std::string& why) {
   why = bad_prefix(prefix);
   if (!why.empty()) return false;
   const std::string abs = plat::absolute(prefix);
-  return run_script(gnuplot, script(side_series(sides), abs), why) &&
+  return run_script(gnuplot, script(sides.made(), abs), why) &&
          run_script(gnuplot, ratio_script(c, abs), why);
 }
 

@@ -3,17 +3,31 @@
 // intervals as error bars.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "sweep/compare.h"
+#include "sweep/plot.h"
 #include "sweep/points.h"
 
 namespace sweep {
 
-// Each side's series, their devices named with the side's label, so that
-// the throughput and latency charts draw every side's lines together.
-std::vector<series> side_series(const std::vector<labelled>& sides);
+// The series of each side's rows, their devices named with its label, so
+// that the throughput and latency charts draw every side's lines
+// together: a chart_maker a side, given its rows as they are read.
+class side_series {
+ public:
+  // The rows of the side `label` from here on.
+  void side(const std::string& label);
+  void add(const row& r);
+  // Every side's series, in their order.
+  std::vector<series> made() const;
+
+ private:
+  std::vector<std::string> labels_;
+  std::vector<std::unique_ptr<chart_maker>> makers_;
+};
 
 // The gnuplot script of PREFIX-ratio.png and .svg (`prefix` absolute): a
 // line for each workload of each side against the baseline, of its ops/s
@@ -24,7 +38,7 @@ std::string ratio_script(const comparison& c, const std::string& prefix);
 
 // Draws PREFIX-throughput, PREFIX-latency and PREFIX-ratio, each as .png
 // and .svg, with `gnuplot`; false with the reason.
-bool draw_comparison(const std::string& gnuplot, const std::vector<labelled>& sides, const comparison& c,
+bool draw_comparison(const std::string& gnuplot, const side_series& sides, const comparison& c,
                      const std::string& prefix, std::string& why);
 
 }  // namespace sweep

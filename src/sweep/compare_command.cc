@@ -66,24 +66,21 @@ asked_compare read_args(const std::vector<std::string>& args) {
 }  // namespace
 
 bool read_side(const std::string& arg, const std::string& command, labelled& out, std::string& file,
-               std::string& why) {
+               std::string& why, const std::function<void(const row&)>& each) {
   std::string text;
   out.rows.clear();
   label_and_file(arg, out.label, file);
   if (!read_input(file, longest_line, text, why, command)) return false;
+  out.runs.clear();
   const bool read = read_rows(text, [&](const row& r) {
-    row k = r;
-    k.read = k.write = {};
-    k.histograms = false;
-    k.line = {};
-    k.disks.clear();
-    out.rows.push_back(std::move(k));
+    out.runs.push_back(run_of(r));
+    if (each) each(r);
   }, why);
   if (!read) {
     why = file + ": " + why;
     return false;
   }
-  if (out.rows.empty()) {
+  if (out.runs.empty()) {
     why = file + ": no runs in it";
     return false;
   }
@@ -125,10 +122,18 @@ int compare_command(const std::vector<std::string>& args) {
   }
   std::vector<labelled> sides;
   std::vector<std::string> files;
+  side_series charts;
   for (const std::string& s : a.sides) {
     labelled l;
     std::string file, why;
-    if (!read_side(s, "compare", l, file, why)) {
+    std::function<void(const row&)> each;
+    if (!a.prefix.empty()) each = [&](const row& r) { charts.add(r); };
+    // The side's label is known once its argument is read: the charts'
+    // maker is told it first.
+    std::string label, ignored;
+    label_and_file(s, label, ignored);
+    if (!a.prefix.empty()) charts.side(label);
+    if (!read_side(s, "compare", l, file, why, each)) {
       say(why);
       return 2;
     }
@@ -148,7 +153,7 @@ int compare_command(const std::vector<std::string>& args) {
   if (status) return status;
   if (!a.prefix.empty()) {
     std::string why;
-    if (!draw_comparison(gnuplot, sides, c, a.prefix, why)) {
+    if (!draw_comparison(gnuplot, charts, c, a.prefix, why)) {
       say("cannot draw the charts: " + why);
       return 1;
     }

@@ -2,6 +2,7 @@
 // the baseline.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,11 @@ bool read_percent(const std::string& text, bool below_100, double& out);
 // One side of a comparison from its argument, FILE or LABEL=FILE (LABEL=
 // where the whole is no file's name): its file (`file`) read as `command`
 // reads it (read_input, read_rows), its rows without their histograms,
-// slots and devices' views, which a comparison does not read; false with
-// the line to say, status 2.
+// slots and devices' views, which a comparison does not read: its runs
+// (run_of each row), each row given to `each` too where there is one;
+// false with the line to say, status 2.
 bool read_side(const std::string& arg, const std::string& command, labelled& out, std::string& file,
-               std::string& why);
+               std::string& why, const std::function<void(const row&)>& each = {});
 
 // ravelor-sweep compare A B [C ...] [--json] [--plot PREFIX]
 // [--fail-if-slower P%] [--fail-if-p99-up P%]: the arguments after
