@@ -96,6 +96,15 @@ over=$(jq -r --arg d "$name" --argjson k "$keys" '([(.device_over_time // {devic
 [[ $(tail -n 1 raw.json | jq '(.device_over_time.devices[0].slots | length) >= 2 and .device.util_pct > 0 and
   (.device_over_time.devices[0].slots | map(.util_pct) | max) > 0') == true ]] ||
   fail "want a busy run of several slots: $(tail -n 1 raw.json | jq -c '[.device.util_pct, .device_over_time]')"
+# Its lines, devices over time and all, read back: charted by plot (where
+# gnuplot is) and put in a page by report.
+if command -v gnuplot >/dev/null; then
+  mkdir charts
+  "$sweep" plot raw.json --plot charts/raw >plot.txt 2>&1 || fail "plot of the runs' lines failed: $(cat plot.txt)"
+  compgen -G "charts/raw-lattime-*" >/dev/null || fail "plot drew no latency over time: $(ls charts)"
+fi
+"$sweep" report raw.json -o raw.html >report.txt 2>&1 || fail "report of the runs' lines failed: $(cat report.txt)"
+[[ -s raw.html ]] || fail "report made no page"
 grep -q "served from the system's cache" raw.txt && fail "direct runs said to be the cache's: $(cat raw.txt)"
 tail -n +2 raw.csv | while IFS= read -r row; do
   [[ $row == *,no ]] || fail "a direct run's row is marked from the cache: $row"
