@@ -21,7 +21,11 @@ void cells_json(std::string& s, const sparse& h) {
   s += '[';
   for (std::size_t i = 0; i < h.size(); ++i) {
     if (i) s += ',';
-    s += "[" + num(bounds_of(static_cast<int>(h[i].bucket)).lo) + "," + num(h[i].count) + "]";
+    s += '[';
+    s += num(bounds_of(static_cast<int>(h[i].bucket)).lo);
+    s += ',';
+    s += num(h[i].count);
+    s += ']';
   }
   s += ']';
 }
@@ -41,28 +45,31 @@ std::string cpu_json(const cpu_time& c) {
   return s + "}";
 }
 
-std::string time_json(const record& r) {
+// The part of version 2 before its slots, up to the slots' "[".
+std::string time_head(const record& r) {
   std::string s = ",\"cpu\":" + cpu_json(r.cpu);
   // Added within version 2, where told.
   if (r.cpu_begun.user_ns >= 0) s += ",\"cpu_begun\":" + cpu_json(r.cpu_begun);
-  s += ",\"slot_ms\":" + num(r.slot_ns / 1000000) + ",\"slot_ns\":" + num(r.slot_ns) +
-       (r.longest_gap_ns >= 0 ? ",\"longest_gap_ns\":" + num(r.longest_gap_ns) : "") + ",\"slots\":[";
-  for (std::size_t i = 0; i < r.slots.size(); ++i) {
-    const slot& t = r.slots[i];
-    if (i) s += ',';
-    s += "[" + num(t.reads) + "," + num(t.writes) + "," + num(t.bytes) + "," + num(t.lat_sum_ns) +
-         "," + num(t.lat_max_ns);
-    // A quiet slot is five numbers; one with operations adds each
-    // direction's latencies, where it has them.
-    if (t.reads + t.writes > 0 && t.has_lat()) {
-      s += ',';
-      cells_json(s, t.read_lat);
-      s += ',';
-      cells_json(s, t.write_lat);
-    }
-    s += ']';
+  return s + ",\"slot_ms\":" + num(r.slot_ns / 1000000) + ",\"slot_ns\":" + num(r.slot_ns) +
+         (r.longest_gap_ns >= 0 ? ",\"longest_gap_ns\":" + num(r.longest_gap_ns) : "") + ",\"slots\":[";
+}
+
+void slot_json(std::string& s, const slot& t) {
+  s += '[';
+  for (const std::uint64_t v : {t.reads, t.writes, t.bytes, t.lat_sum_ns}) {
+    s += num(v);
+    s += ',';
   }
-  return s + "]";
+  s += num(t.lat_max_ns);
+  // A quiet slot is five numbers; one with operations adds each
+  // direction's latencies, where it has them.
+  if (t.reads + t.writes > 0 && t.has_lat()) {
+    s += ',';
+    cells_json(s, t.read_lat);
+    s += ',';
+    cells_json(s, t.write_lat);
+  }
+  s += ']';
 }
 
 std::string checks_json(const checks& c) {
@@ -300,7 +307,10 @@ bool read_direction(const json::value* v, direction& d, std::string& why) {
   return true;
 }
 
-std::string to_json(const record& r) {
+bool write_json(const record& r, const slot_source& slots, const text_sink& out) {
+  // Given on in pieces of about this much, so that a long record's text
+  // is never whole in memory.
+  constexpr std::size_t piece = 64 * 1024;
   std::string s = "{\"format\":" + json::quote(format_name) +
                   ",\"version\":" + std::to_string(r.version) + ",\"host\":" + json::quote(r.host) +
                   ",\"pid\":" + num(r.pid) + ",\"args\":[";
@@ -308,10 +318,33 @@ std::string to_json(const record& r) {
   s += "],\"status\":" + json::quote(r.ok ? "ok" : "failed") + ",\"error\":" + json::quote(r.error) +
        ",\"clock\":" + moments_json(r.clock) + ",\"wall\":" + moments_json(r.wall) +
        ",\"read\":" + to_json(r.read) + ",\"write\":" + to_json(r.write);
-  if (r.version >= 2) s += time_json(r);
+  if (r.version >= 2) {
+    s += time_head(r);
+    slot scratch;
+    for (std::size_t i = 0; i < slots.n; ++i) {
+      if (i) s += ',';
+      slot_json(s, slots.at(i, scratch));
+      if (s.size() >= piece) {
+        if (!out(s)) return false;
+        s.clear();
+      }
+    }
+    s += ']';
+  }
   if (r.verify.on) s += checks_json(r.verify);
   if (!r.transfers.empty()) s += ",\"transfers\":" + to_json(r.transfers);
-  return s + "}\n";
+  s += "}\n";
+  return out(s);
+}
+
+std::string to_json(const record& r) {
+  std::string s;
+  write_json(r, {r.slots.size(), [&](std::size_t i, slot&) -> const slot& { return r.slots[i]; }},
+             [&](std::string_view t) {
+               s += t;
+               return true;
+             });
+  return s;
 }
 
 bool from_json(std::string_view text, record& out, std::string& why) {

@@ -4,7 +4,9 @@
 // CPU time, is still read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -160,6 +162,17 @@ struct record {
 // record without its slots and CPU time). Only buckets that hold counts
 // are written.
 std::string to_json(const record& r);
+
+// The same text given to `out` in pieces, the slots' taken one at a time
+// from `slots` in place of r.slots, so that a long record is never whole
+// in memory; false as soon as `out` is.
+using text_sink = std::function<bool(std::string_view)>;
+struct slot_source {
+  std::size_t n = 0;
+  // Slot `i`, made in `scratch` or kept elsewhere.
+  std::function<const slot&(std::size_t i, slot& scratch)> at;
+};
+bool write_json(const record& r, const slot_source& slots, const text_sink& out);
 
 // One direction as a record holds it, without a newline: counts and the
 // sparse histogram, for output that merges records.

@@ -145,34 +145,30 @@ void recorder::began(std::int64_t ns) {
   slot_end_ = ns;
   last_ = ns;
   r_.longest_gap_ns = 0;
-  r_.slots.reserve(room_slots);
   open_.assign(2 * rec::nbuckets, 0);
 }
 
 void recorder::close_slot() {
-  if (!cur_) return;
-  for (int d = 0; d < 2; ++d) {
-    rec::sparse& h = d ? cur_->write_lat : cur_->read_lat;
-    const auto from = static_cast<std::size_t>(d * rec::nbuckets);
-    // Exactly as many as the slot fills: an hour's slots are kept whole.
-    h.reserve(static_cast<std::size_t>(std::count_if(open_.begin() + static_cast<std::ptrdiff_t>(from),
-                                                     open_.begin() + static_cast<std::ptrdiff_t>(from + rec::nbuckets),
-                                                     [](std::uint64_t c) { return c != 0; })));
-    for (std::size_t b = 0; b < static_cast<std::size_t>(rec::nbuckets); ++b)
-      if (std::uint64_t& c = open_[from + b]) {
-        h.push_back({static_cast<std::uint32_t>(b), c});
-        c = 0;
-      }
-  }
+  if (!running_) return;
+  slots_.add(cur_.reads, cur_.writes, cur_.lat_sum_ns, cur_.lat_max_ns, open_.data(),
+             open_.data() + rec::nbuckets);
+  cur_ = {};
+  running_ = false;
 }
 
 void recorder::next_slot(std::int64_t t1) {
   close_slot();
   const std::uint64_t i = rec::slot_index(t1 - r_.clock.begin, r_.slot_ns);
-  // Memory runs out long before a slot's index outgrows size_t.
-  r_.slots.resize(static_cast<std::size_t>(i) + 1);
-  cur_ = &r_.slots.back();
+  // The quiet ones before it are there, empty.
+  while (slots_.size() < i) slots_.add_quiet();
+  running_ = true;
   slot_end_ = r_.clock.begin + static_cast<std::int64_t>(i + 1) * r_.slot_ns;
+}
+
+rec::slot recorder::slot(std::size_t i) const {
+  rec::slot s;
+  slots_.get(i, blksz_, s);
+  return s;
 }
 
 void recorder::take_cpu() {
@@ -185,12 +181,11 @@ void recorder::ended(std::int64_t ns, std::uint64_t blksz) {
   r_.clock.end = ns;
   r_.wall.end = wall0_ + (ns - r_.clock.start);
   close_slot();
-  cur_ = nullptr;
+  blksz_ = blksz;
   for (rec::direction* d : {&r_.read, &r_.write}) {
     d->ops = d->lat.n;
     d->bytes = d->lat.n * blksz;
   }
-  for (rec::slot& s : r_.slots) s.bytes = (s.reads + s.writes) * blksz;
 }
 
 bool recorder::finish(const std::string& error, std::string& why) {
@@ -198,22 +193,38 @@ bool recorder::finish(const std::string& error, std::string& why) {
   r_.error = recorded_error(error);
   // A copy that failed before its operations: its CPU time up to here.
   if (r_.cpu.user_ns < 0) take_cpu();
-  const std::string text = rec::to_json(r_);
+  close_slot();
   plat::err e = 0;
   auto cannot = [&](const std::string& what) {
     why = "cannot write its record " + final_ + ": " + what;
     f_.discard();
     return false;
   };
-  // Over the room taken at the start, then cut to the record.
-  for (std::size_t done = 0; done < text.size();) {
-    const std::int64_t n =
-        plat::write_at(f_.d(), text.data() + done, text.size() - done, done, e);
-    if (n < 0) return cannot(plat::err_text(e));
-    if (n == 0) return cannot("the file system took no more");
-    done += static_cast<std::size_t>(n);
-  }
-  if ((e = plat::cut(f_, text.size())) != 0) return cannot(plat::err_text(e));
+  // Over the room taken at the start, piece by piece as it is made, then
+  // cut to the record.
+  std::uint64_t at = 0;
+  std::string failed;
+  const bool written = rec::write_json(
+      r_,
+      {slots_.size(),
+       [&](std::size_t i, rec::slot& scratch) -> const rec::slot& {
+         slots_.get(i, blksz_, scratch);
+         return scratch;
+       }},
+      [&](std::string_view text) {
+        for (std::size_t done = 0; done < text.size();) {
+          const std::int64_t n = plat::write_at(f_.d(), text.data() + done, text.size() - done, at, e);
+          if (n <= 0) {
+            failed = n < 0 ? plat::err_text(e) : "the file system took no more";
+            return false;
+          }
+          done += static_cast<std::size_t>(n);
+          at += static_cast<std::uint64_t>(n);
+        }
+        return true;
+      });
+  if (!written) return cannot(failed);
+  if ((e = plat::cut(f_, at)) != 0) return cannot(plat::err_text(e));
   bool exists = false;
   if ((e = plat::name_new(f_, final_.c_str(), exists)) != 0) return cannot(plat::err_text(e));
   // Never over what another program put there meanwhile.

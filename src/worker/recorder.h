@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/layout.h"
+#include "record/packed.h"
 #include "record/record.h"
 
 namespace plm {
@@ -78,14 +79,18 @@ class recorder {
     const int b = rec::bucket_of(lat);
     (read ? r_.read : r_.write).lat.add_in(b, lat);
     if (t1 >= slot_end_) next_slot(t1);
-    rec::slot& s = *cur_;
-    ++(read ? s.reads : s.writes);
-    s.lat_sum_ns += lat;
-    if (lat > s.lat_max_ns) s.lat_max_ns = lat;
+    ++(read ? cur_.reads : cur_.writes);
+    cur_.lat_sum_ns += lat;
+    if (lat > cur_.lat_max_ns) cur_.lat_max_ns = lat;
     ++open_[static_cast<std::size_t>(read ? b : rec::nbuckets + b)];
     if (t1 - last_ > r_.longest_gap_ns) r_.longest_gap_ns = t1 - last_;
     last_ = t1;
   }
+
+  // The slots so far, packed (r().slots stays empty), and one of them as
+  // the record has it.
+  std::size_t slots() const { return slots_.size(); }
+  rec::slot slot(std::size_t i) const;
 
   // Writes the record, as done (`error` "") or failed with `error`, and
   // gives it its name. False with `why` if it could not.
@@ -95,11 +100,17 @@ class recorder {
   plat::new_file f_;
   std::string dir_, final_;
   std::int64_t wall0_ = 0;  // the wall clock at the copy's start
-  std::int64_t slot_end_ = 0;  // the end of the last slot, past which a new one is due
-  rec::slot* cur_ = nullptr;   // the last slot, in r_.slots
+  std::int64_t slot_end_ = 0;  // the end of the current slot, past which a new one is due
   std::int64_t last_ = 0;      // the last operation's end, or the begin
-  // The current slot's reads' buckets, then its writes'.
+  std::uint64_t blksz_ = 0;    // each operation's bytes, once ended
+  // The current slot while it runs: its counts, its reads' buckets, then
+  // its writes', dense; packed into slots_ when it ends.
+  struct open_slot {
+    std::uint64_t reads = 0, writes = 0, lat_sum_ns = 0, lat_max_ns = 0;
+  } cur_;
+  bool running_ = false;
   std::vector<std::uint64_t> open_;
+  rec::packed_slots slots_;
   void next_slot(std::int64_t t1);
   void close_slot();
   void take_cpu();

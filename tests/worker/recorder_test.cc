@@ -164,8 +164,10 @@ TEST(records, operations_in_their_slots) {
   out.began(begin);
   for (const op& o : ops) out.done(o.read, o.at, o.lat);
   out.ended(begin + 7 * w, 512);
-  const std::vector<rec::slot>& got = out.r().slots;
-  ASSERT_EQ(got.size(), want.size());
+  EXPECT_TRUE(out.r().slots.empty()) << "kept packed, not as the record's vectors";
+  ASSERT_EQ(out.slots(), want.size());
+  std::vector<rec::slot> got;
+  for (std::size_t i = 0; i < want.size(); ++i) got.push_back(out.slot(i));
   for (std::size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(got[i].reads, want[i].reads) << "slot " << i;
     EXPECT_EQ(got[i].writes, want[i].writes) << "slot " << i;
@@ -184,7 +186,7 @@ TEST(records, operations_in_their_slots) {
   none.r().slot_ns = w;
   none.began(begin);
   none.ended(begin + 3 * w, 4096);
-  EXPECT_TRUE(none.r().slots.empty());
+  EXPECT_EQ(none.slots(), 0u);
 }
 
 class recorder_file : public scratch {};
