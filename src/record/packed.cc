@@ -6,11 +6,15 @@ namespace rec {
 
 namespace {
 
-constexpr std::size_t block_size = std::size_t{1} << 20;
-// A slot at its largest: both directions, every bucket, each gap and
-// count at their longest (a varint of 64 bits takes 10 bytes).
-constexpr std::size_t most_packed = 2 * (10 + static_cast<std::size_t>(nbuckets) * (10 + 10));
-static_assert(most_packed <= block_size);
+// Blocks from small, for a short run, to this, so that a long run's add
+// few; a slot larger than a block has one of its own.
+constexpr std::size_t first_block = std::size_t{16} << 10, most_block = std::size_t{1} << 20;
+
+std::size_t varint_size(std::uint64_t v) {
+  std::size_t n = 1;
+  for (; v >= 0x80; v >>= 7) ++n;
+  return n;
+}
 
 std::uint8_t* put(std::uint8_t* p, std::uint64_t v) {
   while (v >= 0x80) {
@@ -28,6 +32,21 @@ const std::uint8_t* take(const std::uint8_t* p, std::uint64_t& v) {
     v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
     if (!(b & 0x80)) return p;
   }
+}
+
+// The bytes pack makes of `counts`.
+std::size_t packed_size(const std::uint64_t* counts) {
+  std::uint64_t n = 0;
+  std::size_t size = 0;
+  int next = 0;
+  if (counts)
+    for (int b = 0; b < nbuckets; ++b)
+      if (const std::uint64_t c = counts[b]) {
+        ++n;
+        size += varint_size(static_cast<std::uint64_t>(b - next)) + varint_size(c);
+        next = b + 1;
+      }
+  return size + varint_size(n);
 }
 
 // The buckets that hold counts, each as the gap from the one after the
@@ -66,14 +85,13 @@ const std::uint8_t* unpack(const std::uint8_t* p, sparse& out) {
 
 void packed_slots::add(std::uint64_t reads, std::uint64_t writes, std::uint64_t lat_sum_ns,
                        std::uint64_t lat_max_ns, std::uint64_t* read_counts, std::uint64_t* write_counts) {
-  if (scratch_.empty()) scratch_.resize(most_packed);
-  std::uint8_t* end = pack(pack(scratch_.data(), read_counts), write_counts);
-  const auto n = static_cast<std::size_t>(end - scratch_.data());
-  if (blocks_.empty() || used_ + n > block_size) {
-    blocks_.push_back(std::make_unique<std::uint8_t[]>(block_size));
+  const std::size_t n = packed_size(read_counts) + packed_size(write_counts);
+  if (blocks_.empty() || used_ + n > room_) {
+    room_ = std::max(n, std::min(most_block, blocks_.empty() ? first_block : 2 * room_));
+    blocks_.push_back(std::make_unique<std::uint8_t[]>(room_));
     used_ = 0;
   }
-  std::copy(scratch_.data(), end, blocks_.back().get() + used_);
+  pack(pack(blocks_.back().get() + used_, read_counts), write_counts);
   heads_.push_back({reads, writes, lat_sum_ns, lat_max_ns, static_cast<std::uint32_t>(blocks_.size() - 1),
                     static_cast<std::uint32_t>(used_)});
   used_ += n;

@@ -21,7 +21,7 @@ class packed_slots {
   // Appends a slot: its counts, and its reads' and writes' buckets where
   // the counts are those of the dense `read_counts` and `write_counts`
   // (nbuckets each), which are left all zero. Never allocates but for a
-  // new block (1 MiB) now and then and the headers' room.
+  // new block (up to 1 MiB) now and then and the headers' room.
   void add(std::uint64_t reads, std::uint64_t writes, std::uint64_t lat_sum_ns, std::uint64_t lat_max_ns,
            std::uint64_t* read_counts, std::uint64_t* write_counts);
   // A slot with no operations.
@@ -38,8 +38,7 @@ class packed_slots {
   };
   std::deque<head> heads_;
   std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
-  std::size_t used_ = 0;  // of the last block
-  std::vector<std::uint8_t> scratch_;
+  std::size_t used_ = 0, room_ = 0;  // of the last block
 };
 
 }  // namespace rec
