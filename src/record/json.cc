@@ -102,11 +102,13 @@ namespace {
 
 class reader {
  public:
-  explicit reader(std::string_view s) : s_(s) {}
+  explicit reader(std::string_view s, const std::string* key = nullptr, const item_hook* each = nullptr)
+      : s_(s), key_(key), each_(each) {}
 
   bool document(value& out, std::string& why) {
     if (!parse_value(out, 0)) {
-      why = "at byte " + std::to_string(i_) + ": " + err_;
+      // What the items' reader found wrong is said as it is.
+      why = hook_why_.empty() ? "at byte " + std::to_string(i_) + ": " + err_ : hook_why_;
       return false;
     }
     blanks();
@@ -262,7 +264,8 @@ class reader {
     return fail("unterminated string");
   }
 
-  bool array(value& v, int depth) {
+  // `each` given, its items go to it one by one, none kept.
+  bool array(value& v, int depth, const item_hook* each = nullptr) {
     ++i_;
     v.t = value::type::array;
     blanks();
@@ -270,9 +273,16 @@ class reader {
       ++i_;
       return true;
     }
+    value item;
     for (;;) {
-      v.items.emplace_back();
-      if (!parse_value(v.items.back(), depth + 1)) return false;
+      if (each) {
+        item = value();
+        if (!parse_value(item, depth + 1)) return false;
+        if (!(*each)(item, hook_why_)) return fail("");
+      } else {
+        v.items.emplace_back();
+        if (!parse_value(v.items.back(), depth + 1)) return false;
+      }
       blanks();
       if (i_ < s_.size() && s_[i_] == ',') {
         ++i_;
@@ -303,7 +313,17 @@ class reader {
       if (i_ >= s_.size() || s_[i_] != ':') return fail("expected :");
       ++i_;
       value m;
-      if (!parse_value(m, depth + 1)) return false;
+      if (depth == 0 && key_ && key == *key_) {
+        if (v.members.count(key)) return fail("a list given in parts twice");
+        blanks();
+        if (i_ < s_.size() && s_[i_] == '[') {
+          if (!array(m, depth + 1, each_)) return false;
+        } else if (!parse_value(m, depth + 1)) {
+          return false;
+        }
+      } else if (!parse_value(m, depth + 1)) {
+        return false;
+      }
       v.members[key] = std::move(m);
       blanks();
       if (i_ < s_.size() && s_[i_] == ',') {
@@ -321,6 +341,9 @@ class reader {
   std::string_view s_;
   std::size_t i_ = 0;
   const char* err_ = "";
+  const std::string* key_;
+  const item_hook* each_;
+  std::string hook_why_;
 };
 
 }  // namespace
@@ -328,6 +351,11 @@ class reader {
 bool parse(std::string_view text, value& out, std::string& why) {
   out = value();
   return reader(text).document(out, why);
+}
+
+bool parse(std::string_view text, value& out, std::string& why, const std::string& key, const item_hook& each) {
+  out = value();
+  return reader(text, &key, &each).document(out, why);
 }
 
 }  // namespace rec::json

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -39,5 +40,12 @@ std::string write(const value& v);
 // Parses one document; false with `why` ("at byte N: ...") if it is not
 // well-formed JSON or has text after it.
 bool parse(std::string_view text, value& out, std::string& why);
+
+// The same, but the array that is the document's member `key` is given to
+// `each` an item at a time, as it is read, and kept as an empty array: a
+// long list never all in memory at once. `each` false, with its `why`,
+// fails the parse; so does `key` twice.
+using item_hook = std::function<bool(const value& item, std::string& why)>;
+bool parse(std::string_view text, value& out, std::string& why, const std::string& key, const item_hook& each);
 
 }  // namespace rec::json

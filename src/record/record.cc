@@ -204,7 +204,20 @@ bool read_cpu(const json::value* cpu, const std::string& name, cpu_time& out, st
   return true;
 }
 
-bool read_time(const json::value& v, record& out, std::string& why) {
+// One of the slots, as from_json reads them while it parses; false if
+// `t` is none.
+bool read_slot(const json::value& t, slot& s) {
+  const bool lat = t.items.size() == 7;
+  return t.t == json::value::type::array && (t.items.size() == 5 || lat) && t.items[0].as_u64(s.reads) &&
+         t.items[1].as_u64(s.writes) && t.items[2].as_u64(s.bytes) && t.items[3].as_u64(s.lat_sum_ns) &&
+         t.items[4].as_u64(s.lat_max_ns) &&
+         (!lat || (read_cells(t.items[5], s.read_lat) && read_cells(t.items[6], s.write_lat) &&
+                   total(s.read_lat) == s.reads && total(s.write_lat) == s.writes));
+}
+
+// The rest of version 2, its slots already read into out.slots
+// (`slots_ok` whether each was one).
+bool read_time(const json::value& v, record& out, bool slots_ok, std::string& why) {
   if (!read_cpu(v.get("cpu"), "cpu", out.cpu, why)) return false;
   if (const json::value* b = v.get("cpu_begun"); b && !read_cpu(b, "cpu_begun", out.cpu_begun, why)) return false;
   std::int64_t ms = 0;
@@ -222,22 +235,15 @@ bool read_time(const json::value& v, record& out, std::string& why) {
     why = "longest_gap_ns is not a time";
     return false;
   }
+  if (!slots_ok) {
+    why = "a slot is not [reads,writes,bytes,lat_sum_ns,lat_max_ns] with the histograms of its reads and writes";
+    return false;
+  }
   slot all;
-  for (const json::value& t : slots->items) {
-    slot s;
-    const bool lat = t.items.size() == 7;
-    if (t.t != json::value::type::array || (t.items.size() != 5 && !lat) || !t.items[0].as_u64(s.reads) ||
-        !t.items[1].as_u64(s.writes) || !t.items[2].as_u64(s.bytes) ||
-        !t.items[3].as_u64(s.lat_sum_ns) || !t.items[4].as_u64(s.lat_max_ns) ||
-        (lat && (!read_cells(t.items[5], s.read_lat) || !read_cells(t.items[6], s.write_lat) ||
-                 total(s.read_lat) != s.reads || total(s.write_lat) != s.writes))) {
-      why = "a slot is not [reads,writes,bytes,lat_sum_ns,lat_max_ns] with the histograms of its reads and writes";
-      return false;
-    }
+  for (const slot& s : out.slots) {
     all.reads += s.reads;
     all.writes += s.writes;
     all.bytes += s.bytes;
-    out.slots.push_back(s);
   }
   if (out.slot_ns == 0 && !out.slots.empty()) {
     why = "slots without a slot width";
@@ -350,7 +356,17 @@ std::string to_json(const record& r) {
 bool from_json(std::string_view text, record& out, std::string& why) {
   out = record();
   json::value v;
-  if (!json::parse(text, v, why)) return false;
+  // The slots, most of a long record, read one by one as they are
+  // parsed: never the whole list's tree at once.
+  bool slots_ok = true;
+  const auto each = [&](const json::value& t, std::string&) {
+    if (!slots_ok) return true;
+    slot s;
+    slots_ok = read_slot(t, s);
+    if (slots_ok) out.slots.push_back(std::move(s));
+    return true;
+  };
+  if (!json::parse(text, v, why, "slots", each)) return false;
   const json::value* f = v.get("format");
   std::int64_t version = 0;
   if (!f || f->t != json::value::type::string || f->text != format_name) {
@@ -397,7 +413,8 @@ bool from_json(std::string_view text, record& out, std::string& why) {
     why = "write: " + w;
     return false;
   }
-  if (out.version >= 2 && !read_time(v, out, why)) return false;
+  if (out.version < 2) out.slots.clear();
+  if (out.version >= 2 && !read_time(v, out, slots_ok, why)) return false;
   if (!read_checks(v, out.verify, why)) return false;
   // Told by a newer worker; an older one's record says nothing of it.
   const json::value* t = v.get("transfers");

@@ -367,6 +367,66 @@ TEST(json, strings_and_numbers) {
   EXPECT_TRUE(rec::json::parse(std::string(65, '[') + std::string(65, ']'), big, why)) << why;
 }
 
+// The document's one long list given an item at a time as it is read,
+// and kept empty; the rest of the document as parse reads it.
+TEST(json, list_given_in_parts) {
+  struct row {
+    const char* text;
+    bool ok;
+    const char* items;  // the items given, each's text or its items'
+    const char* kept;   // what the document keeps under "slots": its type and size
+  } rows[] = {
+      {"{\"a\":1,\"slots\":[[1,2],3,[],\"x\"],\"b\":[4]}", true, "1,2|3||x|", "array 0"},
+      {"{\"slots\":[]}", true, "", "array 0"},
+      {"{\"slots\":7}", true, "", "number 0"},
+      // Only the document's own member: one below it is kept whole.
+      {"{\"a\":{\"slots\":[1,2]}}", true, "", "none"},
+      {"{\"slots\":[1],\"slots\":[2]}", false, "1|", "none"},
+      {"{\"slots\":[1,]}", false, "1|", "none"},
+      {"{\"slots\":[1,-1,2]}", false, "1|", "none"},  // the hook refuses -1
+  };
+  for (const row& r : rows) {
+    std::string got, why;
+    rec::json::value v;
+    const bool ok = rec::json::parse(r.text, v, why, "slots", [&](const rec::json::value& item, std::string& w) {
+      if (item.text == "-1") {
+        w = "no negative items";
+        return false;
+      }
+      if (item.t == rec::json::value::type::array)
+        for (std::size_t i = 0; i < item.items.size(); ++i) got += (i ? "," : "") + item.items[i].text;
+      else
+        got += item.text;
+      got += '|';
+      return true;
+    });
+    EXPECT_EQ(ok, r.ok) << r.text << ": " << why;
+    EXPECT_EQ(got, r.items) << r.text;
+    if (!ok) continue;
+    const rec::json::value* k = v.get("slots");
+    const std::string kept = !k ? "none"
+                                : std::string(k->t == rec::json::value::type::array ? "array " : "number ") +
+                                      std::to_string(k->items.size());
+    EXPECT_EQ(kept, r.kept) << r.text;
+    rec::json::value whole;
+    ASSERT_TRUE(rec::json::parse(r.text, whole, why));
+    for (const char* m : {"a", "b"})
+      if (whole.get(m)) {
+        ASSERT_TRUE(v.get(m)) << r.text;
+        EXPECT_EQ(v.get(m)->items.size(), whole.get(m)->items.size()) << r.text;
+        EXPECT_EQ(v.get(m)->members.size(), whole.get(m)->members.size()) << r.text;
+      }
+  }
+  std::string why;
+  rec::json::value v;
+  EXPECT_FALSE(rec::json::parse("{\"slots\":[0,-1]}", v, why, "slots",
+                                [](const rec::json::value& item, std::string& w) {
+                                  w = "refused " + item.text;
+                                  return item.text != "-1";
+                                }));
+  EXPECT_EQ(why, "refused -1") << "the hook's reason as it said it";
+}
+
 // A name's bytes, UTF-8 or not, through JSON and back: every byte of no
 // UTF-8 character as \udcHH (what Python's surrogateescape reads back),
 // the rest as JSON writes it.
