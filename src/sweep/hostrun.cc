@@ -17,6 +17,7 @@
 #include "sweep/cache.h"
 #include "sweep/cpu.h"
 #include "sweep/devslots.h"
+#include "sweep/judge.h"
 #include "sweep/sampler.h"
 #include "sweep/workdir.h"
 
@@ -64,6 +65,22 @@ void disks_after(std::vector<disk_use>& disks) {
 }
 
 }  // namespace
+
+std::vector<copy_record> read_records(const std::string& dir) {
+  std::vector<copy_record> out;
+  std::vector<std::string> names;
+  plat::list_dir(dir, names);
+  // A copy writes its record under another name first: only whole
+  // records end in .json. Each is parsed as it is read and its text let
+  // go, so that the texts of many copies' long runs are never all held.
+  for (const std::string& n : names) {
+    std::string text;
+    if (!ends_with(n, ".json")) continue;
+    if (!plat::read_file(plat::join(dir, n), text)) text.clear();
+    out.push_back(read_copy(n, text));
+  }
+  return out;
+}
 
 host_run run_here(const plan& p, const setup& s, const rav::given& cell, int copies, int repeat,
                   std::int32_t iters, std::int64_t offset, const plat::ticker& tick,
@@ -127,16 +144,7 @@ host_run run_here(const plan& p, const setup& s, const rav::given& cell, int cop
     h.status = o.status;
     h.ended = o.ended;
     h.out = std::move(o.out);
-    std::vector<std::string> names;
-    plat::list_dir(recs, names);
-    // A copy writes its record under another name first: only whole
-    // records end in .json.
-    for (const std::string& n : names) {
-      std::string text;
-      if (!ends_with(n, ".json")) continue;
-      if (!plat::read_file(plat::join(recs, n), text)) text.clear();
-      h.records.emplace_back(n, std::move(text));
-    }
+    h.records = read_records(recs);
   }
   clear_run(dir, p.keep);
   return h;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "record/record.h"
 #include "sweep/spell.h"
@@ -40,7 +41,7 @@ namespace {
 // Why one host's part of a run failed, or "" if it did not; its records
 // that were good go to `good`, and with `verify` the checks of every
 // record of its workload to `checked`.
-std::string fault(const host_run& h, int copies, std::int32_t iters, bool verify,
+std::string fault(host_run& h, int copies, std::int32_t iters, bool verify,
                   std::vector<rec::record>& good, rec::checks& checked, driver_out& d) {
   if (!h.problem.empty()) return h.problem;
   std::vector<std::string> why;
@@ -69,10 +70,11 @@ std::string fault(const host_run& h, int copies, std::int32_t iters, bool verify
     else
       ++more;
   };
-  for (const auto& [name, text] : h.records) {
-    rec::record r;
-    std::string w;
-    const bool read = rec::from_json(text, r, w);
+  for (copy_record& c : h.records) {
+    rec::record& r = c.r;
+    const std::string& name = c.name;
+    const std::string& w = c.why;
+    const bool read = c.read;
     // What a failed copy found counts too: its failed sector is there.
     if (read && r.args == h.args && verify) checked += r.verify;
     if (!read) {
@@ -109,7 +111,14 @@ std::string fault(const host_run& h, int copies, std::int32_t iters, bool verify
 
 }  // namespace
 
-host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wall, bool verify) {
+copy_record read_copy(std::string name, std::string_view text) {
+  copy_record c;
+  c.name = std::move(name);
+  c.read = rec::from_json(text, c.r, c.why);
+  return c;
+}
+
+host_part judge_host(host_run h, int copies, std::int32_t iters, bool wall, bool verify) {
   host_part p;
   p.host = h.host;
   p.time_ns = h.time_ns;
@@ -166,7 +175,9 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
   const bool many = parts.size() > 1;
   std::string why;
   double ms = 0;
-  std::vector<timeline> lines;
+  // Each host's time line moved to the lead's clock, not copied.
+  std::vector<const timeline*> lines;
+  std::vector<std::int64_t> shifts;
   r.cpu_ns = 0;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const host_part& h = parts[i];
@@ -175,7 +186,8 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
     ms += h.figs[0].value;
     const std::int64_t off = i < offsets.size() ? offsets[i] : 0;
     rec::merge(r.sum, h.sum, -off);
-    lines.push_back(shifted(h.line, -off));
+    lines.push_back(&h.line);
+    shifts.push_back(-off);
     r.cpu_ns = cpu_sum(r.cpu_ns, h.cpu_ns);
     r.cpu = i == 0 ? h.cpu : together(r.cpu, h.cpu);
     r.machine = std::fmax(r.machine, h.machine);
@@ -192,7 +204,7 @@ run_result judge(const std::vector<host_part>& parts, int copies, int repeat,
   }
   r.ok = why.empty();
   r.why = why;
-  if (r.ok) r.line = combine(lines);
+  if (r.ok) r.line = combine(lines, shifts);
   if (!r.ok) {
     r.disks.clear();
     r.readings.clear();

@@ -24,7 +24,11 @@ driver_out read_driver(std::string_view out);
 // `wall`: the summary's moments on the wall clock, to be lined up with
 // other hosts'. With `verify` every copy must have checked what it read,
 // and found no sector that failed.
-host_part judge_host(const host_run& h, int copies, std::int32_t iters, bool wall, bool verify = false);
+// Its good records are moved out of `h` into the part's figures.
+host_part judge_host(host_run h, int copies, std::int32_t iters, bool wall, bool verify = false);
+
+// The record of the file `name` from its `text`.
+copy_record read_copy(std::string name, std::string_view text);
 
 // The same of parts judged on their hosts. Several hosts together count
 // all their copies; their ops/s and KiB/s are all their operations over

@@ -18,6 +18,15 @@
 
 namespace sweep {
 
+// A copy's record as its host read it back: parsed as soon as it was
+// read, so that no copy's text is kept while the next is read.
+struct copy_record {
+  std::string name;  // its file's
+  bool read = false;
+  std::string why;   // why it is no record, where it is not
+  rec::record r;
+};
+
 // What one host did in one run, judged there into its part.
 struct host_run {
   std::string host;
@@ -27,7 +36,7 @@ struct host_run {
   int status = -1;                 // the driver's exit status
   std::string ended;               // how it ended, if not by exiting
   std::string out;                 // its standard output
-  std::vector<std::pair<std::string, std::string>> records;  // file name, text
+  std::vector<copy_record> records;
   int procs = 0;                   // the host's processors; 0 not known
   // Its processors' busy share from just before the driver began to just
   // after it ended, `span_ns` later; NaN not known.

@@ -34,59 +34,97 @@ timeline timeline_of(const rec::record& r, bool wall) {
   return t;
 }
 
-timeline combine(const std::vector<timeline>& parts) {
+namespace {
+
+// A part that begins d after the run falls q bins and r ns in: each of its
+// bins shares out over two of the run's, by how much of it lies in each.
+void add_part(timeline& t, const timeline& p, std::int64_t shift_ns = 0) {
+  const std::int64_t w = t.slot_ns;
+  const std::int64_t d = p.begin_ns + shift_ns - t.begin_ns;
+  const std::size_t q = static_cast<std::size_t>(d / w);
+  const std::int64_t r = d % w;
+  const double later = static_cast<double>(r) / static_cast<double>(w);
+  const std::size_t need = q + p.bins.size() + (r ? 1 : 0);
+  if (t.bins.size() < need) t.bins.resize(need);
+  for (std::size_t i = 0; i < p.bins.size(); ++i) {
+    const bin& b = p.bins[i];
+    bin& first = t.bins[q + i];
+    first.ops += r ? b.ops * (1 - later) : b.ops;
+    first.lat_sum_ns += r ? b.lat_sum_ns * (1 - later) : b.lat_sum_ns;
+    first.lat_max_ns = std::max(first.lat_max_ns, b.lat_max_ns);
+    if (!r) continue;
+    bin& next = t.bins[q + i + 1];
+    next.ops += b.ops * later;
+    next.lat_sum_ns += b.lat_sum_ns * later;
+    next.lat_max_ns = std::max(next.lat_max_ns, b.lat_max_ns);
+  }
+  // Whole, in the bin that holds the slot's middle.
+  for (std::size_t i = 0; i < p.bins.size(); ++i) add_counts(t.bins[q + i + (2 * r >= w ? 1 : 0)], p.bins[i]);
+  t.lat = t.lat && p.lat;
+}
+
+// The run's frame of parts of width `w`, from each one's begin, end and
+// longest gap.
+void take_in(timeline& t, std::int64_t begin_ns, std::int64_t end_ns, std::int64_t gap_ns) {
+  t.begin_ns = std::min(t.begin_ns, begin_ns);
+  t.end_ns = std::max(t.end_ns, end_ns);
+  // A gap is one copy's: not known if any part does not tell it.
+  if (t.longest_gap_ns >= 0) t.longest_gap_ns = gap_ns < 0 ? -1 : std::max(t.longest_gap_ns, gap_ns);
+}
+
+timeline frame(std::int64_t w, std::int64_t begin_ns, std::int64_t end_ns) {
   timeline t;
-  if (parts.empty()) return t;
-  const std::int64_t w = parts.front().slot_ns;
-  for (const timeline& p : parts)
-    if (p.slot_ns <= 0 || p.slot_ns != w) return t;
   t.slot_ns = w;
-  t.begin_ns = parts.front().begin_ns;
-  t.end_ns = parts.front().end_ns;
+  t.begin_ns = begin_ns;
+  t.end_ns = end_ns;
   t.lat = true;
   t.longest_gap_ns = 0;
-  for (const timeline& p : parts) {
-    t.begin_ns = std::min(t.begin_ns, p.begin_ns);
-    t.end_ns = std::max(t.end_ns, p.end_ns);
-    t.lat = t.lat && p.lat;
-    // A gap is one copy's: not known if any part does not tell it.
-    if (t.longest_gap_ns >= 0) t.longest_gap_ns = p.longest_gap_ns < 0 ? -1 : std::max(t.longest_gap_ns, p.longest_gap_ns);
-  }
-  // A part that begins d after the first falls q bins and r ns in: each
-  // of its bins shares out over two of the run's, by how much of it lies
-  // in each.
-  for (const timeline& p : parts) {
-    const std::int64_t d = p.begin_ns - t.begin_ns;
-    const std::size_t q = static_cast<std::size_t>(d / w);
-    const std::int64_t r = d % w;
-    const double later = static_cast<double>(r) / static_cast<double>(w);
-    const std::size_t need = q + p.bins.size() + (r ? 1 : 0);
-    if (t.bins.size() < need) t.bins.resize(need);
-    for (std::size_t i = 0; i < p.bins.size(); ++i) {
-      const bin& b = p.bins[i];
-      bin& first = t.bins[q + i];
-      first.ops += r ? b.ops * (1 - later) : b.ops;
-      first.lat_sum_ns += r ? b.lat_sum_ns * (1 - later) : b.lat_sum_ns;
-      first.lat_max_ns = std::max(first.lat_max_ns, b.lat_max_ns);
-      if (!r) continue;
-      bin& next = t.bins[q + i + 1];
-      next.ops += b.ops * later;
-      next.lat_sum_ns += b.lat_sum_ns * later;
-      next.lat_max_ns = std::max(next.lat_max_ns, b.lat_max_ns);
-    }
-    // Whole, in the bin that holds the slot's middle.
-    for (std::size_t i = 0; i < p.bins.size(); ++i) {
-      const bin& b = p.bins[i];
-      add_counts(t.bins[q + i + (2 * r >= w ? 1 : 0)], b);
-    }
-  }
   return t;
 }
 
+// A run's bins hold no more room than their buckets.
+void tight(timeline& t) {
+  for (bin& b : t.bins) {
+    b.read_lat.shrink_to_fit();
+    b.write_lat.shrink_to_fit();
+  }
+}
+
+}  // namespace
+
+timeline combine(const std::vector<const timeline*>& parts, const std::vector<std::int64_t>& shift_ns) {
+  if (parts.empty()) return {};
+  const auto shift = [&](std::size_t i) { return i < shift_ns.size() ? shift_ns[i] : 0; };
+  const std::int64_t w = parts.front()->slot_ns;
+  for (const timeline* p : parts)
+    if (p->slot_ns <= 0 || p->slot_ns != w) return {};
+  timeline t = frame(w, parts.front()->begin_ns + shift(0), parts.front()->end_ns + shift(0));
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    take_in(t, parts[i]->begin_ns + shift(i), parts[i]->end_ns + shift(i), parts[i]->longest_gap_ns);
+  for (std::size_t i = 0; i < parts.size(); ++i) add_part(t, *parts[i], shift(i));
+  tight(t);
+  return t;
+}
+
+timeline combine(const std::vector<timeline>& parts) {
+  std::vector<const timeline*> ps;
+  for (const timeline& p : parts) ps.push_back(&p);
+  return combine(ps, {});
+}
+
 timeline timeline_of(const std::vector<rec::record>& rs, bool wall) {
-  std::vector<timeline> parts;
-  for (const rec::record& r : rs) parts.push_back(timeline_of(r, wall));
-  return combine(parts);
+  // As combine of their time lines, each made only while it is added, so
+  // that no more than one copy's is had beside the run's.
+  if (rs.empty()) return {};
+  const std::int64_t w = rs.front().slot_ns;
+  for (const rec::record& r : rs)
+    if (r.slot_ns <= 0 || r.slot_ns != w) return {};
+  const auto at = [&](const rec::record& r) -> const rec::moments& { return wall ? r.wall : r.clock; };
+  timeline t = frame(w, at(rs.front()).begin, at(rs.front()).end);
+  for (const rec::record& r : rs) take_in(t, at(r).begin, at(r).end, r.longest_gap_ns);
+  for (const rec::record& r : rs) add_part(t, timeline_of(r, wall));
+  tight(t);
+  return t;
 }
 
 timeline shifted(timeline t, std::int64_t ns) {

@@ -48,6 +48,9 @@ timeline timeline_of(const rec::record& r, bool wall);
 // bins from the first begin; none if any of them has none or their widths
 // differ.
 timeline combine(const std::vector<timeline>& parts);
+// The same of parts each moved by its `shift_ns` (none: 0) on the clock,
+// as combine of shifted ones, without their copies.
+timeline combine(const std::vector<const timeline*>& parts, const std::vector<std::int64_t>& shift_ns);
 // The copies' records summed, as combine does.
 timeline timeline_of(const std::vector<rec::record>& rs, bool wall);
 // `t` moved by `ns` on its clock.

@@ -90,7 +90,7 @@ TEST(judge, failed_runs_say_why) {
   sweep::host_run killed = host(2, {copy(11, 0), copy(12, 0)}, -1, "");
   killed.ended = "was killed by signal 9";
   sweep::host_run unreadable = host(2, {copy(11, 0)});
-  unreadable.records.emplace_back("node7-12.json", "{\"format\":\"plomet-record\",\"ver");
+  unreadable.records.push_back(sweep::read_copy("node7-12.json", "{\"format\":\"plomet-record\",\"ver"));
   struct {
     sweep::host_run h;
     const char* why;

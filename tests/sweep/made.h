@@ -48,7 +48,7 @@ inline sweep::host_run host(int copies, const std::vector<rec::record>& rs, int 
   char line[128];
   std::snprintf(line, sizeof line, "    %d\t            1.000\t 2000.000\t   8000.000\n", copies);
   h.out = out.empty() ? line : out;
-  for (const rec::record& r : rs) h.records.emplace_back(rec::file_name(r.host, r.pid), rec::to_json(r));
+  for (const rec::record& r : rs) h.records.push_back(sweep::read_copy(rec::file_name(r.host, r.pid), rec::to_json(r)));
   return h;
 }
 

@@ -139,6 +139,23 @@ TEST(timeline, none_without_slots_alike) {
   EXPECT_EQ(sweep::timeline_of(std::vector<rec::record>{}, false).slot_ns, 0);
 }
 
+// Hosts' time lines moved each by its host's clock offset, in place, are
+// what the moved copies make together: bins, histograms, begin, end.
+TEST(timeline, hosts_moved_in_place_as_moved_copies) {
+  const std::int64_t s = 1000000000, w = 100000000;
+  const sweep::timeline a = sweep::timeline_of({copy(s, s + 3 * w, {5, 6, 7})}, true);
+  const sweep::timeline b = sweep::timeline_of({copy(s + 7, s + 2 * w + 7, {4, 8}), copy(s, s + w, {2})}, true);
+  for (const std::vector<std::int64_t>& shifts :
+       std::vector<std::vector<std::int64_t>>{{0, 0}, {0, w}, {0, -w}, {0, w / 4}, {w / 2, -w / 2}, {-3 * w - 1, 5}, {0}}) {
+    std::vector<sweep::timeline> moved = {sweep::shifted(a, shifts[0]),
+                                          sweep::shifted(b, shifts.size() > 1 ? shifts[1] : 0)};
+    const sweep::timeline want = sweep::combine(moved);
+    const sweep::timeline got = sweep::combine({&a, &b}, shifts);
+    EXPECT_EQ(sweep::to_json(got), sweep::to_json(want)) << shifts[0] << " " << (shifts.size() > 1 ? shifts[1] : 0);
+    EXPECT_EQ(got.begin_ns, want.begin_ns);
+  }
+}
+
 // Hosts' time lines travel as text and come back exactly.
 TEST(timeline, travels_exactly) {
   const sweep::timeline t = sweep::timeline_of(
