@@ -173,6 +173,8 @@ bool read_moments(const json::value* v, moments& m) {
 // A slot's histogram as cells_json writes it: each bucket once, in order.
 bool read_cells(const json::value& v, sparse& out) {
   if (v.t != json::value::type::array) return false;
+  // Exactly its room: an hour's slots are kept whole.
+  out.reserve(v.items.size());
   for (const json::value& b : v.items) {
     std::uint64_t lo = 0, c = 0;
     if (b.t != json::value::type::array || b.items.size() != 2 || !b.items[0].as_u64(lo) ||
