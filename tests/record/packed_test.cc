@@ -114,11 +114,11 @@ TEST(packed, record_in_pieces) {
   r.slot_ns = 100000000;
   rec::packed_slots p;
   dense rd(rec::nbuckets), wr(rec::nbuckets);  // left clear by each add
-  for (std::uint64_t i = 0; i < 20000; ++i) {
+  for (std::size_t i = 0; i < 20000; ++i) {
     rd[i % 300] = 3;
     rd[1000 + i % 7] = 1;
     wr[2000] = 2;
-    p.add(4, 2, 100 * i, 1000 + i, rd.data(), wr.data());
+    p.add(4, 2, 100 * std::uint64_t{i}, 1000 + std::uint64_t{i}, rd.data(), wr.data());
     r.read.lat.counts[i % 300] += 3;
     r.read.lat.counts[1000 + i % 7] += 1;
     r.write.lat.counts[2000] += 2;
