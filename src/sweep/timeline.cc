@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "record/json.h"
 
@@ -209,6 +210,7 @@ std::string cells(const rec::sparse& h) {
 
 bool read_cells(const rec::json::value& v, rec::sparse& h) {
   if (v.t != rec::json::value::type::array) return false;
+  h.reserve(v.items.size());
   for (const rec::json::value& c : v.items) {
     std::uint64_t b = 0, n = 0;
     if (c.t != rec::json::value::type::array || c.items.size() != 2 || !c.items[0].as_u64(b) ||
@@ -239,7 +241,19 @@ std::string to_json(const timeline& t) {
 bool from_json(std::string_view text, timeline& t, std::string& why) {
   t = timeline();
   rec::json::value v;
-  if (!rec::json::parse(text, v, why)) return false;
+  // The bins, most of a long run's, read one by one as they are parsed:
+  // never the whole list's tree at once.
+  bool bins_ok = true;
+  const auto each = [&](const rec::json::value& i, std::string&) {
+    bin x;
+    bins_ok = bins_ok && i.t == rec::json::value::type::array && i.items.size() == 9 &&
+              i.items[0].as_double(x.ops) && i.items[1].as_double(x.lat_sum_ns) && i.items[2].as_u64(x.lat_max_ns) &&
+              i.items[3].as_u64(x.reads) && i.items[4].as_u64(x.writes) && i.items[5].as_u64(x.bytes) &&
+              i.items[6].as_u64(x.max_ns) && read_cells(i.items[7], x.read_lat) && read_cells(i.items[8], x.write_lat);
+    if (bins_ok) t.bins.push_back(std::move(x));
+    return true;
+  };
+  if (!rec::json::parse(text, v, why, "bins", each)) return false;
   why = "not a time line";
   const rec::json::value* w = v.get("slot_ns");
   const rec::json::value* b = v.get("begin_ns");
@@ -249,18 +263,11 @@ bool from_json(std::string_view text, timeline& t, std::string& why) {
   const rec::json::value* gap = v.get("longest_gap_ns");
   if (!w || !w->as_i64(t.slot_ns) || t.slot_ns < 0 || !b || !b->as_i64(t.begin_ns) || !e ||
       !e->as_i64(t.end_ns) || !bins || bins->t != rec::json::value::type::array || !lat ||
-      lat->t != rec::json::value::type::boolean || !gap || !gap->as_i64(t.longest_gap_ns))
+      lat->t != rec::json::value::type::boolean || !gap || !gap->as_i64(t.longest_gap_ns) || !bins_ok) {
+    t = timeline();
     return false;
-  t.lat = lat->b;
-  for (const rec::json::value& i : bins->items) {
-    bin x;
-    if (i.t != rec::json::value::type::array || i.items.size() != 9 || !i.items[0].as_double(x.ops) ||
-        !i.items[1].as_double(x.lat_sum_ns) || !i.items[2].as_u64(x.lat_max_ns) || !i.items[3].as_u64(x.reads) ||
-        !i.items[4].as_u64(x.writes) || !i.items[5].as_u64(x.bytes) || !i.items[6].as_u64(x.max_ns) ||
-        !read_cells(i.items[7], x.read_lat) || !read_cells(i.items[8], x.write_lat))
-      return false;
-    t.bins.push_back(x);
   }
+  t.lat = lat->b;
   why.clear();
   return true;
 }
