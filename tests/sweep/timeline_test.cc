@@ -167,6 +167,7 @@ TEST(timeline, travels_exactly) {
   EXPECT_EQ(counts(back), counts(t));
   EXPECT_EQ(back.end_ns, t.end_ns);
   for (const char* bad : {"{}", "{\"slot_ns\":1,\"begin_ns\":0,\"end_ns\":0,\"bins\":[[1,2]]}",
+                          "{\"slot_ns\":1,\"begin_ns\":0,\"end_ns\":0,\"lat\":true,\"longest_gap_ns\":0,\"bins\":[[1,2]]}",
                           "{\"slot_ns\":-1,\"begin_ns\":0,\"end_ns\":0,\"bins\":[]}", "[1"})
     EXPECT_FALSE(sweep::from_json(bad, back, why)) << bad;
 }
