@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   std::uint64_t ops = 0, slots = 0;
   for (const sweep::copy_record& c : h.records) {
     ops += c.r.read.ops + c.r.write.ops;
-    slots += c.r.slots.size();
+    slots += c.slots.size();
   }
   const auto iters = static_cast<std::int32_t>(ops / static_cast<std::uint64_t>(copies));
   sweep::run_result r = sweep::judge({sweep::judge_host(std::move(h), copies, iters, false)}, copies, 1);

@@ -67,6 +67,27 @@ std::uint8_t* pack(std::uint8_t* p, std::uint64_t* counts) {
   return p;
 }
 
+// The same of a sparse histogram.
+std::size_t packed_size(const sparse& s) {
+  std::size_t size = varint_size(s.size());
+  std::uint64_t next = 0;
+  for (const cell& c : s) {
+    size += varint_size(c.bucket - next) + varint_size(c.count);
+    next = c.bucket + std::uint64_t{1};
+  }
+  return size;
+}
+
+std::uint8_t* pack(std::uint8_t* p, const sparse& s) {
+  p = put(p, s.size());
+  std::uint64_t next = 0;
+  for (const cell& c : s) {
+    p = put(put(p, c.bucket - next), c.count);
+    next = c.bucket + std::uint64_t{1};
+  }
+  return p;
+}
+
 const std::uint8_t* unpack(const std::uint8_t* p, sparse& out) {
   std::uint64_t n = 0;
   p = take(p, n);
@@ -83,28 +104,43 @@ const std::uint8_t* unpack(const std::uint8_t* p, sparse& out) {
 
 }  // namespace
 
-void packed_slots::add(std::uint64_t reads, std::uint64_t writes, std::uint64_t lat_sum_ns,
-                       std::uint64_t lat_max_ns, std::uint64_t* read_counts, std::uint64_t* write_counts) {
-  const std::size_t n = packed_size(read_counts) + packed_size(write_counts);
+std::uint8_t* packed_slots::room(std::size_t n) {
   if (blocks_.empty() || used_ + n > room_) {
     room_ = std::max(n, std::min(most_block, blocks_.empty() ? first_block : 2 * room_));
-    blocks_.push_back(std::make_unique<std::uint8_t[]>(room_));
+    blocks_.emplace_back(room_);
     used_ = 0;
   }
-  pack(pack(blocks_.back().get() + used_, read_counts), write_counts);
-  heads_.push_back({reads, writes, lat_sum_ns, lat_max_ns, static_cast<std::uint32_t>(blocks_.size() - 1),
+  return blocks_.back().data() + used_;
+}
+
+void packed_slots::head_of(std::uint64_t reads, std::uint64_t writes, std::uint64_t bytes, std::uint64_t lat_sum_ns,
+                           std::uint64_t lat_max_ns, std::size_t n) {
+  heads_.push_back({reads, writes, bytes, lat_sum_ns, lat_max_ns, static_cast<std::uint32_t>(blocks_.size() - 1),
                     static_cast<std::uint32_t>(used_)});
   used_ += n;
 }
 
-void packed_slots::get(std::size_t i, std::uint64_t blksz, slot& out) const {
+void packed_slots::add(std::uint64_t reads, std::uint64_t writes, std::uint64_t bytes, std::uint64_t lat_sum_ns,
+                       std::uint64_t lat_max_ns, std::uint64_t* read_counts, std::uint64_t* write_counts) {
+  const std::size_t n = packed_size(read_counts) + packed_size(write_counts);
+  pack(pack(room(n), read_counts), write_counts);
+  head_of(reads, writes, bytes, lat_sum_ns, lat_max_ns, n);
+}
+
+void packed_slots::add(const slot& s) {
+  const std::size_t n = packed_size(s.read_lat) + packed_size(s.write_lat);
+  pack(pack(room(n), s.read_lat), s.write_lat);
+  head_of(s.reads, s.writes, s.bytes, s.lat_sum_ns, s.lat_max_ns, n);
+}
+
+void packed_slots::get(std::size_t i, slot& out) const {
   const head& h = heads_[i];
   out.reads = h.reads;
   out.writes = h.writes;
-  out.bytes = (h.reads + h.writes) * blksz;
+  out.bytes = h.bytes;
   out.lat_sum_ns = h.lat_sum_ns;
   out.lat_max_ns = h.lat_max_ns;
-  unpack(unpack(blocks_[h.block].get() + h.at, out.read_lat), out.write_lat);
+  unpack(unpack(blocks_[h.block].data() + h.at, out.read_lat), out.write_lat);
 }
 
 }  // namespace rec

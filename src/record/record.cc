@@ -217,9 +217,15 @@ bool read_slot(const json::value& t, slot& s) {
                    total(s.read_lat) == s.reads && total(s.write_lat) == s.writes));
 }
 
-// The rest of version 2, its slots already read into out.slots
-// (`slots_ok` whether each was one).
-bool read_time(const json::value& v, record& out, bool slots_ok, std::string& why) {
+// What the slots held, added up as they are read.
+struct slots_read {
+  bool ok = true;  // each was one
+  std::size_t n = 0;
+  slot all;
+};
+
+// The rest of version 2, its slots already read.
+bool read_time(const json::value& v, record& out, const slots_read& got, std::string& why) {
   if (!read_cpu(v.get("cpu"), "cpu", out.cpu, why)) return false;
   if (const json::value* b = v.get("cpu_begun"); b && !read_cpu(b, "cpu_begun", out.cpu_begun, why)) return false;
   std::int64_t ms = 0;
@@ -237,17 +243,12 @@ bool read_time(const json::value& v, record& out, bool slots_ok, std::string& wh
     why = "longest_gap_ns is not a time";
     return false;
   }
-  if (!slots_ok) {
+  if (!got.ok) {
     why = "a slot is not [reads,writes,bytes,lat_sum_ns,lat_max_ns] with the histograms of its reads and writes";
     return false;
   }
-  slot all;
-  for (const slot& s : out.slots) {
-    all.reads += s.reads;
-    all.writes += s.writes;
-    all.bytes += s.bytes;
-  }
-  if (out.slot_ns == 0 && !out.slots.empty()) {
+  const slot& all = got.all;
+  if (out.slot_ns == 0 && got.n > 0) {
     why = "slots without a slot width";
     return false;
   }
@@ -356,16 +357,25 @@ std::string to_json(const record& r) {
 }
 
 bool from_json(std::string_view text, record& out, std::string& why) {
+  return from_json(text, out, why, [&](slot&& s) { out.slots.push_back(std::move(s)); });
+}
+
+bool from_json(std::string_view text, record& out, std::string& why, const std::function<void(slot&&)>& each_slot) {
   out = record();
   json::value v;
   // The slots, most of a long record, read one by one as they are
   // parsed: never the whole list's tree at once.
-  bool slots_ok = true;
+  slots_read got;
   const auto each = [&](const json::value& t, std::string&) {
-    if (!slots_ok) return true;
+    if (!got.ok) return true;
     slot s;
-    slots_ok = read_slot(t, s);
-    if (slots_ok) out.slots.push_back(std::move(s));
+    got.ok = read_slot(t, s);
+    if (!got.ok) return true;
+    ++got.n;
+    got.all.reads += s.reads;
+    got.all.writes += s.writes;
+    got.all.bytes += s.bytes;
+    each_slot(std::move(s));
     return true;
   };
   if (!json::parse(text, v, why, "slots", each)) return false;
@@ -416,7 +426,7 @@ bool from_json(std::string_view text, record& out, std::string& why) {
     return false;
   }
   if (out.version < 2) out.slots.clear();
-  if (out.version >= 2 && !read_time(v, out, slots_ok, why)) return false;
+  if (out.version >= 2 && !read_time(v, out, got, why)) return false;
   if (!read_checks(v, out.verify, why)) return false;
   // Told by a newer worker; an older one's record says nothing of it.
   const json::value* t = v.get("transfers");

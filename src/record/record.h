@@ -186,6 +186,9 @@ bool read_direction(const json::value* v, direction& d, std::string& why);
 // The slots must hold the record's operations and bytes, and fit its slot
 // width.
 bool from_json(std::string_view text, record& out, std::string& why);
+// The same, each slot given to `each_slot` as it is read, not kept in
+// out.slots (a slot of a version 1 record, which has none, included).
+bool from_json(std::string_view text, record& out, std::string& why, const std::function<void(slot&&)>& each_slot);
 
 // The record in the file `path`; false with `why` if it cannot be read or
 // is not a record.

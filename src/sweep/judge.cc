@@ -42,7 +42,8 @@ namespace {
 // that were good go to `good`, and with `verify` the checks of every
 // record of its workload to `checked`.
 std::string fault(host_run& h, int copies, std::int32_t iters, bool verify,
-                  std::vector<rec::record>& good, rec::checks& checked, driver_out& d) {
+                  std::vector<rec::record>& good, std::vector<rec::packed_slots>& slots, rec::checks& checked,
+                  driver_out& d) {
   if (!h.problem.empty()) return h.problem;
   std::vector<std::string> why;
   d = read_driver(h.out);
@@ -100,6 +101,7 @@ std::string fault(host_run& h, int copies, std::int32_t iters, bool verify,
                  " sectors that failed their check, and did not fail");
     } else {
       good.push_back(std::move(r));
+      slots.push_back(std::move(c.slots));
     }
   }
   if (!first.empty())
@@ -114,7 +116,9 @@ std::string fault(host_run& h, int copies, std::int32_t iters, bool verify,
 copy_record read_copy(std::string name, std::string_view text) {
   copy_record c;
   c.name = std::move(name);
-  c.read = rec::from_json(text, c.r, c.why);
+  c.read = rec::from_json(text, c.r, c.why, [&](rec::slot&& s) { c.slots.add(s); });
+  // A version 1 record's are none of its.
+  if (c.r.version < 2) c.slots = {};
   return c;
 }
 
@@ -124,9 +128,10 @@ host_part judge_host(host_run h, int copies, std::int32_t iters, bool wall, bool
   p.time_ns = h.time_ns;
   p.args = h.args;
   std::vector<rec::record> good;
+  std::vector<rec::packed_slots> slots;
   driver_out d;
   p.verify.on = verify;
-  p.why = fault(h, copies, iters, verify, good, p.verify, d);
+  p.why = fault(h, copies, iters, verify, good, slots, p.verify, d);
   p.figs = d.got.figs;
   p.procs = h.procs;
   p.disks = h.disks;
@@ -136,7 +141,7 @@ host_part judge_host(host_run h, int copies, std::int32_t iters, bool wall, bool
   p.readings = shifted(h.readings, wall ? h.wall_less_steady_ns : 0);
   if (!p.why.empty()) return p;
   p.sum = rec::summarize(good, wall);
-  p.line = timeline_of(good, wall);
+  p.line = timeline_of(good, slots, wall);
   // All the copies' CPU, their setup's too, as the host's processors'
   // share over the whole run has it; their operations' apart.
   p.cpu_ns = good.empty() ? -1 : 0;

@@ -11,6 +11,7 @@
 
 #include "common/line.h"
 #include "record/merge.h"
+#include "record/packed.h"
 #include "sweep/cpu.h"
 #include "sweep/devslots.h"
 #include "sweep/diskview.h"
@@ -24,7 +25,8 @@ struct copy_record {
   std::string name;  // its file's
   bool read = false;
   std::string why;   // why it is no record, where it is not
-  rec::record r;
+  rec::record r;     // without its slots, which are
+  rec::packed_slots slots;  // kept small
 };
 
 // What one host did in one run, judged there into its part.

@@ -18,7 +18,11 @@ void add_counts(bin& to, const bin& from) {
   rec::add(to.write_lat, from.write_lat);
 }
 
-timeline timeline_of(const rec::record& r, bool wall) {
+namespace {
+
+// One copy's time line, its `n` slots given by `at`.
+template <class At>
+timeline line_of(const rec::record& r, bool wall, std::size_t n, const At& at) {
   timeline t;
   if (r.slot_ns <= 0) return t;
   const rec::moments& m = wall ? r.wall : r.clock;
@@ -27,12 +31,21 @@ timeline timeline_of(const rec::record& r, bool wall) {
   t.end_ns = m.end;
   t.lat = true;
   t.longest_gap_ns = r.longest_gap_ns;
-  for (const rec::slot& s : r.slots) {
+  t.bins.reserve(n);
+  rec::slot scratch;
+  for (std::size_t i = 0; i < n; ++i) {
+    const rec::slot& s = at(i, scratch);
     t.bins.push_back({static_cast<double>(s.reads + s.writes), static_cast<double>(s.lat_sum_ns), s.lat_max_ns,
                       s.reads, s.writes, s.bytes, s.lat_max_ns, s.read_lat, s.write_lat});
     t.lat = t.lat && s.has_lat();
   }
   return t;
+}
+
+}  // namespace
+
+timeline timeline_of(const rec::record& r, bool wall) {
+  return line_of(r, wall, r.slots.size(), [&](std::size_t i, rec::slot&) -> const rec::slot& { return r.slots[i]; });
 }
 
 namespace {
@@ -113,9 +126,13 @@ timeline combine(const std::vector<timeline>& parts) {
   return combine(ps, {});
 }
 
-timeline timeline_of(const std::vector<rec::record>& rs, bool wall) {
-  // As combine of their time lines, each made only while it is added, so
-  // that no more than one copy's is had beside the run's.
+namespace {
+
+// The copies' time lines summed as combine does, copy `i`'s made by
+// `line(i)` only while it is added, so that no more than one copy's is
+// had beside the run's.
+template <class Line>
+timeline sum_of(const std::vector<rec::record>& rs, bool wall, const Line& line) {
   if (rs.empty()) return {};
   const std::int64_t w = rs.front().slot_ns;
   for (const rec::record& r : rs)
@@ -123,9 +140,25 @@ timeline timeline_of(const std::vector<rec::record>& rs, bool wall) {
   const auto at = [&](const rec::record& r) -> const rec::moments& { return wall ? r.wall : r.clock; };
   timeline t = frame(w, at(rs.front()).begin, at(rs.front()).end);
   for (const rec::record& r : rs) take_in(t, at(r).begin, at(r).end, r.longest_gap_ns);
-  for (const rec::record& r : rs) add_part(t, timeline_of(r, wall));
+  for (std::size_t i = 0; i < rs.size(); ++i) add_part(t, line(i));
   tight(t);
   return t;
+}
+
+}  // namespace
+
+timeline timeline_of(const std::vector<rec::record>& rs, bool wall) {
+  return sum_of(rs, wall, [&](std::size_t i) { return timeline_of(rs[i], wall); });
+}
+
+timeline timeline_of(const std::vector<rec::record>& rs, const std::vector<rec::packed_slots>& slots, bool wall) {
+  return sum_of(rs, wall, [&](std::size_t i) {
+    const rec::packed_slots* p = i < slots.size() ? &slots[i] : nullptr;
+    return line_of(rs[i], wall, p ? p->size() : 0, [&](std::size_t k, rec::slot& s) -> const rec::slot& {
+      p->get(k, s);
+      return s;
+    });
+  });
 }
 
 timeline shifted(timeline t, std::int64_t ns) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "record/packed.h"
 #include "record/record.h"
 
 namespace sweep {
@@ -53,6 +54,8 @@ timeline combine(const std::vector<timeline>& parts);
 timeline combine(const std::vector<const timeline*>& parts, const std::vector<std::int64_t>& shift_ns);
 // The copies' records summed, as combine does.
 timeline timeline_of(const std::vector<rec::record>& rs, bool wall);
+// The same, each record's slots those of `slots` by its place.
+timeline timeline_of(const std::vector<rec::record>& rs, const std::vector<rec::packed_slots>& slots, bool wall);
 // `t` moved by `ns` on its clock.
 timeline shifted(timeline t, std::int64_t ns);
 

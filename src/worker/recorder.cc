@@ -150,7 +150,8 @@ void recorder::began(std::int64_t ns) {
 
 void recorder::close_slot() {
   if (!running_) return;
-  slots_.add(cur_.reads, cur_.writes, cur_.lat_sum_ns, cur_.lat_max_ns, open_.data(),
+  // Its bytes, its operations' blocks, are had at the end.
+  slots_.add(cur_.reads, cur_.writes, 0, cur_.lat_sum_ns, cur_.lat_max_ns, open_.data(),
              open_.data() + rec::nbuckets);
   cur_ = {};
   running_ = false;
@@ -167,7 +168,8 @@ void recorder::next_slot(std::int64_t t1) {
 
 rec::slot recorder::slot(std::size_t i) const {
   rec::slot s;
-  slots_.get(i, blksz_, s);
+  slots_.get(i, s);
+  s.bytes = (s.reads + s.writes) * blksz_;
   return s;
 }
 
@@ -208,7 +210,8 @@ bool recorder::finish(const std::string& error, std::string& why) {
       r_,
       {slots_.size(),
        [&](std::size_t i, rec::slot& scratch) -> const rec::slot& {
-         slots_.get(i, blksz_, scratch);
+         slots_.get(i, scratch);
+         scratch.bytes = (scratch.reads + scratch.writes) * blksz_;
          return scratch;
        }},
       [&](std::string_view text) {

@@ -44,29 +44,36 @@ std::vector<fill> fills() {
 }
 
 TEST(packed, slots_come_back_as_they_went_in_and_leave_the_counts_clear) {
-  rec::packed_slots p;
+  rec::packed_slots p, sp;
   const std::vector<fill> fs = fills();
   for (const fill& f : fs) {
     dense r = dense_of(f.reads), w = dense_of(f.writes);
     std::uint64_t nr = 0, nw = 0;
     for (const rec::cell& c : f.reads) nr += c.count;
     for (const rec::cell& c : f.writes) nw += c.count;
-    p.add(nr, nw, 1234567890123, ~std::uint64_t{0} - 1, r.data(), w.data());
+    p.add(nr, nw, (nr + nw) * 4096, 1234567890123, ~std::uint64_t{0} - 1, r.data(), w.data());
+    // And as a reader has it, sparse.
+    sp.add({nr, nw, (nr + nw) * 4096, 1234567890123, ~std::uint64_t{0} - 1, f.reads, f.writes});
     EXPECT_EQ(r, dense(rec::nbuckets, 0)) << f.what;
     EXPECT_EQ(w, dense(rec::nbuckets, 0)) << f.what;
   }
   p.add_quiet();
   ASSERT_EQ(p.size(), fs.size() + 1);
-  rec::slot s;
+  ASSERT_EQ(sp.size(), fs.size());
+  rec::slot s, t;
   for (std::size_t i = 0; i < fs.size(); ++i) {
-    p.get(i, 4096, s);
+    sp.get(i, t);
+    EXPECT_EQ(t.read_lat, fs[i].reads) << fs[i].what << ", from sparse";
+    EXPECT_EQ(t.write_lat, fs[i].writes) << fs[i].what << ", from sparse";
+    EXPECT_EQ(t.bytes, (t.reads + t.writes) * 4096) << fs[i].what << ", from sparse";
+    p.get(i, s);
     EXPECT_EQ(s.read_lat, fs[i].reads) << fs[i].what;
     EXPECT_EQ(s.write_lat, fs[i].writes) << fs[i].what;
     EXPECT_EQ(s.bytes, (s.reads + s.writes) * 4096) << fs[i].what;
     EXPECT_EQ(s.lat_sum_ns, 1234567890123u) << fs[i].what;
     EXPECT_EQ(s.lat_max_ns, ~std::uint64_t{0} - 1) << fs[i].what;
   }
-  p.get(fs.size(), 4096, s);
+  p.get(fs.size(), s);
   EXPECT_EQ(s.reads + s.writes + s.bytes + s.lat_sum_ns + s.lat_max_ns, 0u);
   EXPECT_TRUE(s.read_lat.empty() && s.write_lat.empty()) << "the room reused holds nothing of the slot before";
 }
@@ -87,9 +94,9 @@ TEST(packed, slots_over_many_blocks) {
       continue;
     }
     const rec::sparse want_r = sparse_of(r), want_w = sparse_of(w);
-    p.add(rec::total(want_r), rec::total(want_w), i, i, r.data(), w.data());
+    p.add(rec::total(want_r), rec::total(want_w), 0, i, i, r.data(), w.data());
     rec::slot s;
-    p.get(p.size() - 1, 1, s);
+    p.get(p.size() - 1, s);
     ASSERT_EQ(s.read_lat, want_r) << "slot " << i;
     ASSERT_EQ(s.write_lat, want_w) << "slot " << i;
   }
@@ -97,7 +104,7 @@ TEST(packed, slots_over_many_blocks) {
   // And after all of them, the first ones again.
   for (std::size_t i = 0; i < n; ++i) {
     rec::slot s;
-    p.get(i, 1, s);
+    p.get(i, s);
     EXPECT_EQ(s.lat_sum_ns, i % 7 ? i : 0) << "slot " << i;
     EXPECT_TRUE(s.has_lat()) << "slot " << i;
   }
@@ -118,7 +125,7 @@ TEST(packed, record_in_pieces) {
     rd[i % 300] = 3;
     rd[1000 + i % 7] = 1;
     wr[2000] = 2;
-    p.add(4, 2, 100 * std::uint64_t{i}, 1000 + std::uint64_t{i}, rd.data(), wr.data());
+    p.add(4, 2, 6 * 4096, 100 * std::uint64_t{i}, 1000 + std::uint64_t{i}, rd.data(), wr.data());
     r.read.lat.counts[i % 300] += 3;
     r.read.lat.counts[1000 + i % 7] += 1;
     r.write.lat.counts[2000] += 2;
@@ -128,7 +135,7 @@ TEST(packed, record_in_pieces) {
   r.read.bytes = r.read.ops * 4096;
   r.write.bytes = r.write.ops * 4096;
   const rec::slot_source from{p.size(), [&](std::size_t i, rec::slot& s) -> const rec::slot& {
-                                p.get(i, 4096, s);
+                                p.get(i, s);
                                 return s;
                               }};
   std::string text;
@@ -147,7 +154,7 @@ TEST(packed, record_in_pieces) {
   ASSERT_EQ(back.slots.size(), p.size());
   for (std::size_t i = 0; i < p.size(); i += 997) {
     rec::slot s;
-    p.get(i, 4096, s);
+    p.get(i, s);
     EXPECT_EQ(back.slots[i].read_lat, s.read_lat) << "slot " << i;
     EXPECT_EQ(back.slots[i].write_lat, s.write_lat) << "slot " << i;
     EXPECT_EQ(back.slots[i].lat_max_ns, 1000 + i) << "slot " << i;
@@ -155,7 +162,7 @@ TEST(packed, record_in_pieces) {
   // The same record with its slots in r.slots is the same text.
   rec::record whole = r;
   whole.slots.resize(p.size());
-  for (std::size_t i = 0; i < p.size(); ++i) p.get(i, 4096, whole.slots[i]);
+  for (std::size_t i = 0; i < p.size(); ++i) p.get(i, whole.slots[i]);
   EXPECT_EQ(rec::to_json(whole), text);
 
   std::size_t after_no = 0;
