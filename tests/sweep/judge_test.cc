@@ -238,6 +238,19 @@ TEST(judge, checks_of_hosts_and_counts) {
 // Steady is judged while every copy runs, after the ramp: copies of
 // different speeds that end apart leave a flat rate flat, and a rate that
 // drifts while they all run is not steady.
+// A host's judged time line is its copies' slots as read back from
+// their records' text, on either clock: every bin and histogram.
+TEST(judge, a_hosts_time_line_is_its_copies_slots) {
+  const std::vector<rec::record> rs = {slotted(1, 0, 2000, flat(20, 100)), slotted(2, 450, 2450, flat(16, 125))};
+  for (const bool wall : {false, true}) {
+    const sweep::host_part p = sweep::judge_host(host(2, rs), 2, 2000, wall);
+    ASSERT_EQ(p.why, "");
+    const sweep::timeline want = sweep::timeline_of(rs, wall);
+    ASSERT_EQ(want.bins.size(), 21u);
+    EXPECT_EQ(sweep::to_json(p.line), sweep::to_json(want)) << (wall ? "wall" : "steady") << " clock";
+  }
+}
+
 TEST(over_time, steady_while_every_copy_runs) {
   using sweep::steadiness;
   struct {
