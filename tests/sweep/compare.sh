@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# compare.sh SWEEP SHIM SCRATCH: ravelor-sweep compare of real sweeps, the
+# compare.sh SWEEP SHIM SCRATCH [SWEEP_MPI]: ravelor-sweep compare of real sweeps, the
 # real driver and worker beside the sweep, on a file in /dev/shm of an odd
 # name. A sweep whose device the shim slows (every operation waits 500 us
 # first) is slower than one of the same workload beyond
 # --fail-if-slower 5%: status 1, each count's row named, from the JSON
-# lines, the CSV and an earlier version's of each; the charts of --plot;
+# lines, the CSV and an earlier version's of each, and by the MPI program
+# alike; the charts of --plot;
 # --json's lines. Two sweeps alike end with status 0, and so does one of
 # a single run a side, which has no interval; one of --verify and
 # --seconds pairs and is said to be measured otherwise. What it refuses, in one
@@ -12,7 +13,7 @@
 # long or too deep, a line of another format or a newer version, sweeps
 # of which nothing pairs, a command line it cannot read.
 set -uo pipefail
-sweep=$1 shim=$2 scratch=$3
+sweep=$1 shim=$2 scratch=$3 mpi=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$scratch"
 mkdir -p "$scratch/work"
@@ -81,6 +82,13 @@ grep -qE '^    ops/s  0\.[0-9]+ \[[0-9.]+, [0-9.]+\] real: slower$' slower-base.
 compare slower-again 1 base.jsonl slow.jsonl --fail-if-slower 5%
 cmp -s slower-base.out slower-again.out && cmp -s slower-base.err slower-again.err ||
   fail "compare of the same files said otherwise the second time"
+# The MPI program, on the lead rank alone, says the same.
+if [[ -n $mpi ]]; then
+  timeout 60 "$mpi" compare base.jsonl slow.jsonl --fail-if-slower 5% >mpi.out 2>mpi.err
+  st=$?
+  [[ $st == 1 ]] && cmp -s slower-base.out mpi.out && diff <(sed 's/^ravelor-sweep-mpi:/ravelor-sweep:/' mpi.err) slower-base.err >/dev/null ||
+    fail "ravelor-sweep-mpi compare: status $st, said otherwise: $(head -c 1000 mpi.out mpi.err)"
+fi
 # The slowed run's p99 is up, beyond 10%, and named so.
 compare p99 1 base.jsonl slow.jsonl --fail-if-p99-up 10%
 grep -qF "ravelor-sweep: p99 up beyond --fail-if-p99-up 10%: slow.jsonl against base.jsonl: 70% reads" p99.err ||
