@@ -430,8 +430,8 @@ caption{text-align:left;font-weight:bold;padding:.2em 0}
 code{white-space:pre-wrap;word-break:break-all}
 .bad{color:#a00}.note{font-style:italic}.sat{margin-top:0}
 figure{margin:1em 0;break-inside:avoid}figure svg{width:100%;height:auto}figcaption{font-size:.9em;color:#333}
-@media print{body{max-width:none;margin:0;font-size:10pt}th{background:none}h2{break-before:page}
-table,tr,figure{break-inside:avoid}}
+@media print{body{max-width:none;margin:0;padding:0;font-size:9pt;overflow-wrap:anywhere}td{overflow-wrap:normal}th{background:none}h2{break-before:page}
+table{font-size:7pt}th,td{padding:.1em .2em}th,td.why,table.facts td{overflow-wrap:anywhere}tr,figure{break-inside:avoid}}
 )";
 
 }  // namespace

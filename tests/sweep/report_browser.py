@@ -4,7 +4,8 @@ PAGE opened from its file in a real browser, headless, as a user opens
 it: no error on its console and no exception, no request but the page's
 own file, no script in it, every text T in what it shows (hostile names
 as text, not markup), N charts (<figure> with an <svg>) each with ink in
-its own screenshot, and the page's screenshot not one colour. Prints
+its own screenshot, the page's screenshot not one colour, and printed
+no wider than a page, so that no table is cut. Prints
 what is wrong and exits 1; exits 0 when all is as it should be.
 
 The browser is driven over the DevTools protocol on a pipe
@@ -26,6 +27,7 @@ from png_edges import rows  # noqa: E402
 # A guard against a browser that never answers, not a wait: every step
 # waits for the browser's own message.
 GIVE_UP = 120
+PAPER = 740  # px of a printed page's width within its margins
 
 
 class browser:
@@ -157,6 +159,13 @@ def main(argv):
                                         session=s)['result']['data'])
                 else:
                     clips.append(None)
+            # Printed: as wide as a page of Letter or A4 within its
+            # margins (740 px), no wider, so that no table is cut.
+            b.send('Emulation.setEmulatedMedia', {'media': 'print'}, session=s)
+            b.send('Emulation.setDeviceMetricsOverride', {'width': PAPER, 'height': 1000, 'deviceScaleFactor': 1,
+                                                          'mobile': False}, session=s)
+            printed = b.send('Runtime.evaluate', {'expression': 'document.documentElement.scrollWidth',
+                                                  'returnByValue': True}, session=s)['result']['result']['value']
             # Whatever the page logged meanwhile, once the probes are done.
             b.send('Runtime.evaluate', {'expression': '0'}, session=s)
         finally:
@@ -186,6 +195,8 @@ def main(argv):
             bad.append(f'chart {k + 1} has no svg')
         elif c is None or len(png_colours(base64.b64decode(c))) < 2:
             bad.append(f'chart {k + 1} is blank')
+    if printed > PAPER:
+        bad.append(f'printed, it is {printed} px wide, wider than a page ({PAPER} px)')
     if len(png_colours(base64.b64decode(shot))) < 2:
         bad.append('the page is all one colour')
     for x in bad:
