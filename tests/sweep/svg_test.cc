@@ -216,6 +216,15 @@ TEST(svg, hostile_names_are_text) {
       EXPECT_EQ(s.svg.find(c.devices), std::string::npos) << s.name << " of " << c.shown;
     }
   }
+  // A comparison's labels, the user's too, in its title and keys.
+  for (const auto& c : cases) {
+    const sweep::svg_chart r = sweep::svg_copies("ratio", c.devices + " / before", "ratio", sweep::copies_scale::ratio,
+                                                 {{c.devices, {{1, 0.9, 0.8, 1.0}}}, {"before", {{1, 1, 1, 1}}}});
+    expect_inert(r);
+    EXPECT_NE(r.svg.find("<title>" + c.shown), std::string::npos) << c.shown;
+    EXPECT_NE(r.svg.find(">" + c.shown + "</text>"), std::string::npos) << c.shown;
+    EXPECT_EQ(r.svg.find(c.devices), std::string::npos) << c.shown;
+  }
   // The golden of one, for xmllint.
   sweep::chart_data d;
   d.counts = {three_counts("<script>alert(1)</script>\"'&\xff\xef\xbf\xbe"), three_counts("/d/other")};
