@@ -165,13 +165,7 @@ class sweeper {
         if (!drawn) say("cannot draw the charts: " + why);
       }
     }
-    // The page, of the rows there are, a failed sweep's too.
-    bool paged = true;
-    if (lead_ && page_) {
-      std::string why;
-      paged = plat::write_new(p_.html, report_page({page_->made()}, nullptr), why);
-      if (!paged) say("cannot write the report " + p_.html + ": " + why);
-    }
+    const bool paged = page();
     return lead_ && !(good_ && files_ok_ && drawn && paged) ? 1 : 0;
   }
 
@@ -196,7 +190,19 @@ class sweeper {
       for (const int i : h_.missing())
         if (i >= 0 && static_cast<std::size_t>(i) < theirs_.size()) remove_theirs(theirs_[static_cast<std::size_t>(i)]);
     h_.stop_all();
+    // The page of the runs done, once the folders are gone.
+    page();
     plat::end_stopped();
+  }
+
+  // --html's page on the lead host, of the rows there are, a failed or
+  // stopped sweep's too; false where it cannot be written.
+  bool page() {
+    if (!lead_ || !page_) return true;
+    std::string why;
+    if (plat::write_new(p_.html, report_page({page_->made()}, nullptr), why)) return true;
+    say("cannot write the report " + p_.html + ": " + why);
+    return false;
   }
 
   // Runs not counted (repeat 0) whose windows on this host set the iters

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # stopped.sh SWEEP STANDIN SCRATCH int|term|hung: a sweep stopped while a
-# run is under way still removes its folders, and then ends by the signal.
+# run is under way still removes its folders, writes its --html page of
+# the runs done, and then ends by the signal.
 # int: Ctrl-C, to the whole process group (sweep, driver, copies); term:
 # the sweep alone, which then stops its driver; hung: the sweep alone,
 # whose driver does not end when asked (a host stuck in the kernel): the
@@ -19,8 +20,8 @@ if [[ $how == hung ]]; then
 fi
 # Job control: the sweep gets a process group of its own, as at a terminal.
 set -m
-STANDIN=rec,sleep=1500 "$sweep" --workdir work --plomet "$standin" "${driver[@]}" -c 2 -r 5 70 100 4096 0 25600 7 10 \
-  scratch.img >out.txt 2>err.txt &
+STANDIN=rec,sleep=1500 "$sweep" --workdir work --plomet "$standin" "${driver[@]}" -c 2 -r 5 --html page.html \
+  70 100 4096 0 25600 7 10 scratch.img >out.txt 2>err.txt &
 pid=$!
 trap 'kill -KILL -- -$pid 2>/dev/null' EXIT
 
@@ -82,4 +83,6 @@ done
 left=$(find work -mindepth 1)
 [[ -z $left ]] || fail "left behind: $left"
 [[ ! -s err.txt ]] || fail "stderr: $(cat err.txt)"
+# Its --html page, of the runs it had done: none.
+grep -q "0 good, 0 failed" page.html || fail "no page of the stopped sweep: $(ls)"
 cd / && rm -rf "$scratch"
