@@ -68,19 +68,16 @@ std::string cpu_json(const row& r) {
 }
 
 // A slot's figures, the members of its object: rates, latencies (ms)
-// and, for both directions together, the histogram.
-std::string slot_lat_json(const slot_lat& f, bool buckets) {
+// and the histogram.
+std::string slot_lat_json(const slot_lat& f) {
   std::string s = "\"ops\":" + std::to_string(f.ops) + ",\"ops_per_sec\":" + json_rate(f.ops_per_sec) +
                   ",\"mib_per_sec\":" + json_rate(f.mib_per_sec) + ",\"latency_ms\":{\"p50\":" + ms6(f.p50_ns) +
                   ",\"p99\":" + ms6(f.p99_ns) + ",\"p999\":" + ms6(f.p999_ns) + ",\"max\":" + ms6(f.max_ns) + "}";
-  if (buckets) {
-    s += ",\"buckets\":[";
-    for (std::size_t i = 0; i < f.buckets.size(); ++i)
-      s += std::string(i ? "," : "") + "[" + std::to_string(rec::bounds_of(static_cast<int>(f.buckets[i].bucket)).lo) +
-           "," + std::to_string(f.buckets[i].count) + "]";
-    s += "]";
-  }
-  return s;
+  s += ",\"buckets\":[";
+  for (std::size_t i = 0; i < f.buckets.size(); ++i)
+    s += std::string(i ? "," : "") + "[" + std::to_string(rec::bounds_of(static_cast<int>(f.buckets[i].bucket)).lo) +
+         "," + std::to_string(f.buckets[i].count) + "]";
+  return s + "]";
 }
 
 std::string spread_json(const spread& v) {
@@ -113,9 +110,9 @@ std::string latency_over_time_json(const slots& t) {
   std::string s = "{\"slot_ms\":" + ms6(t.width_ns) + ",\"slots\":[";
   for (std::size_t i = 0; i < t.each.size(); ++i) {
     const slot_figures& f = t.each[i];
-    s += std::string(i ? "," : "") + "{\"from_ms\":" + ms6(f.from_ns) + "," + slot_lat_json(f.all, true);
-    if (f.read) s += ",\"read\":{" + slot_lat_json(*f.read, false) + "}";
-    if (f.write) s += ",\"write\":{" + slot_lat_json(*f.write, false) + "}";
+    s += std::string(i ? "," : "") + "{\"from_ms\":" + ms6(f.from_ns) + "," + slot_lat_json(f.all);
+    if (f.read) s += ",\"read\":{" + slot_lat_json(*f.read) + "}";
+    if (f.write) s += ",\"write\":{" + slot_lat_json(*f.write) + "}";
     s += "}";
   }
   return s + "]}";

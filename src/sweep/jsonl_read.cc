@@ -37,8 +37,9 @@ bool whole(const value* v, T& out) {
   return true;
 }
 
-// One slot's figures as latency_over_time_json writes them; with
-// `buckets`, its histogram too.
+// One slot's figures as latency_over_time_json writes them, and its
+// histogram; `buckets` false: where there is one (a direction's of an
+// earlier version has none).
 bool slot_lat_of(const value& v, slot_lat& f, bool buckets) {
   const auto lat = [&](const char* name, std::uint64_t& ns) { return ms(at(v, "latency_ms", name), ns); };
   const value* o = v.get("ops");
@@ -47,9 +48,9 @@ bool slot_lat_of(const value& v, slot_lat& f, bool buckets) {
     return false;
   f.ops_per_sec = figure(v.get("ops_per_sec"));
   f.mib_per_sec = figure(v.get("mib_per_sec"));
-  if (!buckets) return true;
   const value* bs = v.get("buckets");
-  if (!bs || bs->t != type::array) return false;
+  if (!bs) return !buckets;
+  if (bs->t != type::array) return false;
   for (const value& b : bs->items) {
     std::uint64_t lo = 0, c = 0;
     if (b.t != type::array || b.items.size() != 2 || !b.items[0].as_u64(lo) || !b.items[1].as_u64(c)) return false;

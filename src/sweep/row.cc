@@ -98,6 +98,10 @@ std::vector<slot_figures> slot_figures_of(const timeline& t, std::int64_t width_
   if (t.slot_ns <= 0 || !t.lat || width_ns < t.slot_ns || width_ns % t.slot_ns) return out;
   const std::size_t k = static_cast<std::size_t>(width_ns / t.slot_ns);
   const std::int64_t run = t.end_ns - t.begin_ns;
+  // A run of both directions has both in every slot, one of none where it
+  // did only the other there: a reader knows which a slot's are.
+  const bool apart = std::any_of(t.bins.begin(), t.bins.end(), [](const bin& b) { return b.reads > 0; }) &&
+                    std::any_of(t.bins.begin(), t.bins.end(), [](const bin& b) { return b.writes > 0; });
   for (std::size_t from = 0; from < t.bins.size(); from += k) {
     bin b;
     for (std::size_t i = from; i < std::min(t.bins.size(), from + k); ++i) {
@@ -112,10 +116,12 @@ std::vector<slot_figures> slot_figures_of(const timeline& t, std::int64_t width_
     rec::add(both, b.write_lat);
     f.all = figures(ops, static_cast<double>(b.bytes), both, b.max_ns, secs);
     f.all.buckets = std::move(both);
-    if (b.reads && b.writes) {
-      const double per = static_cast<double>(b.bytes) / static_cast<double>(ops);
+    if (apart) {
+      const double per = ops ? static_cast<double>(b.bytes) / static_cast<double>(ops) : 0;
       f.read = figures(b.reads, per * static_cast<double>(b.reads), b.read_lat, top(b.read_lat, b.max_ns), secs);
+      f.read->buckets = b.read_lat;
       f.write = figures(b.writes, per * static_cast<double>(b.writes), b.write_lat, top(b.write_lat, b.max_ns), secs);
+      f.write->buckets = b.write_lat;
     }
     out.push_back(std::move(f));
   }

@@ -24,8 +24,8 @@ namespace sweep {
 // middle falls in it (a copy's slot is never split, so that its
 // histogram adds whole), their rate and bytes a second, and their
 // latencies (ns; all 0 where the slot holds none). `buckets` is the
-// latencies' histogram, the buckets that hold counts (both directions'
-// only: a direction's is none).
+// latencies' histogram, the buckets that hold counts (a direction's is
+// none where it was read back of an earlier version).
 struct slot_lat {
   std::uint64_t ops = 0;
   double ops_per_sec = 0, mib_per_sec = 0;
@@ -35,7 +35,7 @@ struct slot_lat {
 
 // One slot of a run's latency over time: its start after the run's first
 // begin (ns), both directions' figures, and each direction's apart where
-// the run did both.
+// the run did both (in every slot, though a slot did only one).
 struct slot_figures {
   std::int64_t from_ns = 0;
   slot_lat all;
