@@ -18,6 +18,8 @@ namespace sweep {
 namespace {
 
 constexpr int width = 1000, height = 600;
+// A heat map of reads and of writes, one over the other.
+constexpr int tall_height = 960;
 constexpr const char* ramp_fill = "#e4e4e4";
 
 double ms(std::uint64_t ns) { return static_cast<double>(ns) / 1e6; }
@@ -30,14 +32,43 @@ std::string name_of(const lat_run& r, const std::string& prefix, const char* cha
 
 
 
-std::string head_code(const std::string& term, const std::string& out, const std::string& head) {
+// The start of a chart's code; `tall` of one of two panels, one over the
+// other, under a title of both.
+std::string head_code(const std::string& term, const std::string& out, const std::string& head, bool tall = false) {
   return "\nreset\n"
-         "set terminal " + term + " size " + std::to_string(width) + "," + std::to_string(height) +
+         "set terminal " + term + " size " + std::to_string(width) + "," + std::to_string(tall ? tall_height : height) +
          " noenhanced font 'sans,10'\n"
          "set encoding utf8\n"
-         "set output " + out + "\n"
-         "set title " + head + " noenhanced\n"
+         "set output " + out + "\n" +
+         (tall ? "set multiplot layout 2,1 title " + head + " noenhanced\n" : "set title " + head + " noenhanced\n") +
          "set xlabel 'seconds from the first begin'\n";
+}
+
+// Whether the run did both reads and writes, so that each of its slots
+// tells their figures apart.
+bool lines_apart(const lat_run& r) {
+  return std::any_of(r.each.begin(), r.each.end(), [](const slot_figures& s) { return s.read && s.write; });
+}
+
+// One direction's figures in a slot (`dir` 1 reads, 2 writes), or both's
+// together (0); none where the slot does not tell them apart.
+const slot_lat* figures_of(const slot_figures& s, int dir) {
+  if (dir == 0) return &s.all;
+  const std::optional<slot_lat>& d = dir == 1 ? s.read : s.write;
+  return d ? &*d : nullptr;
+}
+
+// A column's side (`dir` as figures_of's) of its slots' histograms added:
+// its operations, p50, p99 and largest.
+slot_lat column_figures(const lat_column& c, int dir) {
+  const lat_side& side = dir == 0 ? c.all : dir == 1 ? c.read : c.write;
+  slot_lat f;
+  f.ops = rec::total(side.buckets);
+  if (f.ops == 0) return f;
+  f.max_ns = side.max_ns;
+  f.p50_ns = rec::quantile(side.buckets, 0.5, f.max_ns);
+  f.p99_ns = rec::quantile(side.buckets, 0.99, f.max_ns);
+  return f;
 }
 
 }  // namespace
@@ -127,30 +158,72 @@ band band_of(std::uint32_t b) {
 std::string lat_time_script(const std::vector<lat_run>& runs, const std::string& prefix) {
   texts tx;
   std::string data, code;
+  bool any_both = false;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const lat_run& r = runs[i];
-    // Each slot's figures at its middle; a slot in which no operation
-    // completed has none, and breaks the lines.
+    // Each slot's figures at its middle, of reads and of writes apart
+    // where the run did both; a slot in which no operation (of a
+    // direction) completed has none, and breaks the lines.
+    // A long run's slots a point of several, as many as the plot has
+    // pixels for: an hour's 36 000 lines' points would be a smear, and
+    // its SVG tens of MB; its directions apart where their histograms are.
+    std::size_t per = 1;
+    const std::vector<lat_column> cols =
+        r.each.size() > lat_most_columns ? lat_columns(r, lat_most_columns, per) : std::vector<lat_column>();
+    const bool both = per == 1 ? lines_apart(r) : sides_apart(r);
+    any_both = any_both || both;
+    const std::vector<int> dirs = both ? std::vector<int>{1, 2} : std::vector<int>{0};
     const std::string d = "$l" + std::to_string(i + 1);
     const double w = secs(r.width_ns);
     double lo = HUGE_VAL, hi = 0;
     std::string rows;
-    for (const slot_figures& s : r.each) {
-      rows += fixed(secs(s.from_ns) + w / 2, 6);
-      for (const std::uint64_t v : {s.all.p50_ns, s.all.p99_ns, s.all.max_ns})
-        rows += " " + (s.all.ops > 0 ? fixed(ms(v), 6) : std::string("NaN"));
+    // A point's row: its seconds, and each direction's figures.
+    const auto add = [&](double at, const std::vector<const slot_lat*>& fs) {
+      rows += fixed(at, 6);
+      for (const slot_lat* f : fs) {
+        const bool some = f && f->ops > 0;
+        for (const std::uint64_t v : {some ? f->p50_ns : 0, some ? f->p99_ns : 0, some ? f->max_ns : 0})
+          rows += " " + (some ? fixed(ms(v), 6) : std::string("NaN"));
+        if (!some) continue;
+        lo = std::min(lo, ms(std::max<std::uint64_t>(f->p50_ns, 1)));
+        hi = std::max(hi, ms(f->max_ns));
+      }
       rows += "\n";
-      if (s.all.ops == 0) continue;
-      lo = std::min(lo, ms(std::max<std::uint64_t>(s.all.p50_ns, 1)));
-      hi = std::max(hi, ms(s.all.max_ns));
+    };
+    if (per == 1) {
+      for (const slot_figures& s : r.each) {
+        std::vector<const slot_lat*> fs;
+        for (const int dir : dirs) fs.push_back(figures_of(s, dir));
+        add(secs(s.from_ns) + w / 2, fs);
+      }
+    }
+    for (const lat_column& c : cols) {
+      std::vector<slot_lat> of;
+      for (const int dir : dirs) of.push_back(column_figures(c, dir));
+      std::vector<const slot_lat*> fs;
+      for (const slot_lat& f : of) fs.push_back(&f);
+      add((c.from + c.to) / 2, fs);
     }
     std::string plot;
-    if (hi > 0) {
-      data += d + " << EOD\n" + rows + "EOD\n";
+    if (hi > 0 && !both) {
       plot = "plot " + d + " using 1:2 with linespoints linecolor 1 pointtype 7 pointsize 0.4 title 'p50', \\\n     " +
              d + " using 1:3 with linespoints linecolor 2 pointtype 7 pointsize 0.4 title 'p99', \\\n     " +
              d + " using 1:4 with linespoints linecolor 7 pointtype 7 pointsize 0.4 title 'max'";
+    } else if (hi > 0) {
+      // Two families of colour, light to dark from p50 to max: reads blue
+      // on round points, writes red on square ones.
+      const struct {
+        int column;
+        const char *colour, *what;
+        int point;
+      } lines[] = {{2, "#6baed6", "read p50", 7},  {3, "#2171b5", "read p99", 7},  {4, "#08306b", "read max", 7},
+                   {5, "#fd8d3c", "write p50", 5}, {6, "#d94801", "write p99", 5}, {7, "#7f2704", "write max", 5}};
+      for (const auto& l : lines)
+        plot += (plot.empty() ? "plot " : ", \\\n     ") + d + " using 1:" + std::to_string(l.column) +
+                " with linespoints linecolor rgb '" + l.colour + "' pointtype " + std::to_string(l.point) +
+                " pointsize 0.4 title '" + l.what + "'";
     }
+    if (hi > 0) data += d + " << EOD\n" + rows + "EOD\n";
     // The ramp, which the run's figures leave out, shaded and named in the
     // key.
     const axis x = seconds_axis(r);
@@ -162,7 +235,10 @@ std::string lat_time_script(const std::vector<lat_run>& runs, const std::string&
       if (!plot.empty())
         plot += ", \\\n     NaN with boxes fillcolor rgb '" + std::string(ramp_fill) + "' fillstyle solid 1 title 'ramp'";
     }
-    const std::string head = tx.title(lat_title(r, "latency over time"), width);
+    const std::string points = per > 1 ? ", a point each " + std::to_string(per) + " time slots (" +
+                                             trimmed(w * 1000 * static_cast<double>(per), 3) + " ms)"
+                                       : "";
+    const std::string head = tx.title(lat_title(r, "latency over time") + points, width);
     const std::string name = name_of(r, prefix, "lattime");
     const std::string png = tx.ref(name + ".png", false), svg = tx.ref(name + ".svg", false);
     for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
@@ -172,36 +248,57 @@ std::string lat_time_script(const std::vector<lat_run>& runs, const std::string&
               axis_code("y", latency_axis(hi > 0 ? lo : 1, hi > 0 ? hi : 1)) + "set grid\n" + key_off_data + shade +
               (plot.empty() ? std::string("plot NaN notitle\n") : plot + "\n") + "unset output\n";
   }
-  return script("latency over time", "the titles and files' names",
-                {"a run's slots: seconds (a slot's middle), its p50, p99 and largest latency (ms)."}, tx, data, code);
+  std::vector<std::string> data_is = {
+      "a run's slots: seconds (a slot's middle), its p50, p99 and largest latency (ms)."};
+  if (any_both)
+    data_is.push_back("of a run of reads and writes: seconds, its reads' p50, p99 and largest, then its writes' (ms).");
+  return script("latency over time", "the titles and files' names", data_is, tx, data, code);
 }
 
 std::string lat_heat_script(const std::vector<lat_run>& runs, const std::string& prefix) {
   texts tx;
   std::string data, code;
+  bool any_both = false;
   const std::string palette = heat_palette();
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const lat_run& r = runs[i];
-    // Each slot's bands that hold operations: its seconds, the band's
-    // latencies (ms) and their share of the slot's operations.
-    const std::string d = "$h" + std::to_string(i + 1);
-    const double w = secs(r.width_ns);
-    double lo = HUGE_VAL, hi = 0, least = 1;
-    std::string rows;
     // A long run's slots a column of several, their histograms added
     // (exactly), so that the columns are no more than the plot has pixels
     // for and gnuplot draws an hour's run as quickly as a minute's.
     std::size_t per = 1;
-    for (const lat_column& col : lat_columns(r, lat_most_columns, per)) {
-      const rec::sparse& all = col.all.buckets;
-      if (rec::total(all) == 0) continue;
-      for (const band_share& b : band_shares(all)) {
-        rows += fixed(col.from, 6) + " " + fixed(col.to, 6) + " " + code_num(b.lo_ms) + " " + code_num(b.hi_ms) +
-                " " + code_num(b.share) + "\n";
-        lo = std::min(lo, b.lo_ms);
-        hi = std::max(hi, b.hi_ms);
-        least = std::min(least, b.share);
+    const std::vector<lat_column> cols = lat_columns(r, lat_most_columns, per);
+    // Each column's bands that hold operations: its seconds, the band's
+    // latencies (ms) and their share of the column's operations; of reads
+    // and of writes apart, a panel each, where the run did both.
+    const bool both = sides_apart(r);
+    any_both = any_both || both;
+    struct panel {
+      std::string block;
+      lat_side lat_column::*side;
+      const char* what;  // "" of one panel
+      std::string rows;
+    };
+    const std::string d = "$h" + std::to_string(i + 1);
+    std::vector<panel> panels;
+    if (both)
+      panels = {{d + "r", &lat_column::read, "reads", ""}, {d + "w", &lat_column::write, "writes", ""}};
+    else
+      panels = {{d, &lat_column::all, "", ""}};
+    // One latency axis and one colour scale for both.
+    double lo = HUGE_VAL, hi = 0, least = 1;
+    for (panel& p : panels) {
+      for (const lat_column& col : cols) {
+        const rec::sparse& all = (col.*p.side).buckets;
+        if (rec::total(all) == 0) continue;
+        for (const band_share& b : band_shares(all)) {
+          p.rows += fixed(col.from, 6) + " " + fixed(col.to, 6) + " " + code_num(b.lo_ms) + " " + code_num(b.hi_ms) +
+                    " " + code_num(b.share) + "\n";
+          lo = std::min(lo, b.lo_ms);
+          hi = std::max(hi, b.hi_ms);
+          least = std::min(least, b.share);
+        }
       }
+      if (!p.rows.empty()) data += p.block + " << EOD\n" + p.rows + "EOD\n";
     }
     // The colour scale's decades, from the least share shown (a decade at
     // least) to all of the slot's operations.
@@ -211,21 +308,17 @@ std::string lat_heat_script(const std::vector<lat_run>& runs, const std::string&
       // A tic's label is a format of its value to gnuplot: its % doubled.
       cb += (p < 1 ? ", '" : "'") + trimmed(p * 100, 6) + "%%' " + code_num(p);
     cb += ")\n";
-    std::string plot = "plot NaN notitle\n";
-    if (hi > 0) {
-      data += d + " << EOD\n" + rows + "EOD\n";
-      plot = "plot " + d + " using (($1+$2)/2):(sqrt($3*$4)):1:2:3:4:5 with boxxyerror fillcolor palette\n";
-    }
     const axis x = seconds_axis(r);
     const double ramp = std::min(r.ramp_s, x.hi);
+    const double w = secs(r.width_ns);
     const std::string columns = per > 1 ? ", a column each " + std::to_string(per) + " time slots (" +
                                               trimmed(w * 1000 * static_cast<double>(per), 3) + " ms)"
                                         : "";
     const std::string head = tx.title(lat_title(r, "latency heat map over time") + columns, width);
     const std::string name = name_of(r, prefix, "latheat");
     const std::string png = tx.ref(name + ".png", false), svg = tx.ref(name + ".svg", false);
-    for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
-      code += head_code(term, out, head) + axis_code("x", x) +
+    for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}}) {
+      code += head_code(term, out, head, both) + axis_code("x", x) +
               "set ylabel 'latency, log scale'\n"
               "set logscale y 10\n" +
               axis_code("y", latency_axis(hi > 0 ? lo : 1, hi > 0 ? hi : 1)) + "unset key\n" +
@@ -235,13 +328,27 @@ std::string lat_heat_script(const std::vector<lat_run>& runs, const std::string&
                         : std::string()) +
               palette +
               (hi > 0 ? "set logscale cb 10\nset cbrange [" + code_num(floor) + ":1]\n" + cb +
-                            "set cblabel \"share of the slot's operations, log scale\"\n"
+                            (both ? "" : "set cblabel \"share of the slot's operations, log scale\"\n")
                       : std::string("unset colorbox\n")) +
-              "set style fill solid 1 noborder\n" + plot + "unset output\n";
+              "set style fill solid 1 noborder\n";
+      for (const panel& p : panels) {
+        // A panel's share is of its own direction's operations.
+        if (both) code += "set title '" + std::string(p.what) + "'\n";
+        if (both && hi > 0) code += "set cblabel \"share of the slot's " + std::string(p.what) + ", log scale\"\n";
+        code += !p.rows.empty()
+                    ? "plot " + p.block + " using (($1+$2)/2):(sqrt($3*$4)):1:2:3:4:5 with boxxyerror fillcolor palette\n"
+                    : std::string("plot NaN notitle\n");
+      }
+      code += std::string(both ? "unset multiplot\n" : "") + "unset output\n";
+    }
   }
-  return script("latency heat map over time", "the titles and files' names",
-                {"a run's slots' bands: seconds from and to, latencies from and to (ms), share of the slot's operations."},
-                tx, data, code);
+  std::vector<std::string> data_is = {
+      "a run's slots' bands: seconds from and to, latencies from and to (ms), share of the slot's operations."};
+  if (any_both)
+    data_is.push_back(
+        "of a run of reads and writes, its reads' (r) and its writes' (w) apart: the same, of the slot's reads or "
+        "writes.");
+  return script("latency heat map over time", "the titles and files' names", data_is, tx, data, code);
 }
 
 }  // namespace sweep

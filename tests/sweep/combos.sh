@@ -220,6 +220,20 @@ for l in open(sys.argv[1], encoding="utf-8"):
     for c in time distribution "${heats[@]}" "${lats[@]}"; do
       cmp -s "$d/live/c-$c.svg" "$d/json/c-$c.svg" || fail "$what: the live sweep and its JSON lines drew different $c charts"
     done
+    # The workload's reads and writes apart in its latency over time: a
+    # family of lines each, and a heat map each, one over the other.
+    if [[ $opts != *--read* ]]; then
+      for c in "${lats[@]}"; do
+        f=$d/live/c-$c.svg
+        [[ -s $f ]] || continue  # told above
+        case $c in
+          lattime-*) grep -q '<text>write p99</text>' "$f" && grep -q '<text>read p99</text>' "$f" ||
+            fail "$what: $c draws not the reads' and the writes' lines apart" ;;
+          latheat-*) python3 "$here/svg_check.py" panels "$f" reads writes >&2 ||
+            fail "$what: $c has not a heat map of reads and one of writes" ;;
+        esac
+      done
+    fi
     # A CSV has no histograms: its p99 of a cell of several runs is their
     # median, not of all their operations together.
     for c in "${heats[@]}"; do

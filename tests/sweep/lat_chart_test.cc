@@ -20,19 +20,37 @@
 
 namespace {
 
-// A slot of `ops` operations, all in the bucket of `ns`, but one in that of
-// `slow` where it is given.
+// `ops` operations of a 100 ms slot, all in the bucket of `ns`, but one in
+// that of `slow` where it is given.
+sweep::slot_lat lat(std::uint64_t ops, std::uint64_t ns, std::uint64_t slow = 0) {
+  sweep::slot_lat l;
+  l.ops = ops;
+  if (ops == 0) return l;
+  l.ops_per_sec = static_cast<double>(ops) * 10;
+  l.p50_ns = l.p99_ns = ns;
+  l.max_ns = slow ? slow : ns;
+  l.buckets = {{static_cast<std::uint32_t>(rec::bucket_of(ns)), slow ? ops - 1 : ops}};
+  if (slow) rec::add(l.buckets, {{static_cast<std::uint32_t>(rec::bucket_of(slow)), 1}});
+  return l;
+}
+
 sweep::slot_figures slot(std::int64_t from_ms, std::uint64_t ops, std::uint64_t ns, std::uint64_t slow = 0) {
   sweep::slot_figures s;
   s.from_ns = from_ms * 1000000;
-  s.all.ops = ops;
-  if (ops == 0) return s;
-  s.all.ops_per_sec = static_cast<double>(ops) * 10;
-  s.all.p50_ns = s.all.p99_ns = ns;
-  s.all.max_ns = slow ? slow : ns;
-  rec::sparse b = {{static_cast<std::uint32_t>(rec::bucket_of(ns)), slow ? ops - 1 : ops}};
-  if (slow) rec::add(b, {{static_cast<std::uint32_t>(rec::bucket_of(slow)), 1}});
-  s.all.buckets = b;
+  s.all = lat(ops, ns, slow);
+  return s;
+}
+
+// A slot of reads and writes: both together as the row has them (their
+// p50 and p99 the slower's, which the charts of both do not draw).
+sweep::slot_figures slot(std::int64_t from_ms, const sweep::slot_lat& r, const sweep::slot_lat& w) {
+  sweep::slot_figures s;
+  s.from_ns = from_ms * 1000000;
+  s.read = r;
+  s.write = w;
+  s.all = lat(r.ops + w.ops, std::max(r.p99_ns, w.p99_ns), std::max(r.max_ns, w.max_ns));
+  s.all.buckets = r.buckets;
+  rec::add(s.all.buckets, w.buckets);
   return s;
 }
 
@@ -55,6 +73,16 @@ sweep::lat_run small_run() {
   return r;
 }
 
+// The same of reads and writes: the writes slower, at 1-2 ms; the third
+// slot's only reads, a gap in the writes' lines and a blank in their map.
+sweep::lat_run mixed_run() {
+  sweep::lat_run r = small_run();
+  r.each = {slot(0, lat(30, 100000), lat(20, 1000000)), slot(100, lat(60, 100000), lat(40, 2000000, 8000000)),
+            slot(200, lat(50, 100000), lat(0, 0)), slot(300, lat(0, 0), lat(0, 0)),
+            slot(400, lat(10, 100000, 40000000), lat(10, 1000000))};
+  return r;
+}
+
 bool strict() {
   const char* s = std::getenv("RAVELOR_NO_SKIP");
   return s != nullptr && std::string(s) == "1";
@@ -63,10 +91,40 @@ bool strict() {
 }  // namespace
 
 // Both scripts of a small run, exactly: the user's texts only in the block
-// of texts, the stalled slot a gap in the lines and a blank column.
+// of texts, the stalled slot a gap in the lines and a blank column; of a
+// run of reads and writes, each direction's lines in a family of colours
+// and its heat map a panel of its own, a slot without writes a gap and a
+// blank in theirs.
 TEST(lat_chart, scripts_of_a_small_run) {
-  expect_golden(sweep::lat_time_script({small_run()}, "/charts/out"), std::string(GOLDEN_DIR) + "/plot-lattime.gp");
-  expect_golden(sweep::lat_heat_script({small_run()}, "/charts/out"), std::string(GOLDEN_DIR) + "/plot-latheat.gp");
+  const struct {
+    sweep::lat_run run;
+    const char* name;
+  } cases[] = {{small_run(), ""}, {mixed_run(), "-rw"}};
+  for (const auto& c : cases) {
+    const std::string at = std::string(GOLDEN_DIR) + "/plot-lat";
+    expect_golden(sweep::lat_time_script({c.run}, "/charts/out"), at + "time" + c.name + ".gp");
+    expect_golden(sweep::lat_heat_script({c.run}, "/charts/out"), at + "heat" + c.name + ".gp");
+  }
+}
+
+// Reads and writes are drawn apart where the run did both; where JSON
+// lines of an earlier version tell each direction's figures but not its
+// histogram, its heat map is of both together.
+TEST(lat_chart, directions_apart) {
+  sweep::lat_run older = mixed_run();
+  for (sweep::slot_figures& f : older.each) f.read->buckets.clear(), f.write->buckets.clear();
+  const struct {
+    sweep::lat_run run;
+    bool lines_apart, panels;
+  } cases[] = {{small_run(), false, false}, {mixed_run(), true, true}, {older, true, false}};
+  for (const auto& c : cases) {
+    const std::string t = sweep::lat_time_script({c.run}, "/c/out"), h = sweep::lat_heat_script({c.run}, "/c/out");
+    EXPECT_EQ(t.find("title 'write p99'") != std::string::npos, c.lines_apart) << t;
+    EXPECT_EQ(t.find("title 'p99'") != std::string::npos, !c.lines_apart) << t;
+    EXPECT_EQ(h.find("set multiplot") != std::string::npos, c.panels) << h;
+    EXPECT_EQ(h.find("$h1w << EOD") != std::string::npos, c.panels) << h;
+    EXPECT_EQ(h.find("$h1 << EOD") != std::string::npos, !c.panels) << h;
+  }
 }
 
 // Every bucket lies in one band, eight bands to a power of two.
@@ -215,8 +273,14 @@ TEST_F(lat_chart_drawn, by_gnuplot) {
   r.each = {slot(0, 50, 100000), slot(100, 100, 100000), slot(200, 0, 0), slot(300, 100, 100000)};
   none.copies = 2;
   none.each.clear();
+  // Of reads and writes, each direction's slots all in one band.
+  sweep::lat_run rw = mixed_run();
+  rw.copies = 3;
+  rw.devices = "/d/a.img";
+  rw.each = {slot(0, lat(30, 100000), lat(20, 1000000)), slot(100, lat(60, 100000), lat(40, 1000000)),
+             slot(200, lat(50, 100000), lat(0, 0)), slot(300, lat(10, 100000), lat(10, 1000000))};
   sweep::chart_data d;
-  d.lat_runs = {r, none};
+  d.lat_runs = {r, none, rw};
   std::string why;
   ASSERT_TRUE(sweep::draw(gnuplot, d, dir + "/out", why)) << why;
   char all[16];
@@ -225,11 +289,16 @@ TEST_F(lat_chart_drawn, by_gnuplot) {
   const struct {
     std::string file, fills;
   } files[] = {
-      {"lattime-1", " '#e4e4e4'"}, {"latheat-1", all}, {"lattime-2", ""}, {"latheat-2", ""}};
+      {"lattime-1", " '#e4e4e4'"}, {"latheat-1", all}, {"lattime-2", ""}, {"latheat-2", ""},
+      {"lattime-3", " '#e4e4e4'"}, {"latheat-3", all}};
   for (const auto& f : files) {
     const std::string p = dir + "/out-" + f.file;
     EXPECT_EQ(std::system(("python3 " + here + "/heat_png.py " + p + ".png" + f.fills).c_str()), 0) << p;
     EXPECT_EQ(std::system(("xmllint --noout " + p + ".svg").c_str()), 0) << p;
+    EXPECT_EQ(std::system(("python3 " + here + "/png_edges.py " + p + ".png").c_str()), 0) << p;
   }
+  // The heat map of reads and writes: a panel each, under the one title.
+  EXPECT_EQ(std::system(("python3 " + here + "/svg_check.py panels " + dir + "/out-latheat-3.svg reads writes").c_str()), 0);
+  EXPECT_EQ(std::system(("python3 " + here + "/svg_check.py panels " + dir + "/out-latheat-1.svg").c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(planted));
 }

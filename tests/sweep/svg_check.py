@@ -10,6 +10,8 @@ gnuplot's own SVG; prints what is wrong and exits 1, or exits 0.
                     runs in JSONL
   title SVG [TEXT]  the chart's title, its lines read as one, begins with
                     TEXT; without TEXT, prints it
+  panels SVG [TITLE...]  the chart has a plot for each TITLE (one where
+                    none is given), each TITLE a text centred over its plot
   peak SVG          of a latency over time chart, prints the seconds and
                     the latency (ms) of the highest point of its max line,
                     read on its axes, and its longest gap (s) between two
@@ -223,6 +225,17 @@ def title(svg, want):
     return []
 
 
+def panels(svg, want):
+    plots = groups(svg)
+    centred = [html.unescape(m.group(1))
+               for m in re.finditer(r'text-anchor="middle">\s*<text>(.*?)</text>', svg, re.S)]
+    bad = []
+    if len(plots) != max(1, len(want)):
+        bad.append(f'{len(plots)} plots, not {max(1, len(want))}')
+    bad += [f'no panel titled {w!r}' for w in want if w not in centred]
+    return bad
+
+
 def main():
     what, svg = sys.argv[1], open(sys.argv[2], encoding='utf-8').read()
     if what == 'keys':
@@ -231,6 +244,8 @@ def main():
         bad = throughput(svg)
     elif what == 'peak':
         bad = peak(svg)
+    elif what == 'panels':
+        bad = panels(svg, sys.argv[3:])
     elif what == 'title':
         bad = title(svg, sys.argv[3] if len(sys.argv) > 3 else None)
     else:
