@@ -147,6 +147,22 @@ TEST(lat_chart, bands_of_buckets) {
   }
 }
 
+// A long run of reads and writes: each point's figures of each
+// direction's operations in its slots, its largest their largest.
+TEST(lat_chart, long_runs_of_both_directions) {
+  sweep::lat_run r = mixed_run();
+  r.devices = "/d/a.img";
+  r.each.clear();
+  for (std::int64_t k = 0; k < 1000; ++k)
+    r.each.push_back(slot(k * 100, lat(30, 100000), k == 2 ? lat(20, 1000000, 40000000) : lat(20, 1000000)));
+  const std::string t = written::joined(sweep::lat_time_script({r}, "/c/out"));
+  // Of 40 writes one took 40 ms: their p99 (the 40th) and largest; their
+  // p50 a bucket's value, within 1/128, where no largest bounds it.
+  EXPECT_NE(t.find("\n0.300000 0.099839 0.099839 0.100000 1.003519 40.000000 40.000000\n"), std::string::npos)
+      << t.substr(0, 2000);
+  EXPECT_NE(t.find("\n0.500000 0.099839 0.099839 0.100000 1.000000 1.000000 1.000000\n"), std::string::npos);
+}
+
 // A run with nothing to draw draws both charts still, each title saying
 // why.
 TEST(lat_chart, nothing_to_show_says_why) {
@@ -181,10 +197,13 @@ TEST(lat_chart, long_runs_in_columns_of_several) {
     std::size_t slots, rows;
     bool quarters;  // a column of a slot of each kind: a quarter and three
     const char* note;
+    std::size_t points;
+    std::string first;  // the latency over time's first point: seconds, p50, p99, max
   } cases[] = {
-      {800, 800, false, ""},
-      {801, 801, true, ", a column each 2 time slots (200 ms)"},  // the last of one slot
-      {36000, 1600, false, ", a column each 45 time slots (4500 ms)"},
+      {800, 800, false, "", 800, "0.050000 0.100000 0.100000 0.100000"},
+      // The last of one slot.
+      {801, 801, true, ", a column each 2 time slots (200 ms)", 401, "0.100000 1.000000 1.000000 1.000000"},
+      {36000, 1600, false, ", a column each 45 time slots (4500 ms)", 800, "2.250000 1.000000 1.000000 1.000000"},
   };
   for (const auto& c : cases) {
     sweep::lat_run r = small_run();
@@ -207,6 +226,17 @@ TEST(lat_chart, long_runs_in_columns_of_several) {
     EXPECT_NE(s.find("4 KiB blocks, blocks 0-25599, 100 ops per copy, on /d/a.img" + std::string(c.note) + "\n"),
               std::string::npos)
         << c.slots;
+    // The latency over time in as many points, each of its slots' operations
+    // together: a point of a quiet slot and a slow one has the slow one's
+    // p50, as three in four of its operations are.
+    const std::string t = written::joined(sweep::lat_time_script({r}, "/c/out"));
+    const std::size_t lf = t.find("$l1 << EOD\n") + 11, lt = t.find("EOD\n", lf);
+    std::size_t points = 0;
+    for (std::size_t at = lf; at < lt; at = t.find('\n', at) + 1) ++points;
+    EXPECT_EQ(points, c.points) << c.slots;
+    EXPECT_EQ(t.substr(lf, t.find('\n', lf) - lf), c.first) << c.slots;
+    const std::string note = std::string(c.note).empty() ? "" : std::string(c.note).replace(4, 6, "point");
+    EXPECT_NE(t.find("on /d/a.img" + note + "\n"), std::string::npos) << c.slots << t.substr(0, 600);
   }
 }
 
