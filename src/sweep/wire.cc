@@ -1,5 +1,6 @@
 #include "sweep/wire.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -63,49 +64,64 @@ std::string encode(const host_part& h) {
   }
   s += "],\"uncounted\":" + strings(h.uncounted) + ",\"disks_ns\":" + std::to_string(h.disks_ns);
   // The readings through the run: their times, then each device's counts,
-  // ten to a reading, one flat list.
-  s += ",\"readings\":[[";
-  for (std::size_t i = 0; i < h.readings.at_ns.size(); ++i) s += (i ? "," : "") + std::to_string(h.readings.at_ns[i]);
-  s += "],[";
+  // ten to a reading, each list one string of numbers, which the lead host
+  // reads as text (an hour's are some 36000 readings a device).
+  s += ",\"readings\":[\"";
+  for (std::size_t i = 0; i < h.readings.at_ns.size(); ++i) s += (i ? " " : "") + std::to_string(h.readings.at_ns[i]);
+  s += "\",[";
   for (std::size_t k = 0; k < h.readings.disks.size(); ++k) {
     const disk_readings::series& d = h.readings.disks[k];
-    s += (k ? ",[" : "[") + rec::json::quote(d.name) + (d.first ? ",1,[" : ",0,[");
+    s += (k ? ",[" : "[") + rec::json::quote(d.name) + (d.first ? ",1,\"" : ",0,\"");
     for (std::size_t i = 0; i < d.n.size(); ++i) {
       const plat::disk_counts& n = d.n[i];
       for (const std::uint64_t v : {n.reads, n.read_merges, n.read_sectors, n.read_ms, n.writes, n.write_merges,
                                     n.write_sectors, n.write_ms, n.busy_ms, n.queue_ms})
-        s += (s.back() == '[' ? "" : ",") + std::to_string(v);
+        s += (s.back() == '"' ? "" : " ") + std::to_string(v);
     }
-    s += "]]";
+    s += "\"]";
   }
   return s + "]]}";
 }
 
 namespace {
 
+// The numbers of `text`, one blank between, as encode writes them.
+template <class T>
+bool numbers(const std::string& text, std::vector<T>& out) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    if (!out.empty() || p != text.data()) {
+      if (*p != ' ') return false;
+      ++p;
+    }
+    T v{};
+    const auto [next, err] = std::from_chars(p, end, v);
+    if (err != std::errc() || next == p) return false;
+    out.push_back(v);
+    p = next;
+  }
+  return true;
+}
+
 // The readings as encode writes them.
 bool readings_of(const rec::json::value* v, disk_readings& r) {
   using type = rec::json::value::type;
-  if (!v || v->t != type::array || v->items.size() != 2 || v->items[0].t != type::array ||
-      v->items[1].t != type::array)
+  if (!v || v->t != type::array || v->items.size() != 2 || v->items[0].t != type::string ||
+      v->items[1].t != type::array || !numbers(v->items[0].text, r.at_ns))
     return false;
-  for (const rec::json::value& t : v->items[0].items) {
-    r.at_ns.push_back(0);
-    if (!t.as_i64(r.at_ns.back())) return false;
-  }
   for (const rec::json::value& d : v->items[1].items) {
     std::uint64_t first = 0;
+    std::vector<std::uint64_t> c;
     if (d.t != type::array || d.items.size() != 3 || d.items[0].t != type::string || !d.items[1].as_u64(first) ||
-        first > 1 || d.items[2].t != type::array || d.items[2].items.size() != 10 * r.at_ns.size())
+        first > 1 || d.items[2].t != type::string || !numbers(d.items[2].text, c) || c.size() != 10 * r.at_ns.size())
       return false;
     disk_readings::series s{d.items[0].text, first == 1, std::vector<plat::disk_counts>(r.at_ns.size())};
-    const std::vector<rec::json::value>& c = d.items[2].items;
     for (std::size_t i = 0; i < s.n.size(); ++i) {
       plat::disk_counts& k = s.n[i];
       std::uint64_t* at[] = {&k.reads,  &k.read_merges,  &k.read_sectors,  &k.read_ms, &k.writes,
                              &k.write_merges, &k.write_sectors, &k.write_ms, &k.busy_ms, &k.queue_ms};
-      for (std::size_t f = 0; f < 10; ++f)
-        if (!c[10 * i + f].as_u64(*at[f])) return false;
+      for (std::size_t f = 0; f < 10; ++f) *at[f] = c[10 * i + f];
     }
     r.disks.push_back(std::move(s));
   }

@@ -112,9 +112,9 @@ TEST(host_part, devices_travel_with_it) {
   }
   // A device with a reading short of the times' is no host's run.
   std::string text = sweep::encode(p);
-  const std::string tail = ",18446744073709551615]]]]}";
+  const std::string tail = " 18446744073709551615\"]]]}";
   ASSERT_EQ(text.substr(text.size() - tail.size()), tail);
-  text.replace(text.size() - tail.size(), tail.size(), "]]]]}");
+  text.replace(text.size() - tail.size(), tail.size(), "\"]]]}");
   EXPECT_FALSE(sweep::decode(text, back, why));
 }
 
