@@ -46,10 +46,11 @@ std::string latency(const std::vector<series>& all, texts& tx) {
   std::vector<line> lines = {{"p50", 8, 1}, {"p99", 9, 1}, {"p99.9", 10, 1}};
   if (rw) lines.insert(lines.end(), {{"reads' p99", 11, 2}, {"writes' p99", 12, 3}});
   // A line of a series where it has a point: none for a series without
-  // timed runs, none of the reads' or writes' p99 where it did not do both.
+  // timed runs, none of the reads' or writes' p99 where its workload did
+  // not do both (its p99 is then its one direction's).
   const auto drawn = [&](const series& s, const line& l) {
     return std::any_of(s.pts.begin(), s.pts.end(), [&](const point& p) {
-      return l.col == 11 ? std::isfinite(p.r99) : l.col == 12 ? std::isfinite(p.w99) : true;
+      return l.col == 11 || l.col == 12 ? std::isfinite(p.r99) && std::isfinite(p.w99) : true;
     });
   };
   if (several) {

@@ -115,38 +115,87 @@ svg_chart svg_throughput(const std::vector<series>& all) {
 }
 
 svg_chart svg_latency(const std::vector<series>& all) {
+  // As gnuplot's: each count's latencies at the ops/s it reached, so that
+  // the curve bends where more copies bring more waiting, not more work.
   const bool several = all.size() > 1;
   struct figure {
     const char* what;
     double point::*v;
     const char* dash;
+    bool apart;  // a direction's: drawn only for a workload that did both
   };
-  const figure figures[] = {{"p50", &point::p50, ""},
-                            {"p99", &point::p99, ""},
-                            {"p99.9", &point::p999, ""},
-                            {"reads' p99", &point::r99, "6 3"},
-                            {"writes' p99", &point::w99, "2 3"}};
-  std::vector<drawn_line> lines;
-  std::vector<ring> rings;
+  const figure figures[] = {{"p50", &point::p50, "", false},
+                            {"p99", &point::p99, "", false},
+                            {"p99.9", &point::p999, "", false},
+                            {"reads' p99", &point::r99, "6 3", true},
+                            {"writes' p99", &point::w99, "2 3", true}};
+  struct drawn {
+    std::string key, colour, dash;
+    const series* s;
+    double point::*v;
+  };
+  struct ops_ring {
+    double ops, v;
+    std::string colour, key;
+  };
+  std::vector<drawn> lines;
+  std::vector<ops_ring> rings;
+  double top = 0, lo = HUGE_VAL, hi = 0;
   std::size_t k = 0;
   for (std::size_t i = 0; i < all.size(); ++i) {
-    std::size_t p99_line = k;
+    const series& s = all[i];
+    const bool both = std::any_of(s.pts.begin(), s.pts.end(),
+                                  [](const point& p) { return std::isfinite(p.r99) && std::isfinite(p.w99); });
+    std::string p99_colour = line_colour(k);
     for (const figure& f : figures) {
-      drawn_line l{key_text(f.what, all[i], several), line_colour(k), f.dash, {}};
-      for (const point& p : all[i].pts) l.pts.push_back({p.copies, p.*f.v, NAN, NAN});
-      // A line of the reads' or the writes' only where the runs did both.
-      if (!std::any_of(l.pts.begin(), l.pts.end(), [](const copies_point& p) { return std::isfinite(p.v) && p.v > 0; }))
-        continue;
-      if (f.v == &point::p99) p99_line = k;
-      lines.push_back(std::move(l));
+      if (s.pts.empty() || (f.apart && !both)) continue;
+      if (f.v == &point::p99) p99_colour = line_colour(k);
+      lines.push_back({key_text(f.what, s, several), line_colour(k), f.dash, &s, f.v});
       ++k;
+      for (const point& p : s.pts)
+        if (std::isfinite(p.*f.v) && p.*f.v > 0) {
+          lo = std::min(lo, p.*f.v);
+          hi = std::max(hi, p.*f.v);
+        }
     }
-    if (const point* p = sat_point(all[i]))
-      rings.push_back({p->copies, p->p99, line_colour(p99_line),
-                       key_text("saturates at " + std::to_string(p->copies) + " copies (p99)", all[i], several)});
+    for (const point& p : s.pts)
+      if (std::isfinite(p.ops)) top = std::max(top, p.ops);
+    if (const point* p = sat_point(s))
+      rings.push_back({p->ops, p->p99, p99_colour,
+                       key_text("saturates at " + std::to_string(p->copies) + " copies (p99)", s, several)});
   }
+  if (!(hi > 0)) lo = hi = 1;
+  const axis x = linear_axis(top), y = latency_axis(lo, hi);
+  std::vector<key_entry> key;
+  for (const drawn& l : lines) key.push_back({l.key, l.colour, key_entry::line, l.dash});
+  for (const ops_ring& r : rings) key.push_back({r.key, r.colour, key_entry::ring, ""});
   const std::string title = "ravelor-sweep latency: " + counts_title(all);
-  return {"latency", title, copies_chart(title, "latency, log scale", copies_scale::latency, lines, rings, 0)};
+  svg_canvas c(svg_width, svg_plot_h, title, key, 80, 40);
+  const svg_scale xs{x.lo, x.hi, c.left(), c.right(), false};
+  const svg_scale ys{y.lo, y.hi, c.bottom(), c.top(), true};
+  c.x_axis(xs, x.ticks, "ops/s");
+  c.y_axis(ys, y.ticks, "latency, log scale");
+  for (const drawn& l : lines) {
+    svg_path path;
+    for (const point& p : l.s->pts) {
+      if (!xs.holds(p.ops) || !ys.holds(p.*l.v)) {
+        path.gap();
+        continue;
+      }
+      path.to(xs.at(p.ops), ys.at(p.*l.v));
+    }
+    c.path(path.d(), l.colour, 2, l.dash);
+    for (const point& p : l.s->pts)
+      if (xs.holds(p.ops) && ys.holds(p.*l.v)) c.circle(xs.at(p.ops), ys.at(p.*l.v), 3.5, l.colour);
+  }
+  // Each count once, under its p50 point.
+  for (const series& s : all)
+    for (const point& p : s.pts)
+      if (xs.holds(p.ops) && ys.holds(p.p50)) c.text(xs.at(p.ops), ys.at(p.p50) + 16, std::to_string(p.copies));
+  for (const ops_ring& r : rings)
+    if (xs.holds(r.ops) && ys.holds(r.v)) c.circle(xs.at(r.ops), ys.at(r.v), 10, "none", r.colour, 2);
+  c.frame();
+  return {"latency", title, c.done()};
 }
 
 svg_chart svg_copies(const std::string& name, const std::string& title, const std::string& what, copies_scale scale,

@@ -24,7 +24,7 @@ struct svg_chart {
 };
 
 // One for each chart the gnuplot list draws of `d`, in its order:
-// throughput and latency against copies, the time chart, the
+// throughput against copies, latency against throughput, the time chart, the
 // distribution, each heat map of each measure, and each run's latency over
 // time and its heat map over time (a long run in columns of several
 // slots, their histograms added, as the gnuplot one is).

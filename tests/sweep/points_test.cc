@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -116,6 +117,41 @@ TEST(points, short_runs_still_draw) {
   t = joined(sweep::script(s, "/c/out"));
   EXPECT_NE(t.find(", one copy count\n"), std::string::npos) << t;
   EXPECT_EQ(t.find("NaN notitle"), std::string::npos) << t;
+}
+
+// The reads' and the writes' p99 are lines of a workload that did both;
+// beside it a workload of writes alone has its p99 alone, which is its
+// writes'.
+TEST(points, directions_apart_only_where_both) {
+  const auto pt = [](int copies, double ops, double r99, double w99) {
+    sweep::point p;
+    p.copies = copies;
+    p.runs = 1;
+    p.ops = ops;
+    p.p50 = 0.1;
+    p.p99 = 0.5;
+    p.p999 = 0.9;
+    p.r99 = r99;
+    p.w99 = w99;
+    return p;
+  };
+  std::vector<sweep::series> s(2);
+  s[0].workload = "70 100 4096 0 25600 7 10";
+  s[0].pts = {pt(1, 1000, 0.4, 0.6), pt(2, 1800, 0.45, 0.7)};
+  s[1].workload = "0 100 4096 0 25600 7 10";
+  s[1].pts = {pt(1, 900, NAN, 0.5), pt(2, 1500, NAN, 0.55)};
+  const std::string t = sweep::script(s, "/c/out");
+  const auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = t.find(what); at != std::string::npos; at = t.find(what, at + 1)) ++n;
+    return n;
+  };
+  // Each chart is drawn twice, as .png and .svg.
+  EXPECT_EQ(count("$s1 using 2:11 "), 2u) << t;
+  EXPECT_EQ(count("$s1 using 2:12 "), 2u) << t;
+  EXPECT_EQ(count("$s2 using 2:11 "), 0u) << t;
+  EXPECT_EQ(count("$s2 using 2:12 "), 0u) << t;
+  EXPECT_EQ(count("$s2 using 2:9 "), 2u) << t;
 }
 
 }  // namespace
