@@ -50,31 +50,60 @@ timeline timeline_of(const rec::record& r, bool wall) {
 
 namespace {
 
-// A part that begins d after the run falls q bins and r ns in: each of its
-// bins shares out over two of the run's, by how much of it lies in each.
-void add_part(timeline& t, const timeline& p, std::int64_t shift_ns = 0) {
+// A part of `n` bins, `at(i)` each (given once, in order), that begins at
+// `begin_ns` on the run's clock, d after the run: it falls q bins and r
+// ns in, and each of its bins shares out over two of the run's, by how
+// much of it lies in each.
+template <class At>
+void add_at(timeline& t, std::int64_t begin_ns, std::size_t n, const At& at) {
   const std::int64_t w = t.slot_ns;
-  const std::int64_t d = p.begin_ns + shift_ns - t.begin_ns;
+  const std::int64_t d = begin_ns - t.begin_ns;
   const std::size_t q = static_cast<std::size_t>(d / w);
   const std::int64_t r = d % w;
   const double later = static_cast<double>(r) / static_cast<double>(w);
-  const std::size_t need = q + p.bins.size() + (r ? 1 : 0);
+  const std::size_t need = q + n + (r ? 1 : 0);
   if (t.bins.size() < need) t.bins.resize(need);
-  for (std::size_t i = 0; i < p.bins.size(); ++i) {
-    const bin& b = p.bins[i];
+  for (std::size_t i = 0; i < n; ++i) {
+    const bin& b = at(i);
     bin& first = t.bins[q + i];
     first.ops += r ? b.ops * (1 - later) : b.ops;
     first.lat_sum_ns += r ? b.lat_sum_ns * (1 - later) : b.lat_sum_ns;
     first.lat_max_ns = std::max(first.lat_max_ns, b.lat_max_ns);
-    if (!r) continue;
-    bin& next = t.bins[q + i + 1];
-    next.ops += b.ops * later;
-    next.lat_sum_ns += b.lat_sum_ns * later;
-    next.lat_max_ns = std::max(next.lat_max_ns, b.lat_max_ns);
+    if (r) {
+      bin& next = t.bins[q + i + 1];
+      next.ops += b.ops * later;
+      next.lat_sum_ns += b.lat_sum_ns * later;
+      next.lat_max_ns = std::max(next.lat_max_ns, b.lat_max_ns);
+    }
+    // Whole, in the bin that holds the slot's middle.
+    add_counts(t.bins[q + i + (2 * r >= w ? 1 : 0)], b);
   }
-  // Whole, in the bin that holds the slot's middle.
-  for (std::size_t i = 0; i < p.bins.size(); ++i) add_counts(t.bins[q + i + (2 * r >= w ? 1 : 0)], p.bins[i]);
+}
+
+void add_part(timeline& t, const timeline& p, std::int64_t shift_ns = 0) {
+  add_at(t, p.begin_ns + shift_ns, p.bins.size(), [&](std::size_t i) -> const bin& { return p.bins[i]; });
   t.lat = t.lat && p.lat;
+}
+
+// A copy's `n` slots, `at(i, scratch)` each, added as its time line's
+// bins would be, one at a time: its line is never had whole.
+template <class At>
+void add_slots(timeline& t, std::int64_t begin_ns, std::size_t n, const At& at) {
+  bin b;
+  rec::slot scratch;
+  add_at(t, begin_ns, n, [&](std::size_t i) -> const bin& {
+    const rec::slot& s = at(i, scratch);
+    b.ops = static_cast<double>(s.reads + s.writes);
+    b.lat_sum_ns = static_cast<double>(s.lat_sum_ns);
+    b.lat_max_ns = b.max_ns = s.lat_max_ns;
+    b.reads = s.reads;
+    b.writes = s.writes;
+    b.bytes = s.bytes;
+    b.read_lat = s.read_lat;
+    b.write_lat = s.write_lat;
+    t.lat = t.lat && s.has_lat();
+    return b;
+  });
 }
 
 // The run's frame of parts of width `w`, from each one's begin, end and
@@ -128,11 +157,11 @@ timeline combine(const std::vector<timeline>& parts) {
 
 namespace {
 
-// The copies' time lines summed as combine does, copy `i`'s made by
-// `line(i)` only while it is added, so that no more than one copy's is
-// had beside the run's.
-template <class Line>
-timeline sum_of(const std::vector<rec::record>& rs, bool wall, const Line& line) {
+// The copies' time lines summed as combine does, copy `i`'s slots given
+// by `slots(i, k, scratch)`, `count(i)` of them, added one at a time, so
+// that no copy's line is had beside the run's.
+template <class Count, class Slots>
+timeline sum_of(const std::vector<rec::record>& rs, bool wall, const Count& count, const Slots& slots) {
   if (rs.empty()) return {};
   const std::int64_t w = rs.front().slot_ns;
   for (const rec::record& r : rs)
@@ -140,7 +169,9 @@ timeline sum_of(const std::vector<rec::record>& rs, bool wall, const Line& line)
   const auto at = [&](const rec::record& r) -> const rec::moments& { return wall ? r.wall : r.clock; };
   timeline t = frame(w, at(rs.front()).begin, at(rs.front()).end);
   for (const rec::record& r : rs) take_in(t, at(r).begin, at(r).end, r.longest_gap_ns);
-  for (std::size_t i = 0; i < rs.size(); ++i) add_part(t, line(i));
+  for (std::size_t i = 0; i < rs.size(); ++i)
+    add_slots(t, at(rs[i]).begin, count(i),
+              [&](std::size_t k, rec::slot& scratch) -> const rec::slot& { return slots(i, k, scratch); });
   tight(t);
   return t;
 }
@@ -148,17 +179,18 @@ timeline sum_of(const std::vector<rec::record>& rs, bool wall, const Line& line)
 }  // namespace
 
 timeline timeline_of(const std::vector<rec::record>& rs, bool wall) {
-  return sum_of(rs, wall, [&](std::size_t i) { return timeline_of(rs[i], wall); });
+  return sum_of(
+      rs, wall, [&](std::size_t i) { return rs[i].slots.size(); },
+      [&](std::size_t i, std::size_t k, rec::slot&) -> const rec::slot& { return rs[i].slots[k]; });
 }
 
 timeline timeline_of(const std::vector<rec::record>& rs, const std::vector<rec::packed_slots>& slots, bool wall) {
-  return sum_of(rs, wall, [&](std::size_t i) {
-    const rec::packed_slots* p = i < slots.size() ? &slots[i] : nullptr;
-    return line_of(rs[i], wall, p ? p->size() : 0, [&](std::size_t k, rec::slot& s) -> const rec::slot& {
-      p->get(k, s);
-      return s;
-    });
-  });
+  return sum_of(
+      rs, wall, [&](std::size_t i) { return i < slots.size() ? slots[i].size() : 0; },
+      [&](std::size_t i, std::size_t k, rec::slot& scratch) -> const rec::slot& {
+        slots[i].get(k, scratch);
+        return scratch;
+      });
 }
 
 timeline shifted(timeline t, std::int64_t ns) {
