@@ -37,6 +37,7 @@ fail() {
 [[ $(id -u) == 0 ]] || skip "loop devices need root"
 command -v losetup >/dev/null && command -v sfdisk >/dev/null && command -v partx >/dev/null &&
   command -v strace >/dev/null || skip "no losetup, sfdisk, partx or strace"
+detach_stale "$scratch"
 rm -rf "$scratch"
 mkdir -p "$scratch/work"
 cd "$scratch"

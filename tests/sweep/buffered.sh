@@ -34,6 +34,7 @@ fail() {
 [[ $(id -u) == 0 ]] || skip "loop devices and mounts need root"
 command -v losetup >/dev/null && command -v mkfs.ext4 >/dev/null && command -v jq >/dev/null ||
   skip "no losetup, mkfs.ext4 or jq"
+detach_stale "$scratch"
 rm -rf "$scratch"
 mkdir -p "$scratch/work" "$scratch/m"
 cd "$scratch"

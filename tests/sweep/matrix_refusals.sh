@@ -30,6 +30,7 @@ fail() {
   failed=1
 }
 
+detach_stale "$scratch"
 rm -rf "$scratch"
 mkdir -p "$scratch/work" "$scratch/plots"
 cd "$scratch"

@@ -47,6 +47,7 @@ passed=0
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+detach_stale "$scratch"
 rm -rf "$scratch"
 mkdir -p "$scratch/work"
 cd "$scratch"

@@ -34,6 +34,7 @@ fail() {
 
 [[ $(id -u) == 0 ]] || skip "loop devices need root"
 command -v losetup >/dev/null && command -v jq >/dev/null || skip "no losetup or jq"
+detach_stale "$scratch"
 rm -rf "$scratch"
 mkdir -p "$scratch/work"
 cd "$scratch" || fail "no scratch folder"
