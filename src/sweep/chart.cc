@@ -35,6 +35,13 @@ std::string script(const std::string& chart, const std::string& texts_are, const
   return t + "EOD\n" + data + code;
 }
 
+std::string terminal_code(const std::string& term, const std::string& size, const std::string& out) {
+  return "\nreset\n"
+         "set terminal " + term + " size " + size + " noenhanced font 'sans,10'\n"
+         "set encoding utf8\n"
+         "set output " + out + "\n";
+}
+
 std::string code_num(double v) {
   char b[64];
   std::snprintf(b, sizeof b, "%.10g", v);

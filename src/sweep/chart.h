@@ -33,6 +33,11 @@ struct texts {
 std::string script(const std::string& chart, const std::string& texts_are, const std::vector<std::string>& data_is,
                    const texts& tx, const std::string& data, const std::string& code);
 
+// Where a chart's code for one of its files begins: gnuplot reset, the
+// terminal `term` ("pngcairo", "svg") of `size` ("W,H" px), UTF-8 and the
+// file `out` (a text reference). Each chart is drawn as a PNG and an SVG.
+std::string terminal_code(const std::string& term, const std::string& size, const std::string& out);
+
 // A figure of the script's own code, exact enough for any axis.
 std::string code_num(double v);
 

@@ -128,11 +128,7 @@ std::string ratio_script(const comparison& c, const std::string& prefix) {
   const std::string size = "1000," + std::to_string(key_height(tx.key_rows));
   std::string code;
   for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
-    code += "\nreset\n"
-            "set terminal " + std::string(term) + " size " + size + " noenhanced font 'sans,10'\n"
-            "set encoding utf8\n"
-            "set output " + out + "\n"
-            "set title " + title + " noenhanced\n" +
+    code += terminal_code(term, size, out) + "set title " + title + " noenhanced\n" +
             body + "unset output\n";
   return script("ratio chart", "the title, keys and files' names",
                 {"copies, then the ops/s ratio, its interval's low and high end, then", "the p99's likewise (a ratio without an interval its own ends)."},

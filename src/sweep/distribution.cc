@@ -114,10 +114,7 @@ std::string distribution_script(const std::vector<distribution>& all, const std:
   const std::string size = (rw ? "1500," : "1000,") + std::to_string(rows ? key_height(rows) : 600);
   std::string code;
   for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}}) {
-    code += "\nreset\n"
-            "set terminal " + std::string(term) + " size " + size + " noenhanced font 'sans,10'\n"
-            "set encoding utf8\n"
-            "set output " + out + "\n";
+    code += terminal_code(term, size, out);
     if (rw) {
       code += "set multiplot layout 1," + std::to_string(panels.size()) + " title " + head + " noenhanced\n";
       for (std::size_t k = 0; k < panels.size(); ++k)

@@ -179,12 +179,7 @@ std::string heatmap_script(const std::vector<heatmap>& maps, const std::string& 
       std::string plot;
       for (const std::string& p : plots) plot += (plot.empty() ? "plot " : ", \\\n     ") + p;
       for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
-        code += "\nreset\n"
-                "set terminal " + std::string(term) + " size " + std::to_string(width) + "," + std::to_string(height) +
-                " noenhanced font 'sans,10'\n"
-                "set encoding utf8\n"
-                "set output " + out + "\n"
-                "set title " + head + " noenhanced\n"
+        code += terminal_code(term, std::to_string(width) + "," + std::to_string(height), out) + "set title " + head + " noenhanced\n"
                 "set xlabel 'block size'\n"
                 "set ylabel 'copies'\n"
                 "set xrange [-0.5:" + code_num(static_cast<double>(h.sizes.size()) - 0.5) + "]\n"

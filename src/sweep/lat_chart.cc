@@ -35,11 +35,7 @@ std::string name_of(const lat_run& r, const std::string& prefix, const char* cha
 // The start of a chart's code; `tall` of one of two panels, one over the
 // other, under a title of both.
 std::string head_code(const std::string& term, const std::string& out, const std::string& head, bool tall = false) {
-  return "\nreset\n"
-         "set terminal " + term + " size " + std::to_string(width) + "," + std::to_string(tall ? tall_height : height) +
-         " noenhanced font 'sans,10'\n"
-         "set encoding utf8\n"
-         "set output " + out + "\n" +
+  return terminal_code(term, std::to_string(width) + "," + std::to_string(tall ? tall_height : height), out) +
          (tall ? "set multiplot layout 2,1 title " + head + " noenhanced\n" : "set title " + head + " noenhanced\n") +
          "set xlabel 'seconds from the first begin'\n";
 }

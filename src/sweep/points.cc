@@ -82,11 +82,7 @@ std::string script(const std::vector<series>& all, const std::string& prefix) {
     const std::string body = c.body(all, tx);
     const std::string size = "1000," + std::to_string(tx.key_rows ? key_height(tx.key_rows) : 600);
     for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
-      code += "\nreset\n"
-              "set terminal " + std::string(term) + " size " + size + " noenhanced font 'sans,10'\n"
-              "set encoding utf8\n"
-              "set output " + out + "\n"
-              "set title " + head + " noenhanced\n" +
+      code += terminal_code(term, size, out) + "set title " + head + " noenhanced\n" +
               body + "unset output\n";
   }
   return script("charts", "the titles, keys and files' names",

@@ -93,12 +93,7 @@ std::string time_script(const std::vector<time_series>& lines, const std::string
   std::string code;
   const int rows = many ? static_cast<int>(n) : 0;
   for (const auto& [term, out] : {std::pair{"pngcairo", png}, std::pair{"svg", svg}})
-    code += "\nreset\n"
-            "set terminal " + std::string(term) + " size 1000," + std::to_string(rows ? key_height(rows) : 600) +
-            " noenhanced font 'sans,10'\n"
-            "set encoding utf8\n"
-            "set output " + out + "\n"
-            "set title " + head + " noenhanced\n"
+    code += terminal_code(term, "1000," + std::to_string(rows ? key_height(rows) : 600), out) + "set title " + head + " noenhanced\n"
             "set xlabel 'seconds from the first begin'\n" +
             axis_code("x", x) +
             "set ylabel 'ops/s'\n" +
