@@ -102,11 +102,11 @@ namespace {
 
 class reader {
  public:
-  explicit reader(std::string_view s, const std::string* key = nullptr, const item_hook* each = nullptr)
-      : s_(s), key_(key), each_(each) {}
+  explicit reader(std::string_view s, const std::vector<std::string>* path = nullptr, const item_hook* each = nullptr)
+      : s_(s), path_(path), each_(each) {}
 
   bool document(value& out, std::string& why) {
-    if (!parse_value(out, 0)) {
+    if (!parse_value(out, 0, path_ ? 0 : off_path)) {
       // What the items' reader found wrong is said as it is.
       why = hook_why_.empty() ? "at byte " + std::to_string(i_) + ": " + err_ : hook_why_;
       return false;
@@ -134,12 +134,15 @@ class reader {
     return true;
   }
 
-  bool parse_value(value& v, int depth) {
+  // How many of the path's members led to a value; off_path: not the path.
+  static constexpr std::size_t off_path = ~std::size_t{0};
+
+  bool parse_value(value& v, int depth, std::size_t along = off_path) {
     if (depth > 64) return fail("nested too deep");
     blanks();
     if (i_ >= s_.size()) return fail("unexpected end");
     const char c = s_[i_];
-    if (c == '{') return object(v, depth);
+    if (c == '{') return object(v, depth, along);
     if (c == '[') return array(v, depth);
     if (c == '"') {
       v.t = value::type::string;
@@ -296,7 +299,7 @@ class reader {
     }
   }
 
-  bool object(value& v, int depth) {
+  bool object(value& v, int depth, std::size_t along) {
     ++i_;
     v.t = value::type::object;
     blanks();
@@ -313,15 +316,16 @@ class reader {
       if (i_ >= s_.size() || s_[i_] != ':') return fail("expected :");
       ++i_;
       value m;
-      if (depth == 0 && key_ && key == *key_) {
-        if (v.members.count(key)) return fail("a list given in parts twice");
+      const bool on = along != off_path && along < path_->size() && key == (*path_)[along];
+      if (on && v.members.count(key)) return fail("a list given in parts twice");
+      if (on && along + 1 == path_->size()) {
         blanks();
         if (i_ < s_.size() && s_[i_] == '[') {
           if (!array(m, depth + 1, each_)) return false;
         } else if (!parse_value(m, depth + 1)) {
           return false;
         }
-      } else if (!parse_value(m, depth + 1)) {
+      } else if (!parse_value(m, depth + 1, on ? along + 1 : off_path)) {
         return false;
       }
       v.members[key] = std::move(m);
@@ -341,7 +345,7 @@ class reader {
   std::string_view s_;
   std::size_t i_ = 0;
   const char* err_ = "";
-  const std::string* key_;
+  const std::vector<std::string>* path_;
   const item_hook* each_;
   std::string hook_why_;
 };
@@ -353,9 +357,10 @@ bool parse(std::string_view text, value& out, std::string& why) {
   return reader(text).document(out, why);
 }
 
-bool parse(std::string_view text, value& out, std::string& why, const std::string& key, const item_hook& each) {
+bool parse(std::string_view text, value& out, std::string& why, const std::vector<std::string>& path,
+           const item_hook& each) {
   out = value();
-  return reader(text, &key, &each).document(out, why);
+  return reader(text, &path, &each).document(out, why);
 }
 
 }  // namespace rec::json

@@ -41,11 +41,13 @@ std::string write(const value& v);
 // well-formed JSON or has text after it.
 bool parse(std::string_view text, value& out, std::string& why);
 
-// The same, but the array that is the document's member `key` is given to
-// `each` an item at a time, as it is read, and kept as an empty array: a
-// long list never all in memory at once. `each` false, with its `why`,
-// fails the parse; so does `key` twice.
+// The same, but the array at `path` (the document's member path[0], its
+// member path[1], ...: objects all the way) is given to `each` an item at
+// a time, as it is read, and kept as an empty array: a long list never
+// all in memory at once. `each` false, with its `why`, fails the parse;
+// so does a member of the path twice.
 using item_hook = std::function<bool(const value& item, std::string& why)>;
-bool parse(std::string_view text, value& out, std::string& why, const std::string& key, const item_hook& each);
+bool parse(std::string_view text, value& out, std::string& why, const std::vector<std::string>& path,
+           const item_hook& each);
 
 }  // namespace rec::json

@@ -378,7 +378,7 @@ bool from_json(std::string_view text, record& out, std::string& why, const std::
     each_slot(std::move(s));
     return true;
   };
-  if (!json::parse(text, v, why, "slots", each)) return false;
+  if (!json::parse(text, v, why, {"slots"}, each)) return false;
   const json::value* f = v.get("format");
   std::int64_t version = 0;
   if (!f || f->t != json::value::type::string || f->text != format_name) {

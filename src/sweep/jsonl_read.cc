@@ -62,28 +62,52 @@ bool slot_lat_of(const value& v, slot_lat& f, bool buckets) {
   return true;
 }
 
+// One of the latency over time's slots, as latency_over_time_json writes
+// it; false where it is not the sweep's.
+bool slot_of(const value& x, slot_figures& f) {
+  std::uint64_t ns = 0;
+  if (!ms(x.get("from_ms"), ns) || ns > INT64_MAX || !slot_lat_of(x, f.all, true)) return false;
+  f.from_ns = static_cast<std::int64_t>(ns);
+  for (const auto& [name, to] : {std::pair{"read", &f.read}, std::pair{"write", &f.write}}) {
+    const value* d = x.get(name);
+    if (!d) continue;
+    slot_lat one;
+    if (!slot_lat_of(*d, one, false)) return false;
+    *to = one;
+  }
+  return true;
+}
+
+// The latency over time's slots, read one at a time as the line is parsed
+// (an hour of them is most of the line: as a tree, many times its text).
+struct slots_read {
+  std::vector<slot_figures> each;
+  bool bad = false;
+
+  // One not the sweep's is said where the row is read, as of a line read
+  // whole, not as JSON that is not.
+  void take(const value& x) {
+    slot_figures f;
+    if (bad || !slot_of(x, f)) {
+      bad = true;
+      return;
+    }
+    each.push_back(std::move(f));
+  }
+};
+
 // The latency over time, where the line has it (not one of an earlier
-// version, nor of a run whose records kept no slots' histograms).
-bool latency_over_time(const value& v, slots& t) {
+// version, nor of a run whose records kept no slots' histograms): its
+// slots as `got` read them.
+bool latency_over_time(const value& v, slots_read& got, slots& t) {
   const value* l = v.get("latency_over_time");
   if (!l || l->t == type::null) return true;
   const value* each = l->get("slots");
   std::uint64_t ns = 0;
-  if (!ms(l->get("slot_ms"), ns) || ns == 0 || ns > INT64_MAX || !each || each->t != type::array) return false;
+  if (!ms(l->get("slot_ms"), ns) || ns == 0 || ns > INT64_MAX || !each || each->t != type::array || got.bad)
+    return false;
   t.width_ns = static_cast<std::int64_t>(ns);
-  for (const value& x : each->items) {
-    slot_figures f;
-    if (!ms(x.get("from_ms"), ns) || ns > INT64_MAX || !slot_lat_of(x, f.all, true)) return false;
-    f.from_ns = static_cast<std::int64_t>(ns);
-    for (const auto& [name, to] : {std::pair{"read", &f.read}, std::pair{"write", &f.write}}) {
-      const value* d = x.get(name);
-      if (!d) continue;
-      slot_lat one;
-      if (!slot_lat_of(*d, one, false)) return false;
-      *to = one;
-    }
-    t.each.push_back(std::move(f));
-  }
+  t.each = std::move(got.each);
   return true;
 }
 
@@ -141,7 +165,7 @@ spread spread_at(const value& v, const char* name, std::size_t n) {
 
 // The figures of a good run's line; false with `why` where its histograms
 // or its time slots are none.
-bool good(const value& v, row& r, std::string& why) {
+bool good(const value& v, slots_read& got, row& r, std::string& why) {
   const value* se = v.get("series");
   if (se && se->t != type::null) {
     const value* slot = se->get("slot_ms");
@@ -214,7 +238,7 @@ bool good(const value& v, row& r, std::string& why) {
       }
       r.hosts_busy.push_back({name->text, figure(h.get("busy_pct")) / 100, figure(h.get("beyond_copies_pct")) / 100});
     }
-  if (!latency_over_time(v, r.line)) {
+  if (!latency_over_time(v, got, r.line)) {
     why = "has no latency over time of the sweep";
     return false;
   }
@@ -260,7 +284,12 @@ bool read_json_lines(std::string_view text, const std::function<void(const row&)
     value v;
     std::string w;
     const std::string line = "line " + std::to_string(n);
-    if (!rec::json::parse(l, v, w)) {
+    slots_read got;
+    if (!rec::json::parse(l, v, w, {"latency_over_time", "slots"},
+                          [&](const value& x, std::string&) {
+                            got.take(x);
+                            return true;
+                          })) {
       why = line + " is not JSON: " + w;
       return false;
     }
@@ -324,7 +353,7 @@ bool read_json_lines(std::string_view text, const std::function<void(const row&)
       return false;
     }
     r.ok = status->text == "ok";
-    if (r.ok && !good(v, r, w)) {
+    if (r.ok && !good(v, got, r, w)) {
       why = line + " " + w;
       return false;
     }

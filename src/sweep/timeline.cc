@@ -318,7 +318,7 @@ bool from_json(std::string_view text, timeline& t, std::string& why) {
     if (bins_ok) t.bins.push_back(std::move(x));
     return true;
   };
-  if (!rec::json::parse(text, v, why, "bins", each)) return false;
+  if (!rec::json::parse(text, v, why, {"bins"}, each)) return false;
   why = "not a time line";
   const rec::json::value* w = v.get("slot_ns");
   const rec::json::value* b = v.get("begin_ns");

@@ -367,28 +367,42 @@ TEST(json, strings_and_numbers) {
   EXPECT_TRUE(rec::json::parse(std::string(65, '[') + std::string(65, ']'), big, why)) << why;
 }
 
-// The document's one long list given an item at a time as it is read,
-// and kept empty; the rest of the document as parse reads it.
+// The document's one long list, at the end of a path of members, given
+// an item at a time as it is read, and kept empty; the rest of the
+// document as parse reads it.
 TEST(json, list_given_in_parts) {
   struct row {
+    std::vector<std::string> path;
     const char* text;
     bool ok;
     const char* items;  // the items given, each's text or its items'
-    const char* kept;   // what the document keeps under "slots": its type and size
+    const char* kept;   // what the document keeps at the path: its type and size
   } rows[] = {
-      {"{\"a\":1,\"slots\":[[1,2],3,[],\"x\"],\"b\":[4]}", true, "1,2|3||x|", "array 0"},
-      {"{\"slots\":[]}", true, "", "array 0"},
-      {"{\"slots\":7}", true, "", "number 0"},
+      {{"slots"}, "{\"a\":1,\"slots\":[[1,2],3,[],\"x\"],\"b\":[4]}", true, "1,2|3||x|", "array 0"},
+      {{"slots"}, "{\"slots\":[]}", true, "", "array 0"},
+      {{"slots"}, "{\"slots\":7}", true, "", "number 0"},
       // Only the document's own member: one below it is kept whole.
-      {"{\"a\":{\"slots\":[1,2]}}", true, "", "none"},
-      {"{\"slots\":[1],\"slots\":[2]}", false, "1|", "none"},
-      {"{\"slots\":[1,]}", false, "1|", "none"},
-      {"{\"slots\":[1,-1,2]}", false, "1|", "none"},  // the hook refuses -1
+      {{"slots"}, "{\"a\":{\"slots\":[1,2]}}", true, "", "none"},
+      {{"slots"}, "{\"slots\":[1],\"slots\":[2]}", false, "1|", "none"},
+      {{"slots"}, "{\"slots\":[1,]}", false, "1|", "none"},
+      {{"slots"}, "{\"slots\":[1,-1,2]}", false, "1|", "none"},  // the hook refuses -1
+      // A list below the document: its path's, and no other of its name.
+      {{"a", "slots"}, "{\"slots\":[9],\"a\":{\"n\":1,\"slots\":[1,[2]],\"b\":[4]}}", true, "1|2|", "array 0"},
+      {{"a", "slots"}, "{\"a\":null}", true, "", "none"},
+      {{"a", "slots"}, "{\"a\":{\"slots\":null}}", true, "", "null 0"},
+      {{"a", "slots"}, "{\"b\":{\"a\":{\"slots\":[1]}}}", true, "", "none"},
+      {{"a", "slots"}, "{\"a\":[{\"slots\":[1]}]}", true, "", "none"},
+      {{"a", "slots"}, "{\"a\":{\"slots\":[1]},\"a\":{\"slots\":[2]}}", false, "1|", "none"},
+      {{"a", "slots"}, "{\"a\":{\"slots\":[1,-1]}}", false, "1|", "none"},
+  };
+  const auto type_of = [](const rec::json::value& k) {
+    using t = rec::json::value::type;
+    return k.t == t::array ? "array " : k.t == t::number ? "number " : k.t == t::null ? "null " : "other ";
   };
   for (const row& r : rows) {
     std::string got, why;
     rec::json::value v;
-    const bool ok = rec::json::parse(r.text, v, why, "slots", [&](const rec::json::value& item, std::string& w) {
+    const bool ok = rec::json::parse(r.text, v, why, r.path, [&](const rec::json::value& item, std::string& w) {
       if (item.text == "-1") {
         w = "no negative items";
         return false;
@@ -403,23 +417,21 @@ TEST(json, list_given_in_parts) {
     EXPECT_EQ(ok, r.ok) << r.text << ": " << why;
     EXPECT_EQ(got, r.items) << r.text;
     if (!ok) continue;
-    const rec::json::value* k = v.get("slots");
-    const std::string kept = !k ? "none"
-                                : std::string(k->t == rec::json::value::type::array ? "array " : "number ") +
-                                      std::to_string(k->items.size());
+    const rec::json::value* k = &v;
+    for (const std::string& m : r.path) k = k ? k->get(m) : nullptr;
+    const std::string kept = !k ? "none" : type_of(*k) + std::to_string(k->items.size());
     EXPECT_EQ(kept, r.kept) << r.text;
+    // Off the path, the document as a whole parse reads it.
     rec::json::value whole;
     ASSERT_TRUE(rec::json::parse(r.text, whole, why));
-    for (const char* m : {"a", "b"})
-      if (whole.get(m)) {
-        ASSERT_TRUE(v.get(m)) << r.text;
-        EXPECT_EQ(v.get(m)->items.size(), whole.get(m)->items.size()) << r.text;
-        EXPECT_EQ(v.get(m)->members.size(), whole.get(m)->members.size()) << r.text;
-      }
+    rec::json::value* at = &whole;
+    for (const std::string& m : r.path) at = at && at->get(m) ? &at->members[m] : nullptr;
+    if (at) at->items.clear();
+    EXPECT_EQ(rec::json::write(v), rec::json::write(whole)) << r.text;
   }
   std::string why;
   rec::json::value v;
-  EXPECT_FALSE(rec::json::parse("{\"slots\":[0,-1]}", v, why, "slots",
+  EXPECT_FALSE(rec::json::parse("{\"slots\":[0,-1]}", v, why, {"slots"},
                                 [](const rec::json::value& item, std::string& w) {
                                   w = "refused " + item.text;
                                   return item.text != "-1";
