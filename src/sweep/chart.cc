@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sweep/fit.h"
+#include "sweep/spell.h"
 
 namespace sweep {
 
@@ -40,6 +41,15 @@ std::string terminal_code(const std::string& term, const std::string& size, cons
          "set terminal " + term + " size " + size + " noenhanced font 'sans,10'\n"
          "set encoding utf8\n"
          "set output " + out + "\n";
+}
+
+std::string copies_axis_code(const std::vector<int>& counts) {
+  std::string t = "set xlabel 'copies'\n"
+                  "set logscale x 2\n"
+                  "set xrange [" + fixed(counts.front() / 1.4, 3) + ":" + fixed(counts.back() * 1.4, 3) + "]\n"
+                  "set xtics (";
+  for (std::size_t i = 0; i < counts.size(); ++i) t += (i ? ", " : "") + std::to_string(counts[i]);
+  return t + ")\n";
 }
 
 std::string code_num(double v) {

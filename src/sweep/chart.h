@@ -38,6 +38,10 @@ std::string script(const std::string& chart, const std::string& texts_are, const
 // file `out` (a text reference). Each chart is drawn as a PNG and an SVG.
 std::string terminal_code(const std::string& term, const std::string& size, const std::string& out);
 
+// The axis of copy counts as gnuplot's commands: a log2 axis a little
+// wider than `counts` (sorted, one at least), a tick at each.
+std::string copies_axis_code(const std::vector<int>& counts);
+
 // A figure of the script's own code, exact enough for any axis.
 std::string code_num(double v);
 

@@ -98,14 +98,8 @@ std::string ratio_script(const comparison& c, const std::string& prefix) {
   const std::string png = tx.ref(prefix + "-ratio.png", false);
   const std::string svg = tx.ref(prefix + "-ratio.svg", false);
   tx.key_rows = static_cast<int>(lines.size()) * 2;
-  std::string body =
-      "set xlabel 'copies'\n"
-      "set logscale x 2\n"
-      "set xrange [" + fixed(counts.front() / 1.4, 3) + ":" + fixed(counts.back() * 1.4, 3) + "]\n"
-      "set xtics (";
-  for (std::size_t i = 0; i < counts.size(); ++i) body += (i ? ", " : "") + std::to_string(counts[i]);
-  body += ")\n"
-          "set ylabel 'ratio to the baseline'\n"
+  std::string body = copies_axis_code(counts) +
+                     "set ylabel 'ratio to the baseline'\n"
           "set logscale y\n" +
           axis_code("y", ratio_axis(bottom, top)) + "set grid\n" + key_list(tx.key_rows) +
           // The baseline's own figure: 1.

@@ -34,14 +34,7 @@ std::string throughput(const std::vector<series>& all, texts& tx) {
   if (counts.empty()) counts.push_back(1);  // no point: an axis still
   std::sort(counts.begin(), counts.end());
   counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
-  std::string t =
-      "set xlabel 'copies'\n"
-      "set logscale x 2\n"
-      "set xrange [" + fixed(counts.front() / 1.4, 3) + ":" + fixed(counts.back() * 1.4, 3) + "]\n"
-      "set xtics (";
-  for (std::size_t i = 0; i < counts.size(); ++i) t += (i ? ", " : "") + std::to_string(counts[i]);
-  t += ")\n"
-       "set ylabel 'ops/s'\n";
+  std::string t = copies_axis_code(counts) + "set ylabel 'ops/s'\n";
   const axis y = linear_axis(top);
   t += axis_code("y", y) + "set ytics nomirror\n";
   if (const double b = bytes_per_op(all); b > 0) {
