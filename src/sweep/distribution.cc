@@ -61,14 +61,15 @@ std::string distribution_key(const distribution& d, bool several) {
   return several ? name + ": " + words(d.fields, d.devices, d.seed_told) : name;
 }
 
+std::vector<dist_panel> dist_panels(bool rw) {
+  std::vector<dist_panel> panels = {{"reads and writes", &distribution::all}};
+  if (rw) panels.insert(panels.end(), {{"reads", &distribution::read}, {"writes", &distribution::write}});
+  return panels;
+}
+
 std::string distribution_script(const std::vector<distribution>& all, const std::string& prefix) {
   const bool many = several(all), rw = apart(all);
-  struct panel {
-    const char* name;
-    rec::hist distribution::*h;
-  };
-  std::vector<panel> panels = {{"reads and writes", &distribution::all}};
-  if (rw) panels.insert(panels.end(), {{"reads", &distribution::read}, {"writes", &distribution::write}});
+  const std::vector<dist_panel> panels = dist_panels(rw);
   texts tx;
   std::string data;
   double nines = 2, lo = HUGE_VAL, hi = 0;

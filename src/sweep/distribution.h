@@ -39,6 +39,13 @@ std::string distribution_key(const distribution& d, bool several);
 // wrote, which draws a panel each for all, the reads and the writes.
 bool several(const std::vector<distribution>& all);
 bool apart(const std::vector<distribution>& all);
+// The panels the chart draws: all, then where `rw` the reads' and the
+// writes' apart, each named and with the histogram it draws.
+struct dist_panel {
+  const char* name;
+  rec::hist distribution::*h;
+};
+std::vector<dist_panel> dist_panels(bool rw);
 
 // The gnuplot script that draws PREFIX-distribution, .png and .svg: the
 // latency at each percentile on a "nines" axis (0, 50, 90, 99, 99.9, ...),

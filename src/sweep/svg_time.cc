@@ -80,17 +80,12 @@ svg_chart svg_time(const std::vector<time_series>& lines) {
 
 svg_chart svg_distribution(const std::vector<distribution>& all) {
   const bool many = several(all), rw = apart(all);
-  struct panel {
-    const char* name;
-    rec::hist distribution::*h;
-  };
-  std::vector<panel> panels = {{"reads and writes", &distribution::all}};
-  if (rw) panels.insert(panels.end(), {{"reads", &distribution::read}, {"writes", &distribution::write}});
+  const std::vector<dist_panel> panels = dist_panels(rw);
   const int width = rw ? 1500 : svg_width;
   double nines = 2, lo = HUGE_VAL, hi = 0;
   std::vector<key_entry> key;
   for (std::size_t i = 0; i < all.size(); ++i) {
-    for (const panel& p : panels) {
+    for (const dist_panel& p : panels) {
       const rec::hist& h = all[i].*p.h;
       if (h.n == 0) continue;
       nines = std::max(nines, std::log10(static_cast<double>(h.n)));
