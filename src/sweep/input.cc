@@ -14,13 +14,18 @@ bool read_input(const std::string& file, std::size_t longest, std::string& text,
   bool over = false;
   std::string kind, err;
   const bool read = plat::read_regular(file, [&](std::string_view piece) {
-    for (const char c : piece) {
-      len = c == '\n' ? 0 : len + 1;
-      line += c == '\n' ? 1 : 0;
+    for (std::size_t at = 0; at < piece.size();) {
+      const std::size_t nl = piece.find('\n', at);
+      const std::size_t end = nl == std::string_view::npos ? piece.size() : nl;
+      len += end - at;
       if (len > longest) {
         over = true;
         return false;
       }
+      if (nl == std::string_view::npos) break;
+      ++line;
+      len = 0;
+      at = nl + 1;
     }
     text.append(piece);
     return true;

@@ -12,12 +12,16 @@
 namespace sweep {
 
 // Longer than any line of a CSV or JSON lines file the sweep writes, the
-// largest a JSON line with its histograms, time slots and devices' names.
-constexpr std::size_t longest_line = std::size_t{64} << 20;
+// largest a JSON line with its histograms, time slots and devices' names:
+// an hour of reads and writes in 100 ms slots (36 000, each with its
+// histograms of all, reads and writes) is 158 MB (bench/draw-hour), a
+// third of this.
+constexpr std::size_t longest_line = std::size_t{512} << 20;
 
 // The text of `file` for `command` (plot, compare, report): false with the
 // line to say where it is no regular file (which may never end), has a
-// line longer than `longest` (the reading stops there), or cannot be read.
+// line longer than `longest` (the reading stops at its first byte over,
+// holding no more than `longest` of it), or cannot be read.
 bool read_input(const std::string& file, std::size_t longest, std::string& text, std::string& why,
                 const std::string& command = "plot");
 

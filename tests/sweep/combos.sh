@@ -287,14 +287,15 @@ fi
 # folder), and a line longer than any the sweep writes.
 mkfifo "$scratch/fifo"
 mkdir "$scratch/folder"
-{ printf '{"args":["'; head -c 70M /dev/zero | tr '\0' a; } >"$shm/long.jsonl"
-{ head -n 1 "$scratch/1/out.csv"; head -c 70M /dev/zero | tr '\0' 7; } >"$shm/long.csv"
+# The long lines are holes, past the bound: nothing written, no memory.
+printf '{"args":["' >"$shm/long.jsonl" && truncate -s 513M "$shm/long.jsonl"
+head -n 1 "$scratch/1/out.csv" >"$shm/long.csv" && truncate -s +513M "$shm/long.csv"
 refused=(
   "/dev/zero|/dev/zero is not a regular file (a character device): plot reads the CSV or JSON lines of a sweep"
   "$scratch/fifo|$scratch/fifo is not a regular file (a FIFO): plot reads the CSV or JSON lines of a sweep"
   "$scratch/folder|$scratch/folder is not a regular file (a folder): plot reads the CSV or JSON lines of a sweep"
-  "$shm/long.jsonl|$shm/long.jsonl: line 1 is longer than 64 MiB, which no line of a sweep is"
-  "$shm/long.csv|$shm/long.csv: line 2 is longer than 64 MiB, which no line of a sweep is"
+  "$shm/long.jsonl|$shm/long.jsonl: line 1 is longer than 512 MiB, which no line of a sweep is"
+  "$shm/long.csv|$shm/long.csv: line 2 is longer than 512 MiB, which no line of a sweep is"
   "$scratch/none.csv|cannot read $scratch/none.csv: No such file or directory"
 )
 mkdir "$scratch/refused"

@@ -163,7 +163,8 @@ done
 # What compare refuses, in one line with status 2, drawing nothing.
 mkfifo fifo
 mkdir folder
-{ printf '{"args":["'; head -c 70M /dev/zero | tr '\0' a; } >"$shm/long.jsonl"
+# A hole past the bound: nothing written, no memory.
+printf '{"args":["' >"$shm/long.jsonl" && truncate -s 513M "$shm/long.jsonl"
 python3 -c 'print("{\"args\":" + "[" * 100000 + "]" * 100000 + "}")' >deep.jsonl
 sed 's/"version":1,/"version":2,/' base.jsonl >newer.jsonl
 sed '2s/"format":"ravelor-sweep-run"/"format":"ravelor-run"/' base.jsonl >other.jsonl
@@ -171,7 +172,7 @@ refused=(
   "/dev/zero|/dev/zero is not a regular file (a character device): compare reads the CSV or JSON lines of a sweep"
   "$scratch/fifo|$scratch/fifo is not a regular file (a FIFO): compare reads the CSV or JSON lines of a sweep"
   "x=$scratch/folder|$scratch/folder is not a regular file (a folder): compare reads the CSV or JSON lines of a sweep"
-  "$shm/long.jsonl|$shm/long.jsonl: line 1 is longer than 64 MiB, which no line of a sweep is"
+  "$shm/long.jsonl|$shm/long.jsonl: line 1 is longer than 512 MiB, which no line of a sweep is"
   "deep.jsonl|deep.jsonl: line 1 is not JSON: at byte 72: nested too deep"
   "newer.jsonl|newer.jsonl: line 1 is of version 2 of the sweep's JSON lines, newer than this program reads (1): read it with a newer ravelor-sweep"
   "other.jsonl|other.jsonl: line 2 is not a run of the sweep: its format is \"ravelor-run\", not \"ravelor-sweep-run\""

@@ -111,7 +111,8 @@ page "a failed sweep's --html" failed.html 0 "0 good, 1 failed" "<i>x</i>.img" "
 # What report refuses: one line, status 2, no page.
 mkfifo fifo
 mkdir folder
-{ printf '{"args":["'; head -c 70M /dev/zero | tr '\0' a; } >long.jsonl
+# A hole past the bound: nothing written, no memory.
+printf '{"args":["' >long.jsonl && truncate -s 513M long.jsonl
 python3 -c 'print("{\"a\":" * 100000)' >nested.jsonl
 ln -s nowhere link.html
 echo '{"format":"ravelor-sweep-run","version":99}' >newer.jsonl
@@ -119,7 +120,7 @@ refused=(
   "/dev/zero -o r.html|/dev/zero is not a regular file (a character device): report reads the CSV or JSON lines of a sweep"
   "fifo -o r.html|fifo is not a regular file (a FIFO): report reads the CSV or JSON lines of a sweep"
   "folder -o r.html|folder is not a regular file (a folder): report reads the CSV or JSON lines of a sweep"
-  "long.jsonl -o r.html|long.jsonl: line 1 is longer than 64 MiB, which no line of a sweep is"
+  "long.jsonl -o r.html|long.jsonl: line 1 is longer than 512 MiB, which no line of a sweep is"
   "nested.jsonl -o r.html|nested.jsonl: line 1 is not JSON: at byte 325: nested too deep"
   "newer.jsonl -o r.html|newer.jsonl: line 1 is of version 99 of the sweep's JSON lines, newer than this program reads (1): read it with a newer ravelor-sweep"
   "out.jsonl -o live.html|-o live.html: there is a file of that name already; the report is written only as a new file"
