@@ -27,7 +27,7 @@ fail() {
 }
 dev="$shm/odd 'dev' \"x\" <b>&.img"
 head -c 4M /dev/urandom >"$dev"
-w=(70 100 4096 0 1024 7 400 "$dev")
+w=(70 100 4096 0 1024 7 4000 "$dev")
 # sweep NAME OPTION...: a sweep of the workload, its CSV and JSON lines
 # NAME.csv and NAME.jsonl.
 sweep() {
@@ -38,7 +38,7 @@ sweep() {
   grep -q '"status":"failed"' "$name.jsonl" && fail "the sweep $name has failed runs: $(head -c 600 "$name.err")"
 }
 sweep base -c 1,2 -r 3
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" LD_PRELOAD=$shim SLOW_PATH=$(realpath "$dev") SLOW_US=500 \
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" LD_PRELOAD=$shim SLOW_PATH=$(realpath "$dev") SLOW_US=100 \
   sweep slow -c 1,2 -r 3
 sweep again -c 1,2 -r 3
 sweep once -c 1 -r 1
@@ -47,7 +47,7 @@ sweep once -c 1 -r 1
 w[7]=$shm/checked.img
 sweep checked -c 1 -r 2 --verify --seconds 1
 w[7]=$dev
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" LD_PRELOAD=$shim SLOW_PATH=$(realpath "$dev") SLOW_US=500 \
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" LD_PRELOAD=$shim SLOW_PATH=$(realpath "$dev") SLOW_US=100 \
   sweep once_slow -c 1 -r 1
 # The same as an earlier version wrote them: a CSV without the columns of
 # what was asked and after, JSON lines that do not say their format.
@@ -152,7 +152,7 @@ done
 # Each side's line, named by its workload, its device (shortened to fit)
 # and its label.
 for l in base.jsonl slow.jsonl; do
-  grep -qE "<text>ops/s: 70% reads, 100% random, 4 KiB blocks, blocks 0-1023, 400 ops per copy, on .* in $l</text>" \
+  grep -qE "<text>ops/s: 70% reads, 100% random, 4 KiB blocks, blocks 0-1023, 4000 ops per copy, on .* in $l</text>" \
     charts/c-throughput.svg || fail "charts/c-throughput.svg has no line of $l"
 done
 for s in "ops/s: slow.jsonl, 70% reads, 100% random, 4 KiB blocks, blocks 0-1023" \
