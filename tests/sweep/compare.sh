@@ -83,8 +83,9 @@ compare slower-again 1 base.jsonl slow.jsonl --fail-if-slower 5%
 cmp -s slower-base.out slower-again.out && cmp -s slower-base.err slower-again.err ||
   fail "compare of the same files said otherwise the second time"
 # The MPI program, on the lead rank alone, says the same.
+# (Open MPI keeps allocations it never frees: not the program's leaks.)
 if [[ -n $mpi ]]; then
-  timeout 60 "$mpi" compare base.jsonl slow.jsonl --fail-if-slower 5% >mpi.out 2>mpi.err
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" timeout 60 "$mpi" compare base.jsonl slow.jsonl --fail-if-slower 5% >mpi.out 2>mpi.err
   st=$?
   [[ $st == 1 ]] && cmp -s slower-base.out mpi.out && diff <(sed 's/^ravelor-sweep-mpi:/ravelor-sweep:/' mpi.err) slower-base.err >/dev/null ||
     fail "ravelor-sweep-mpi compare: status $st, said otherwise: $(head -c 1000 mpi.out mpi.err)"
