@@ -48,7 +48,11 @@ class browser:
         # Root's browser starts only without its sandbox; a user's keeps it.
         if hasattr(os, 'geteuid') and os.geteuid() == 0:
             args.append('--no-sandbox')
+        # Its singleton's socket goes in TMPDIR, whose path a socket's
+        # address must hold (108 bytes): the profile's own short folder,
+        # not the test's deep scratch.
         self.proc = subprocess.Popen(args + ['about:blank'], preexec_fn=fds, pass_fds=(3, 4),
+                                     env=dict(os.environ, TMPDIR=profile),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(cmd_r)
         os.close(resp_w)
@@ -137,7 +141,7 @@ def main(argv):
         i += 2
     url = 'file://' + page
     bad = []
-    with tempfile.TemporaryDirectory() as profile:
+    with tempfile.TemporaryDirectory(prefix='rv-', dir='/tmp') as profile:
         b = browser(exe, profile)
         try:
             target = b.send('Target.createTarget', {'url': 'about:blank'})['result']['targetId']
