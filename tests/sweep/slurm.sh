@@ -7,9 +7,10 @@
 # The cluster is this machine's: three network namespaces on a bridge of
 # their own stand for the nodes, each with its own host name, and each
 # runs a slurmd; the first runs slurmctld too, and srun. munged has a key
-# of its own. Every daemon's conf, key, socket, spool, state, pid and log
-# files are in <scratch>; the nodes share /tmp, so each has a TmpFS of its
-# own there, where PMIx keeps its folders.
+# of its own. Every daemon's conf, key, socket, spool, state and pid
+# files are in a short folder of /tmp of the test's own, their logs in
+# <scratch>; the nodes share /tmp, so each has a TmpFS of its own there,
+# where PMIx keeps its folders.
 #
 # It checks that the row of all hosts adds up to the hosts' records, that
 # one host's device that cannot be opened fails the sweep naming that
@@ -29,7 +30,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/hosts.sh"
 
 tag=rs$$
 munged_pid=
-cluster=$scratch/cluster
+cluster=
 cleanup() {
   set +e
   # The nodes' daemons, their steps and the ranks live in the namespaces.
@@ -38,7 +39,7 @@ cleanup() {
     kill "$munged_pid"
     wait "$munged_pid"
   fi
-  rm -rf "$cluster"
+  [[ -n $cluster ]] && rm -rf "$cluster"
   if [[ $passed == 1 ]]; then
     rm -rf "$scratch"
   else
@@ -60,6 +61,10 @@ for t in ip nsenter unshare munged slurmctld slurmd srun sinfo jq; do
 done
 
 rm -rf "$scratch"
+# The daemons' sockets are in their spool and run folders, and a socket's
+# path must fit in 108 bytes: the cluster's files in a short folder of its
+# own, whatever the depth of the scratch folder.
+cluster=$(mktemp -d /tmp/rs-XXXXXX)
 mkdir -p "$scratch/work" "$scratch/log" "$cluster"/{munge,state,spool,run,tmp}
 chmod 700 "$cluster/munge"
 cd "$scratch"
